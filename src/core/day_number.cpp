@@ -1,0 +1,10 @@
+#include "core/day_number.h"
+
+#include "platform/console.h"
+
+int32_t DayNumberOf(CalendarDate date) {
+    uint16_t v = uint16_t((date.year - 1980) * 365 + date.month * 30 + date.day);
+    return int32_t(int16_t(v));
+}
+
+int32_t dayNumber() { return DayNumberOf(ConsoleToday()); }

@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/backend.h"
+
+// Every month 30 days, every year 365, in 16-bit arithmetic: stored stock days rely on it.
+int32_t DayNumberOf(CalendarDate date);
+// dayNumber of the console's date.
+int32_t dayNumber();

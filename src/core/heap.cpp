@@ -1,0 +1,38 @@
+#include "core/heap.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+
+namespace {
+const char* failModule = nullptr;
+int failSite = 0;
+}  // namespace
+
+void FailAllocationAt(const char* module, int site) {
+    failModule = module;
+    failSite = site;
+}
+
+bool AllocationShouldFail(const char* module, int site) {
+    return failModule && site == failSite && std::strcmp(module, failModule) == 0;
+}
+
+void OutOfHeap(const char* module, int site) {
+    ClearScreen();
+    GotoXY(1, 1);
+    Print("Orvik ran out of heap at line %d in file %s\n", site, module);
+    ReadKey();
+    // Give the terminal back so the user is not left with a broken one; nothing is saved.
+    if (Backend* b = ConsoleBackend()) b->Close();
+    std::exit(1);
+}
+
+void* ToolkitAllocate(std::size_t bytes, const char* module, int site) {
+    void* p = AllocationShouldFail(module, site) ? nullptr : std::calloc(1, bytes ? bytes : 1);
+    if (!p) OutOfHeap(module, site);
+    return p;
+}
+
+void ToolkitRelease(void* p) { std::free(p); }

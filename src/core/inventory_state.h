@@ -1,0 +1,27 @@
+// The inventory screen's own state.
+#pragma once
+#include <cstdint>
+
+#include "core/records.h"
+
+struct TextBlock;
+struct EditField;
+struct CommandBar;
+
+struct UndeleteBuffer {
+    ItemRecord record;
+    float estimate = 0;
+    bool full = false;
+};
+
+struct InventoryScreenState {
+    bool locatingOpen = false;
+    TextBlock* locatingBlock = nullptr;
+    EditField* locatingField = nullptr;
+    UndeleteBuffer undelete;
+    // The running bar, so the menu bar can hide and redraw it.
+    CommandBar* bar = nullptr;
+    // Requests of the item form to open it again (F2 in Add, F3/F5 in Edit).
+    bool addAnother = false;
+    bool editAgain = false;
+};

@@ -1,0 +1,68 @@
+// The inventory tables' records and their exact little-endian byte images.
+#pragma once
+#include <cstdint>
+
+constexpr int kMaxItems = 250;
+constexpr int kStoreCount = 5;
+constexpr int kHeaderBytes = 81;
+constexpr int kItemBytes = 147;
+constexpr int kSlotBytes = 15;
+constexpr int kStoreNameBytes = 16;
+
+constexpr uint16_t kMagic1 = 0xA439;
+constexpr uint16_t kMagic2 = 0x00CA;
+
+enum ListStatus : uint8_t { NotListed = 0, Listed = 1, Bought = 2 };
+
+struct InventoryHeader {
+    uint16_t magic1 = 0;
+    uint16_t magic2 = 0;
+    char version[41] = {};
+    uint16_t itemCount = 0;
+    uint16_t storeCount = 0;
+    int32_t shadesOfGray = 0;
+    uint16_t daysBetweenShoppings = 0;
+    float taxRate = 0;
+    char dataDirectory[22] = {};
+};
+
+struct StoreSlot {
+    char aisle[6] = {};
+    float unitPrice = 0;
+    uint8_t reserved = 0;
+    float storeCoupon = 0;
+};
+
+struct ItemRecord {
+    char name[21] = {};
+    char unit[21] = {};
+    uint8_t taxable = 0;
+    float avgUnitPrice = 0;
+    float stock = 0;
+    float buyBelow = 0;
+    float consumptionRate = 0;
+    int32_t stockDay = 0;
+    uint8_t listStatus = NotListed;
+    float quantity = 0;
+    float manufacturerCoupon = 0;
+    StoreSlot stores[kStoreCount];
+};
+
+void DecodeHeader(const uint8_t* bytes, InventoryHeader& out);
+void EncodeHeader(const InventoryHeader& in, uint8_t* bytes);
+void DecodeSlot(const uint8_t* bytes, StoreSlot& out);
+void EncodeSlot(const StoreSlot& in, uint8_t* bytes);
+void DecodeItem(const uint8_t* bytes, ItemRecord& out);
+void EncodeItem(const ItemRecord& in, uint8_t* bytes);
+
+// Length of a string field that may lack its terminator: the field's end ends it.
+int FieldLength(const char* field, int size);
+template <int N>
+int FieldLength(const char (&field)[N]) {
+    return FieldLength(field, N);
+}
+
+// A listStatus from a file may hold any byte; only 1 and 2 count as listed.
+inline bool IsListed(const ItemRecord& item) {
+    return item.listStatus == Listed || item.listStatus == Bought;
+}

@@ -1,0 +1,56 @@
+// The inventory tables and the state several screens share, in one object a test can replace.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/inventory_state.h"
+#include "core/records.h"
+#include "core/shop_state.h"
+
+struct ConfigEntry;
+
+enum ScreenId : uint16_t { ScreenInventory = 301, ScreenShop = 302 };
+
+// Codes the screens hand to the screen loop.
+enum ScreenCode : int { CodeQuit = -1, CodeInventory = 2, CodeShop = 3 };
+
+struct AppState {
+    InventoryHeader header;
+    ItemRecord items[kMaxItems];
+    char storeNames[kStoreCount][kStoreNameBytes] = {};
+    float stockEstimate[kMaxItems] = {};
+
+    int32_t today = 0;
+    int32_t nextShoppingDay = 0;
+    uint16_t unsavedChanges = 0;
+    uint16_t listCount = 0;
+    float listCost = 0;
+    uint16_t shopList[kMaxItems] = {};
+    uint16_t shopListCount = 0;
+    uint16_t currentStore = 0;
+    uint16_t activeScreen = 0;
+    int16_t currentItem = -1;
+    int16_t firstVisibleItem = 0;
+
+    uint16_t AttrOnList = 0x0F;
+    uint16_t AttrOffList = 0x0F;
+    uint16_t AttrCursorOnList = 0x70;
+    uint16_t AttrCursorOffList = 0x70;
+
+    // Held whole: Linux paths are often longer than the original 80 characters.
+    std::string programPath;
+    char inventoryPath[39] = {};
+    char printPath[39] = {};
+
+    // Configuration entries in file order (owned; freed by ConfigFree).
+    ConfigEntry* configHead = nullptr;
+    ConfigEntry* configTail = nullptr;
+
+    InventoryScreenState inventory;
+    ShopScreenState shop;
+};
+
+extern AppState state;
+
+// Chooses the four list attributes from the header's gray-shades setting.
+void ChooseListAttributes();

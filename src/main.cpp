@@ -1,0 +1,29 @@
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "core/app.h"
+#include "platform/terminal_backend.h"
+
+namespace {
+
+// The original platform always passed the full path; started through the search path, argv[0]
+// has no directory, so the program's real location is used instead.
+std::string ProgramPath(const char* argv0) {
+    std::string path = argv0 ? argv0 : "";
+    if (path.find('/') != std::string::npos) return path;
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) return std::string(buf, size_t(n));
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    (void)argc;
+    std::unique_ptr<Backend> backend = MakeTerminalBackend();
+    return RunProgram(ProgramPath(argv[0]), backend.get());
+}

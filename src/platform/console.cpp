@@ -1,0 +1,197 @@
+#include "platform/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Console {
+    uint8_t image[kScreenBytes];
+    int x = 1;
+    int y = 1;
+    int shape = CursorHidden;
+    uint8_t defaultAttr = 0x07;
+    uint8_t shift = 0;
+    Backend* backend = nullptr;
+};
+
+Console console;
+
+int Offset(int row, int col) { return ((row - 1) * kScreenCols + (col - 1)) * 2; }
+
+void Present() {
+    if (console.backend) console.backend->Present(console.image, console.x, console.y, console.shape);
+}
+
+// Writes one character at the cursor, keeping the cell's attribute, and advances.
+void EmitChar(uint8_t c, bool withDefaultAttr) {
+    if (c == '\n') {
+        console.x = 1;
+        if (console.y < kScreenRows) ++console.y;
+        return;
+    }
+    if (c == '\r') {
+        console.x = 1;
+        return;
+    }
+    if (console.x > kScreenCols) {
+        console.x = 1;
+        if (console.y < kScreenRows) ++console.y;
+    }
+    int off = Offset(console.y, console.x);
+    if (off >= 0 && off + 1 < kScreenBytes) {
+        console.image[off] = c;
+        if (withDefaultAttr) console.image[off + 1] = console.defaultAttr;
+    }
+    ++console.x;
+}
+
+}  // namespace
+
+void ConsoleAttach(Backend* backend) { console.backend = backend; }
+Backend* ConsoleBackend() { return console.backend; }
+
+void ConsoleReset() {
+    for (int i = 0; i < kScreenBytes; i += 2) {
+        console.image[i] = ' ';
+        console.image[i + 1] = 0x07;
+    }
+    console.x = 1;
+    console.y = 1;
+    console.shape = CursorHidden;
+    console.defaultAttr = 0x07;
+    console.shift = 0;
+}
+
+bool ConsoleOpen() {
+    ConsoleReset();
+    if (!console.backend || !console.backend->Open()) return false;
+    // A fresh terminal has no attribute of its own; light gray on black is what a PC console shows.
+    console.defaultAttr = 0x07;
+    ClearScreen();
+    SetCursorShape(CursorHidden);
+    return true;
+}
+
+void ConsoleClose() {
+    ClearScreen();
+    SetCursorShape(CursorNormal);
+    Present();
+    if (console.backend) console.backend->Close();
+}
+
+void ScreenWrite(int row, int col, const uint8_t* bytes, int count, int mode) {
+    int start = Offset(row, col) - (mode == 1 ? 1 : 0);
+    for (int i = 0; i < count; ++i) {
+        int at = start + i;
+        if (at >= 0 && at < kScreenBytes) console.image[at] = bytes[i];
+    }
+}
+
+void ScreenRead(uint8_t* bytes, int row, int col, int count) {
+    int start = Offset(row, col);
+    for (int i = 0; i < count; ++i) {
+        int at = start + i;
+        bytes[i] = (at >= 0 && at < kScreenBytes) ? console.image[at] : 0;
+    }
+}
+
+void ScrollWindow(int top, int bottom, int left, int right, int lines) {
+    if (top < 1 || bottom > kScreenRows || left < 1 || right > kScreenCols || top > bottom ||
+        left > right || lines == 0) {
+        return;
+    }
+    int width = (right - left + 1) * 2;
+    if (lines > 0) {
+        for (int r = top; r <= bottom; ++r) {
+            int src = r + lines;
+            if (src <= bottom) {
+                std::memmove(console.image + Offset(r, left), console.image + Offset(src, left), width);
+            } else {
+                for (int c = left; c <= right; ++c) {
+                    console.image[Offset(r, c)] = ' ';
+                    console.image[Offset(r, c) + 1] = 0x07;
+                }
+            }
+        }
+    } else {
+        int n = -lines;
+        for (int r = bottom; r >= top; --r) {
+            int src = r - n;
+            if (src >= top) {
+                std::memmove(console.image + Offset(r, left), console.image + Offset(src, left), width);
+            } else {
+                for (int c = left; c <= right; ++c) {
+                    console.image[Offset(r, c)] = ' ';
+                    console.image[Offset(r, c) + 1] = 0x07;
+                }
+            }
+        }
+    }
+}
+
+void GotoXY(int x, int y) {
+    console.x = x;
+    console.y = y;
+}
+
+int WhereX() { return console.x; }
+int WhereY() { return console.y; }
+
+void SetCursorShape(int shape) { console.shape = shape; }
+int CursorShapeNow() { return console.shape; }
+
+void PutText(const char* text) {
+    for (const char* p = text; *p; ++p) EmitChar(uint8_t(*p), true);
+}
+
+void PutChar(char c) { EmitChar(uint8_t(c), true); }
+
+void Print(const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    for (const char* p = buffer; *p; ++p) EmitChar(uint8_t(*p), false);
+}
+
+void Beep() {
+    if (console.backend) console.backend->Bell();
+}
+
+void ClearScreen() {
+    for (int i = 0; i < kScreenBytes; i += 2) {
+        console.image[i] = ' ';
+        console.image[i + 1] = console.defaultAttr;
+    }
+    console.x = 1;
+    console.y = 1;
+}
+
+KeyWord ReadKey() {
+    Present();
+    KeyEvent ev = console.backend ? console.backend->NextKey() : KeyEvent{MakeKey(ScanEsc, 0x1B), 0};
+    console.shift = ev.shift;
+    return ev.key;
+}
+
+uint8_t ShiftState() { return console.shift; }
+
+void SleepSeconds(int seconds) {
+    Present();
+    if (console.backend && seconds > 0) console.backend->Sleep(seconds);
+}
+
+CalendarDate ConsoleToday() {
+    return console.backend ? console.backend->Today() : CalendarDate{1980, 1, 1};
+}
+
+void ConsoleWaitForEnter() {
+    Present();
+    if (console.backend) console.backend->WaitForEnter();
+}
+
+uint8_t DefaultAttribute() { return console.defaultAttr; }
+const uint8_t* ScreenImage() { return console.image; }

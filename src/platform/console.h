@@ -1,0 +1,42 @@
+// The 80x25 screen image and the console operations everything above draws through.
+#pragma once
+#include <cstdint>
+
+#include "platform/backend.h"
+#include "platform/keys.h"
+
+// The backend the console presents to and reads from; the caller keeps it alive.
+void ConsoleAttach(Backend* backend);
+Backend* ConsoleBackend();
+
+// Selects the text screen: opens the backend, clears, hides the cursor. False when it fails.
+bool ConsoleOpen();
+// Clears the screen, restores the normal cursor and gives the display back.
+void ConsoleClose();
+
+// Copies count bytes into the image at the character byte of (row, col); mode 1 starts one
+// byte earlier, at the attribute of (row, col - 1). Bytes outside the image are dropped.
+void ScreenWrite(int row, int col, const uint8_t* bytes, int count, int mode);
+void ScreenRead(uint8_t* bytes, int row, int col, int count);
+void ScrollWindow(int top, int bottom, int left, int right, int lines);
+void GotoXY(int x, int y);
+int WhereX();
+int WhereY();
+void SetCursorShape(int shape);
+int CursorShapeNow();
+void PutText(const char* text);
+void PutChar(char c);
+void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Beep();
+void ClearScreen();
+KeyWord ReadKey();
+uint8_t ShiftState();
+void SleepSeconds(int seconds);
+CalendarDate ConsoleToday();
+void ConsoleWaitForEnter();
+
+uint8_t DefaultAttribute();
+// The image itself, for presenting and for tests.
+const uint8_t* ScreenImage();
+// Resets the image, cursor and shift state (start of a run or a test).
+void ConsoleReset();

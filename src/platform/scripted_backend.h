@@ -1,0 +1,57 @@
+// A display for tests: keys come from a script, bells and sleeps are counted, never waited.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+// Thrown by NextKey when the script has no keys left; the test harness catches it to end a run.
+struct ScriptEnded {};
+
+// Parses a key script: blank-separated words F1..F12, Esc, Enter, Tab, S-Tab, Up, Down, Left,
+// Right, Home, End, PgUp, PgDn, Ins, Del, BS, Space, A-x (Alt+letter or digit), C-x (Ctrl+letter),
+// 0xNNNN (a raw key word), and "text" for typed characters. Returns false on an unknown word.
+bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& out, std::string* error);
+
+class ScriptedBackend : public Backend {
+public:
+    ScriptedBackend() = default;
+
+    // Appends keys to the queue; aborts the test (returns false) on a bad word.
+    bool AddKeys(const std::string& script);
+    void SetToday(CalendarDate date) { today_ = date; }
+    void SetOpenFails(bool fails) { openFails_ = fails; }
+
+    bool Open() override;
+    void Close() override { closed_ = true; }
+    void Present(const uint8_t*, int, int, int) override { ++presents_; }
+    KeyEvent NextKey() override;
+    void Bell() override { ++beeps_; }
+    void Sleep(int seconds) override {
+        ++sleeps_;
+        sleptSeconds_ += seconds;
+    }
+    CalendarDate Today() override { return today_; }
+    void WaitForEnter() override;
+
+    int beeps() const { return beeps_; }
+    int sleeps() const { return sleeps_; }
+    int sleptSeconds() const { return sleptSeconds_; }
+    int presents() const { return presents_; }
+    bool opened() const { return opened_; }
+    bool closed() const { return closed_; }
+    size_t keysLeft() const { return keys_.size(); }
+    void ResetCounts() { beeps_ = sleeps_ = sleptSeconds_ = presents_ = 0; }
+
+private:
+    std::deque<KeyEvent> keys_;
+    CalendarDate today_{2026, 12, 13};
+    bool openFails_ = false;
+    bool opened_ = false;
+    bool closed_ = false;
+    int beeps_ = 0;
+    int sleeps_ = 0;
+    int sleptSeconds_ = 0;
+    int presents_ = 0;
+};

@@ -1,0 +1,3 @@
+#include "platform/terminal_backend.h"
+
+std::unique_ptr<Backend> MakeTerminalBackend() { return nullptr; }

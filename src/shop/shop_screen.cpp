@@ -1,0 +1,5 @@
+#include "shop/shop_screen.h"
+
+#include "core/state.h"
+
+int EnterShopScreen() { return 2; }

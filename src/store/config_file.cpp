@@ -1,0 +1,3 @@
+#include "store/config_file.h"
+
+void ConfigFree() {}
