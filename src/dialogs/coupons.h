@@ -1,0 +1,5 @@
+#pragma once
+#include <cstdint>
+
+// The Coupons dialog for currentItem (F4 on both screens); returns 1.
+int16_t CouponsDialog();

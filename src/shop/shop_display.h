@@ -1,0 +1,7 @@
+// The shop screen's drawing operations other modules call.
+#pragma once
+
+void DrawShopHeader();
+void RefreshShopScreen();
+void DrawShopList();
+void CloseShopLocatingBox();
