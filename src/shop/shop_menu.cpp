@@ -1,6 +1,4 @@
 // The shop screen's menu bar: the commands that act on the whole program.
-#include <memory>
-
 #include "core/state.h"
 #include "dialogs/about.h"
 #include "dialogs/options.h"
@@ -31,10 +29,6 @@ int16_t MenuPrint() {
 int16_t MenuAbout() {
     return AboutBox();
 }
-
-struct MenuDeleter {
-    void operator()(Menu* m) const { MenuFree(m); }
-};
 
 }  // namespace
 
@@ -71,7 +65,7 @@ int16_t ShowShopMenu() {
     CommandBarHide(state.shop.bar);
     int code;
     {
-        std::unique_ptr<Menu, MenuDeleter> menu(MenuCreate(1, 1, 0x07, kLines, 5, kTable));
+        MenuPtr menu(MenuCreate(1, 1, 0x07, kLines, 5, kTable));
         code = MenuRun(menu.get(), ShopMenuKey);
     }
     CommandBarRedraw(state.shop.bar);

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct CommandBarDeleter {
+struct ShopBarDeleter {
     void operator()(CommandBar* bar) const {
         state.shop.bar = nullptr;
         CommandBarFree(bar);
@@ -50,7 +50,7 @@ void BlankWindow() {
 }
 
 int RunShopBar() {
-    std::unique_ptr<CommandBar, CommandBarDeleter> bar(
+    std::unique_ptr<CommandBar, ShopBarDeleter> bar(
         CommandBarCreate(kShopBar, 18, 0x70, ShopKeyHandler));
     state.shop.bar = bar.get();
     return CommandBarRun(bar.get());
