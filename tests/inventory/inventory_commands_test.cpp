@@ -83,7 +83,9 @@ TEST_F(InventoryCommands, SpaceAsksForTheQuantityAndChecksTheAnswer) {
         if (c.message) {
             EXPECT_EQ(it.listStatus, NotListed);
             EXPECT_EQ(state.unsavedChanges, 0);
-            if (*c.message) EXPECT_TRUE(MessageShown(c.message));
+            if (*c.message) {
+                EXPECT_TRUE(MessageShown(c.message));
+            }
         } else {
             EXPECT_EQ(it.listStatus, Listed);
             EXPECT_EQ(it.quantity, c.quantity);

@@ -92,7 +92,9 @@ TEST_F(InventoryDisplay, MovementKeysMoveTheCursorAndScrollTheWindow) {
         std::snprintf(name, sizeof name, "Item %02d", c.first);
         EXPECT_EQ(Line(0).substr(1, 7), name);
         EXPECT_EQ(Screen().Attr(7 + c.cursor - c.first, 10), 0x40);
-        if (c.first == 24) EXPECT_EQ(Line(1), std::string(62, ' '));
+        if (c.first == 24) {
+            EXPECT_EQ(Line(1), std::string(62, ' '));
+        }
     }
 }
 
