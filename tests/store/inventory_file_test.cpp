@@ -25,16 +25,16 @@ std::vector<std::string> DirectoryEntries(const std::string& path) {
 
 bool ScreenHas(const std::vector<uint8_t>& image, const std::string& text) {
     for (int row = 1; row <= kScreenRows; ++row) {
-        if (RecordingBackend::RowOf(image, row).find(text) != std::string::npos) return true;
+        if (MessageBackend::RowOf(image, row).find(text) != std::string::npos) return true;
     }
     return false;
 }
 
-bool HasMessage(const RecordingBackend& b, const std::string& message) {
+bool HasMessage(const MessageBackend& b, const std::string& message) {
     return std::find(b.messages.begin(), b.messages.end(), message) != b.messages.end();
 }
 
-std::string LastMessage(const RecordingBackend& b) {
+std::string LastMessage(const MessageBackend& b) {
     return b.messages.empty() ? "" : b.messages.back();
 }
 
@@ -101,7 +101,7 @@ TEST_P(LoadFailure, ShowsItsMessageLeavesTheFileAndEndsAfterEnter) {
     EXPECT_EQ(backend.keysLeft(), 1u) << "the wait for Enter takes the Enter and nothing else";
     EXPECT_EQ(backend.messages, c.messages);
     EXPECT_TRUE(ScreenHas(backend.atWaitForEnter, "initialization failed!"));
-    EXPECT_NE(RecordingBackend::RowOf(backend.atWaitForEnter, 4)[0], '\xC9') << "no frame drawn";
+    EXPECT_NE(MessageBackend::RowOf(backend.atWaitForEnter, 4)[0], '\xC9') << "no frame drawn";
     EXPECT_TRUE(backend.atFirstKey.empty()) << "no screen ran";
     EXPECT_TRUE(backend.closed());
     if (c.noFile) {
@@ -227,7 +227,7 @@ TEST_P(VersionWarning, IsPrintedForThreeSecondsAndTheFileLoadsAndIsWrittenBackAs
     ASSERT_EQ(Load(), FileDone);
     EXPECT_EQ(backend.sleptSeconds(), c.slept);
     for (size_t i = 0; i < 3; ++i) {
-        std::string row = RecordingBackend::RowOf(
+        std::string row = MessageBackend::RowOf(
             std::vector<uint8_t>(ScreenImage(), ScreenImage() + kScreenBytes), int(i) + 1);
         while (!row.empty() && row.back() == ' ') row.pop_back();
         EXPECT_EQ(row, i < c.lines.size() ? c.lines[i] : "") << "row " << i + 1;

@@ -16,7 +16,7 @@
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
-#include "store/recording_backend.h"
+#include "store/message_backend.h"
 #include "support/harness.h"
 
 class StoreTest : public ::testing::Test {
@@ -53,7 +53,7 @@ class StoreTest : public ::testing::Test {
     }
 
     TempDir dir;
-    RecordingBackend backend;
+    MessageBackend backend;
 };
 
 // An inventory file image: header fields as given, items and names filled with arbitrary bytes

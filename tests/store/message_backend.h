@@ -6,7 +6,7 @@
 
 #include "platform/scripted_backend.h"
 
-class RecordingBackend : public ScriptedBackend {
+class MessageBackend : public ScriptedBackend {
   public:
     void Present(const uint8_t* image, int x, int y, int shape) override {
         ScriptedBackend::Present(image, x, y, shape);
