@@ -1,6 +1,7 @@
 #include "print/print_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -33,6 +34,9 @@ class PrintTest : public ConsoleTest {
         state.activeScreen = ScreenShop;
     }
     ~PrintTest() override { FailPrintWriteAt(0); }
+
+    // Keys go to the recording display.
+    void Keys(const std::string& script) { ASSERT_TRUE(screen.AddKeys(script)) << script; }
 
     // Appends an item to the inventory and to the shop list.
     ItemRecord& Add(const char* name, const char* unit, int taxable, float quantity, float avg,
@@ -185,13 +189,14 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         EXPECT_EQ(state.unsavedChanges, 0);
         FailPrintWriteAt(0);
         rmdir(dir.File("SHOPLIST.PRN").c_str());
+        unlink(dir.File("SHOPLIST.PRN").c_str());
     }
 }
 
 TEST_F(PrintTest, FailedCouponLineShowsBothMessagesAndKeepsWhatWasWritten) {
     ItemRecord& rolls = Add("Rolls", "bag", 0, 1, 0.60f);
     rolls.manufacturerCoupon = 0.50f;
-    FailPrintWriteAt(12);  // six head lines, one item, rule, totals, three coupon heads
+    FailPrintWriteAt(13);  // after six head lines, one item, rule, totals, three coupon heads
     EXPECT_EQ(RunPrint(), 1);
     int first = screen.IndexOf("Can't write Print file!");
     int second = screen.IndexOf("Can't write Print File!");
