@@ -71,6 +71,10 @@ int FormRun(int row, int column, uint8_t attribute, const char* const* lines, in
     form->attribute = attribute;
     form->count = int16_t(count);
     form->current = 0;
+    if (!form->block) {  // no lines: nothing to show or run
+        FormFree(form);
+        return -1;
+    }
 
     RunningForm running(form);
     ChoiceOwner owner = OwnerOf(form);
