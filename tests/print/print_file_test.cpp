@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "dialogs/message_recorder.h"
 #include "print/print_writer.h"
+#include "store/config_file.h"
 #include "support/harness.h"
 
 namespace {
@@ -30,7 +31,6 @@ class PrintTest : public ConsoleTest {
         for (int s = 0; s < kStoreCount; ++s) {
             std::snprintf(state.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
         }
-        std::strcpy(state.printPath, "SHOPLIST.PRN");
         state.activeScreen = ScreenShop;
     }
     ~PrintTest() override { FailPrintWriteAt(0); }
@@ -169,8 +169,18 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
     const Case cases[] = {
         {"a directory in the way", [](TempDir& d) { mkdir(d.File("SHOPLIST.PRN").c_str(), 0755); },
          "Can't open Print file"},
-        {"no such directory", [](TempDir&) { std::strcpy(state.printPath, "gone/SHOPLIST.PRN"); },
+        {"no such directory",
+         [](TempDir& d) {
+             d.Write("print.cfg", "[PrintFile]\nDirectory=gone\n");
+             ReadConfigurationFile("print.cfg");
+         },
          "Cannot create Print file."},
+        {"a name over 38 characters",
+         [](TempDir& d) {
+             d.Write("print.cfg", "[PrintFile]\nDirectory=" + std::string(30, 'd') + "\n");
+             ReadConfigurationFile("print.cfg");
+         },
+         "Print file name too long."},
         {"the first line", [](TempDir&) { FailPrintWriteAt(1); }, "Can't write Print file!"},
         {"an item line", [](TempDir&) { FailPrintWriteAt(8); }, "Can't write Print file!"},
         {"the totals", [](TempDir&) { FailPrintWriteAt(11); }, "Can't write Print file!"},
@@ -178,7 +188,6 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         state.header.itemCount = state.shopListCount = 0;
-        std::strcpy(state.printPath, "SHOPLIST.PRN");
         PriceForms();
         c.setUp(dir);
         screen.ClearRows();
@@ -188,6 +197,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         EXPECT_EQ(Tables(), before);
         EXPECT_EQ(state.unsavedChanges, 0);
         FailPrintWriteAt(0);
+        ConfigFree();
         rmdir(dir.File("SHOPLIST.PRN").c_str());
         unlink(dir.File("SHOPLIST.PRN").c_str());
     }
