@@ -56,8 +56,10 @@ int OpenInventoryFile(FileHandle& file, bool createWhenMissing) {
     return FileCreatedNew;
 }
 
+// The file may grow while it is read; the bar never goes past full.
 void SetMeter(Meter* meter, long done, long total) {
-    if (meter && total > 0) MeterSet(meter, float(double(done) / double(total)));
+    if (meter && total > 0)
+        MeterSet(meter, done >= total ? 1.0f : float(double(done) / double(total)));
 }
 
 void MeterProgress(long written, long total, void* context) {

@@ -456,4 +456,95 @@ TEST_F(InventoryFileTest, AFailedSaveFromTheQuestionKeepsTheProgramRunning) {
     EXPECT_TRUE(Bytes("SHOPLIST.ORV") == kThreeItems);
 }
 
+// Looks at the screen while the file is read and written.
+class WatchingFileOps : public FileOps {
+  public:
+    ssize_t Read(int fd, void* buffer, size_t count) override {
+        Look(reads);
+        return FileOps::Read(fd, buffer, count);
+    }
+    ssize_t Write(int fd, const void* buffer, size_t count) override {
+        Look(writes);
+        return FileOps::Write(fd, buffer, count);
+    }
+    // Row 10 and the number of filled cells on the bar row, per call.
+    struct Seen {
+        std::string title;
+        int filled;
+    };
+    std::vector<Seen> reads, writes;
+
+  private:
+    static void Look(std::vector<Seen>& into) {
+        std::vector<uint8_t> image(ScreenImage(), ScreenImage() + kScreenBytes);
+        std::string bar = MessageBackend::RowOf(image, 11).substr(7, 50);
+        int filled = int(std::count_if(bar.begin(), bar.end(), [](char c) { return c != '\xB1'; }));
+        into.push_back({MessageBackend::RowOf(image, 10), filled});
+    }
+};
+
+TEST_F(InventoryFileTest, AMeterFillsWhileLoadingAndSavingAndIsRemovedAfterwards) {
+    dir.WriteBytes("SHOPLIST.ORV", MakeImage({.itemCount = 20}));
+    std::vector<uint8_t> before(ScreenImage(), ScreenImage() + kScreenBytes);
+    WatchingFileOps watch;
+    SetFileOps(&watch);
+    ASSERT_EQ(Load(), FileDone);
+    state.unsavedChanges = 1;
+    ASSERT_EQ(SaveInventory(), FileSaved);
+    SetFileOps(nullptr);
+
+    ASSERT_GE(watch.reads.size(), 3u);
+    ASSERT_GE(watch.writes.size(), 3u);
+    EXPECT_NE(watch.reads[1].title.find("Loading..."), std::string::npos) << watch.reads[1].title;
+    EXPECT_NE(watch.writes[1].title.find("Saving..."), std::string::npos) << watch.writes[1].title;
+    EXPECT_LT(watch.reads[1].filled, watch.reads.back().filled);
+    EXPECT_LT(watch.writes[1].filled, watch.writes.back().filled);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), ScreenImage())) << "the meter was left up";
+}
+
+struct QuitCase {
+    const char* script;
+    int status;  // -1000: still running when the keys ran out
+    bool saved;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) {
+    *os << c.script;
+}
+
+class QuitWithChanges : public StoreTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitWithChanges, TheRunningProgramAsksBeforeItEnds) {
+    const QuitCase& c = GetParam();
+    dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
+    backend.onFirstKey = [] {
+        std::strcpy(state.items[0].name, "Changed");
+        state.unsavedChanges = 1;
+    };
+    EXPECT_EQ(Run(c.script), c.status);
+    EXPECT_EQ(Bytes("SHOPLIST.ORV") != kThreeItems, c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuitWithChanges,
+                         ::testing::Values(QuitCase{"F10 \"n\" Enter", ExitOk, false},
+                                           QuitCase{"F10 \"y\" Enter", ExitOk, true},
+                                           QuitCase{"F10 Esc", -1000, false},
+                                           QuitCase{"F10 Enter", -1000, false},
+                                           QuitCase{"F10 \"x\" Enter", -1000, false},
+                                           QuitCase{"F10 Esc F10 \"Y\" Enter", ExitOk, true}));
+
+TEST_F(InventoryFileTest, TheRunningProgramStaysWhenTheSaveFailsAndEndsOnceItWorks) {
+    dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
+    FaultyFileOps faults;
+    backend.onFirstKey = [&faults] {
+        state.unsavedChanges = 1;
+        faults.FailAt(FileCall::Rename, 1, EIO);
+        SetFileOps(&faults);
+    };
+    EXPECT_EQ(Run("F10 \"y\" Enter"), -1000);
+    EXPECT_TRUE(HasMessage(backend, "Can't write inventory file."));
+    EXPECT_TRUE(Bytes("SHOPLIST.ORV") == kThreeItems);
+    EXPECT_EQ(state.unsavedChanges, 1);
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // A scripted backend that remembers what the user saw: every prompt-box message, the screen at
 // the first key read and the screen at the wait for Enter after a failed start.
 #pragma once
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scripted_backend.h"
@@ -18,6 +20,7 @@ class MessageBackend : public ScriptedBackend {
     }
     KeyEvent NextKey() override {
         if (atFirstKey.empty()) atFirstKey = last;
+        if (onFirstKey) std::exchange(onFirstKey, nullptr)();
         return ScriptedBackend::NextKey();
     }
     void WaitForEnter() override {
@@ -38,6 +41,8 @@ class MessageBackend : public ScriptedBackend {
     std::vector<uint8_t> last;
     std::vector<uint8_t> atWaitForEnter;
     std::vector<uint8_t> atFirstKey;
+    // Runs once, when the first key is read (stands in for a command that changes data).
+    std::function<void()> onFirstKey;
 
   private:
     static uint8_t At(const uint8_t* image, int row, int col) {
