@@ -40,9 +40,14 @@ int ScreenLoop() {
     int code = EnterInventoryScreen();
     for (;;) {
         switch (code) {
-            case CodeQuit: return code;
-            case CodeInventory: code = EnterInventoryScreen(); break;
-            case CodeShop: code = EnterShopScreen(); break;
+            case CodeQuit:
+                return code;
+            case CodeInventory:
+                code = EnterInventoryScreen();
+                break;
+            case CodeShop:
+                code = EnterShopScreen();
+                break;
             default:
                 ConsoleClose();
                 std::fprintf(stderr, "Abnormal program termination\n");

@@ -8,6 +8,7 @@
 #include "core/shop_state.h"
 
 struct ConfigEntry;
+struct Form;
 
 enum ScreenId : uint16_t { ScreenInventory = 301, ScreenShop = 302 };
 
@@ -48,6 +49,9 @@ struct AppState {
 
     InventoryScreenState inventory;
     ShopScreenState shop;
+
+    // The form whose bar is reading keys (FormKey works on it); null outside a form.
+    Form* runningForm = nullptr;
 };
 
 extern AppState state;

@@ -16,3 +16,6 @@ float CouponTotal();
 void RecomputeListCost();
 void RecountList();
 void Recommend();
+// The one-item updates of listCount and listCost (the cost at the item's quantity now).
+void AddToListTotals(int item);
+void RemoveFromListTotals(int item);

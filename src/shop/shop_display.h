@@ -1,7 +1,40 @@
-// The shop screen's drawing operations other modules call.
+// The shop screen's list: aisle order, line format, cursor and window, movement and the
+// Locating box. Other modules call the drawing operations after changing items or settings.
 #pragma once
+#include <cstdint>
 
+#include "platform/keys.h"
+
+// Column titles, header labels and figures, then RefreshShopScreen.
 void DrawShopHeader();
+// Title, header figures, aisle sort and the list.
 void RefreshShopScreen();
+// The ten window lines, then the cursor bar.
 void DrawShopList();
 void CloseShopLocatingBox();
+
+// Aisle order of two item indexes at the current store: no aisle first, then shorter aisles,
+// then bytes; equal aisles by name, letters folded to capitals.
+int CompareShopEntries(int a, int b);
+void SortShopList();
+
+// Writes item's line on window line k (0..9).
+void DrawShopLine(int item, int k);
+// Repaints the cells of list position p, when it is in the window.
+void PaintShopLine(int p, uint16_t attribute);
+// Moves the cursor bar to list position p, scrolling or re-topping the window.
+void SelectShopLine(int p);
+void RedrawShopCursorLine();
+// Position of item in shopList, -1 when it is not there.
+int ShopListPosition(int item);
+
+int16_t ShopCursorUp();
+int16_t ShopCursorDown();
+int16_t ShopCursorHome();
+int16_t ShopCursorEnd();
+int16_t ShopPageUp();
+int16_t ShopPageDown();
+int16_t NextUnboughtItem();
+int16_t PreviousUnboughtItem();
+// Type-ahead search on item names in list order.
+int16_t ShopLocateKey(KeyWord key);

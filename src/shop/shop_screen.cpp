@@ -1,5 +1,86 @@
 #include "shop/shop_screen.h"
 
-#include "core/state.h"
+#include <memory>
 
-int EnterShopScreen() { return 2; }
+#include "core/state.h"
+#include "platform/console.h"
+#include "shop/shop_commands.h"
+#include "shop/shop_display.h"
+#include "shop/shop_totals.h"
+#include "ui/cmdbar.h"
+
+namespace {
+
+struct ShopBarDeleter {
+    void operator()(CommandBar* bar) const {
+        state.shop.bar = nullptr;
+        CommandBarFree(bar);
+    }
+};
+
+// Closes the Locating box on every way out of the screen, including an unwinding one.
+struct LocatingBoxGuard {
+    ~LocatingBoxGuard() { CloseShopLocatingBox(); }
+};
+
+const CommandBarEntry kShopBar[10] = {
+    {ScanF1, " Help", ShopHelp},           {ScanF2, "Aisle", ShopEditAisle},
+    {ScanF3, "Quant", ShopEditQuantity},   {ScanF4, "Coupn", ShopEditCoupons},
+    {ScanF5, "UPrice", ShopEditUnitPrice}, {ScanF6, "TPrce", ShopEditTotalPrice},
+    {ScanF7, "Store", ShopNextStore},      {ScanF8, "Done", ShopDone},
+    {ScanF9, "Invent", ShopToInventory},   {ScanF10, "Menu", ShowShopMenu},
+};
+
+void BlankHeaderRows() {
+    for (int row = 1; row <= 3; ++row) {
+        GotoXY(1, row);
+        Print("%64s", "");
+    }
+    GotoXY(2, 5);
+    Print("%62s", "");
+}
+
+void BlankWindow() {
+    uint8_t cells[62 * 2];
+    for (int c = 0; c < 62; ++c) {
+        cells[2 * c] = ' ';
+        cells[2 * c + 1] = uint8_t(state.AttrOffList);
+    }
+    for (int row = 7; row <= 16; ++row) ScreenWrite(row, 2, cells, sizeof cells, 0);
+}
+
+int RunShopBar() {
+    std::unique_ptr<CommandBar, ShopBarDeleter> bar(
+        CommandBarCreate(kShopBar, 18, 0x70, ShopKeyHandler));
+    state.shop.bar = bar.get();
+    return CommandBarRun(bar.get());
+}
+
+}  // namespace
+
+int EnterShopScreen() {
+    LocatingBoxGuard guard;
+    RebuildShopList();
+    SortShopList();
+    BlankHeaderRows();
+    DrawShopHeader();
+    BlankWindow();
+    state.activeScreen = ScreenShop;
+    state.shop.cursorItem = -1;
+    int current = state.currentItem;
+    if (current >= 0 && current < state.header.itemCount && IsListed(state.items[current])) {
+        int p = ShopListPosition(current);
+        if (p >= 0) state.shop.shopCursor = int16_t(p);
+    }
+    DrawShopList();
+    int code = RunShopBar();
+    if (code == CodeInventory) {
+        // The inventory opens on the item last under the shop cursor.
+        if (state.shopListCount > 0) {
+            state.currentItem = int16_t(state.shopList[state.shop.shopCursor]);
+        } else if (state.shop.cursorItem >= 0) {
+            state.currentItem = state.shop.cursorItem;
+        }
+    }
+    return code;
+}

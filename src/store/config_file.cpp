@@ -1,15 +1,186 @@
 #include "store/config_file.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "core/app.h"
 #include "core/state.h"
+#include "platform/console.h"
 
-void ReadConfigurationFile(const char*) {}
-void AddConfigEntry(const char*, char*, char*, int) {}
-char* db_strdup(const char* text) { return strdup(text); }
-const char* ConfigLookup(const char*, const char*, const char* fallback) { return fallback; }
-int ConfigLookupNumber(const char*, const char*, int fallback) { return fallback; }
-void ConfigFree() {}
-std::string ConfigFileNameFor(const std::string& programPath) { return programPath + ".cfg"; }
-int ComposeInventoryPath() { return 1; }
-int ComposePrintPath() { return 1; }
+namespace {
+
+constexpr int kLineLimit = 255;
+constexpr size_t kPathLimit = 38;
+
+// Counts down to an injected allocation failure; 0 means none.
+int failCountdown = 0;
+
+bool AllocationFails() {
+    if (failCountdown == 0) return false;
+    return --failCountdown == 0 ? (failCountdown = 1, true) : false;
+}
+
+// The configuration is read after the display is set up: give the terminal back before
+// writing to the standard error stream, or the message would be lost under the screen.
+[[noreturn]] void OutOfMemory(const char* message) {
+    if (Backend* b = ConsoleBackend()) b->Close();
+    std::fputs(message, stderr);
+    std::exit(ExitConfigMemory);
+}
+
+void* Allocate(size_t bytes, const char* message) {
+    void* p = AllocationFails() ? nullptr : std::malloc(bytes);
+    if (!p) OutOfMemory(message);
+    return p;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Trims in place; returns the start of the trimmed text.
+char* Trim(char* text) {
+    while (IsBlank(*text)) ++text;
+    size_t n = std::strlen(text);
+    while (n > 0 && IsBlank(text[n - 1])) text[--n] = '\0';
+    return text;
+}
+
+void Unquote(char* value) {
+    size_t n = std::strlen(value);
+    if (n >= 2 && value[0] == '\'' && value[n - 1] == '\'') {
+        std::memmove(value, value + 1, n - 2);
+        value[n - 2] = '\0';
+    }
+}
+
+// The current section's heap copy is made when its first entry is added, so a section without
+// entries leaves nothing behind, and ConfigFree can tell the copies apart by pointer.
+struct SectionCopy {
+    char name[kLineLimit + 1] = "";
+    const char* copy = nullptr;
+};
+
+void ParseLine(char* raw, int lineNumber, SectionCopy& section) {
+    char* line = Trim(raw);
+    if (*line == '\0' || *line == ';') return;
+    size_t n = std::strlen(line);
+    if (line[0] == '[' && n >= 2 && line[n - 1] == ']') {
+        std::memcpy(section.name, line + 1, n - 2);
+        section.name[n - 2] = '\0';
+        section.copy = nullptr;
+        return;
+    }
+    const char* key = "";
+    char* value = line;
+    if (char* eq = std::strchr(line, '=')) {
+        *eq = '\0';
+        key = Trim(line);
+        value = Trim(eq + 1);
+    }
+    Unquote(value);
+    char* valueCopy = db_strdup(value);
+    char* keyCopy = db_strdup(key);
+    if (!section.copy) section.copy = db_strdup(section.name);
+    AddConfigEntry(section.copy, keyCopy, valueCopy, lineNumber);
+}
+
+// S/Directory, a separator, S/FileName, cut at the last "." of the whole, then the extension.
+int ComposePath(const char* section, const char* extension, char (&out)[39]) {
+    std::string path = ConfigLookup(section, "Directory", "");
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    path += ConfigLookup(section, "FileName", "SHOPLIST");
+    if (path.empty()) path = "SHOPLIST";
+    size_t dot = path.rfind('.');
+    if (dot != std::string::npos) path.erase(dot);
+    path += extension;
+    if (path.size() > kPathLimit) return 0;
+    std::memcpy(out, path.c_str(), path.size() + 1);
+    return 1;
+}
+
+}  // namespace
+
+void ConfigFailAllocationAfter(int count) {
+    failCountdown = count;
+}
+
+char* db_strdup(const char* text) {
+    size_t n = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(Allocate(n, "out of mem in db_strdup\n"));
+    std::memcpy(copy, text, n);
+    return copy;
+}
+
+void AddConfigEntry(const char* section, char* key, char* value, int line) {
+    auto* entry =
+        static_cast<ConfigEntry*>(Allocate(sizeof(ConfigEntry), "out of mem in AddConfigEntry\n"));
+    *entry = ConfigEntry{nullptr, section, key, value, line};
+    if (state.configTail) {
+        state.configTail->next = entry;
+    } else {
+        state.configHead = entry;
+    }
+    state.configTail = entry;
+}
+
+void ReadConfigurationFile(const char* name) {
+    std::FILE* file = std::fopen(name, "r");
+    if (!file) return;
+    SectionCopy section;
+    char buffer[kLineLimit + 1];
+    int lineNumber = 0;
+    // A line longer than the limit arrives in parts, each parsed as a line of its own.
+    while (std::fgets(buffer, sizeof buffer, file)) ParseLine(buffer, ++lineNumber, section);
+    std::fclose(file);
+}
+
+const char* ConfigLookup(const char* section, const char* key, const char* fallback) {
+    for (ConfigEntry* e = state.configHead; e; e = e->next) {
+        if (std::strcmp(e->section, section) == 0 && std::strcmp(e->key, key) == 0) return e->value;
+    }
+    return fallback;
+}
+
+int ConfigLookupNumber(const char* section, const char* key, int fallback) {
+    const char* value = ConfigLookup(section, key, "");
+    if (*value < '0' || *value > '9') return fallback;
+    // The value as a 16-bit int would hold it: leading digits, wrapping.
+    uint16_t number = 0;
+    for (const char* p = value; *p >= '0' && *p <= '9'; ++p)
+        number = uint16_t(number * 10 + (*p - '0'));
+    return int16_t(number);
+}
+
+void ConfigFree() {
+    const char* lastSection = nullptr;
+    for (ConfigEntry* e = state.configHead; e;) {
+        ConfigEntry* next = e->next;
+        if (e->section != lastSection) {
+            lastSection = e->section;
+            std::free(const_cast<char*>(e->section));
+        }
+        std::free(e->key);
+        std::free(e->value);
+        std::free(e);
+        e = next;
+    }
+    state.configHead = state.configTail = nullptr;
+}
+
+std::string ConfigFileNameFor(const std::string& programPath) {
+    size_t slash = programPath.rfind('/');
+    size_t start = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = programPath.rfind('.');
+    // A dot that starts the file name (a hidden file) is part of the name, not an extension.
+    if (dot != std::string::npos && dot > start) return programPath.substr(0, dot) + ".cfg";
+    return programPath + ".cfg";
+}
+
+int ComposeInventoryPath() {
+    return ComposePath("Inventory", ".ORV", state.inventoryPath);
+}
+int ComposePrintPath() {
+    return ComposePath("PrintFile", ".PRN", state.printPath);
+}

@@ -12,7 +12,10 @@ struct ConfigEntry {
 
 // Reads and parses the file; a file that cannot be opened leaves no entries and no message.
 void ReadConfigurationFile(const char* name);
+// Appends an entry at the tail; takes ownership of key and value (and of section, when it is not
+// the previous entry's section).
 void AddConfigEntry(const char* section, char* key, char* value, int line);
+// A heap copy; out of memory ends the process with status 255.
 char* db_strdup(const char* text);
 // The first entry (in file order) with this section and key, else the default.
 const char* ConfigLookup(const char* section, const char* key, const char* fallback);
@@ -20,6 +23,10 @@ const char* ConfigLookup(const char* section, const char* key, const char* fallb
 int ConfigLookupNumber(const char* section, const char* key, int fallback);
 // Releases every entry.
 void ConfigFree();
+
+// Makes the configuration reader's allocations fail from the given one on (1 = the next);
+// 0 clears it. Tests only.
+void ConfigFailAllocationAfter(int count);
 
 // The configuration file beside the program: the program's path with the extension of its last
 // component replaced by ".cfg" (appended when the last component has none).

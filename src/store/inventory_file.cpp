@@ -1,5 +1,367 @@
 #include "store/inventory_file.h"
 
-int LoadInventory(const std::string&) { return 1; }
-int SaveInventory() { return 1; }
-int SaveChangesQuestion() { return -1; }
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "core/day_number.h"
+#include "core/state.h"
+#include "inventory/stock.h"
+#include "platform/console.h"
+#include "store/config_file.h"
+#include "store/file_ops.h"
+#include "ui/promptbox.h"
+#include "ui/textblock.h"
+
+namespace {
+
+// OpenInventoryFile's result when the file is missing and was not to be created.
+constexpr int kMissing = -100;
+
+constexpr char kCurrentVersion[] = "1.00";
+
+long ImageBytes() {
+    return long(state.header.itemCount) * kItemBytes +
+           long(state.header.storeCount) * kStoreNameBytes + kHeaderBytes;
+}
+
+int OpenInventoryFile(FileHandle& file, bool createWhenMissing) {
+    if (!ComposeInventoryPath()) {
+        ShowMessage("Inventory file name too long.");
+        return FileNameTooLong;
+    }
+    int fd = Files().Open(state.inventoryPath, O_RDWR, 0);
+    if (fd >= 0) {
+        file.Reset(fd);
+        return FileDone;
+    }
+    if (errno != ENOENT) {
+        ShowMessage("Can't open inventory file");
+        return FileCannotOpen;
+    }
+    if (!createWhenMissing) return kMissing;
+    fd = Files().Open(state.inventoryPath, O_RDWR | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) {
+        ShowMessage("Cannot create inventory file.");
+        return FileCannotCreate;
+    }
+    file.Reset(fd);
+    return FileCreatedNew;
+}
+
+// The file may grow while it is read; the bar never goes past full.
+void SetMeter(Meter* meter, long done, long total) {
+    if (meter && total > 0)
+        MeterSet(meter, done >= total ? 1.0f : float(double(done) / double(total)));
+}
+
+void MeterProgress(long written, long total, void* context) {
+    SetMeter(static_cast<Meter*>(context), written, total);
+}
+
+void SetNewInventory() {
+    InventoryHeader& h = state.header;
+    h = InventoryHeader{};
+    h.magic1 = kMagic1;
+    h.magic2 = kMagic2;
+    std::memcpy(h.version, kCurrentVersion, sizeof kCurrentVersion);
+    h.itemCount = 0;
+    h.storeCount = kStoreCount;
+    h.shadesOfGray = 1;
+    h.daysBetweenShoppings = 7;
+    h.taxRate = 0.06f;
+    h.dataDirectory[0] = '.';
+    h.dataDirectory[1] = '\\';
+    for (int s = 0; s < kStoreCount; ++s) {
+        std::memset(state.storeNames[s], 0, kStoreNameBytes);
+        std::snprintf(state.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
+    }
+}
+
+// Writes the header and the store names of a new inventory; 1, -2 or 109.
+int WriteNewFile(FileHandle& file) {
+    uint8_t header[kHeaderBytes];
+    EncodeHeader(state.header, header);
+    if (!WriteAll(file.get(), header, sizeof header)) {
+        ShowMessage("Can't write inventory file!");
+        return FileLoadOpenFailed;
+    }
+    for (int s = 0; s < state.header.storeCount; ++s) {
+        if (!WriteAll(file.get(), state.storeNames[s], kStoreNameBytes)) {
+            ShowMessage("Can't write inventory file.");
+            return FileNotWritten;
+        }
+    }
+    return FileDone;
+}
+
+void WarnAboutVersion() {
+    std::string_view version(state.header.version, size_t(FieldLength(state.header.version)));
+    if (version == kCurrentVersion) return;
+    if (version == "0.97" || version == "0.98") {
+        Print("The Inventory file has been created by an old version of Orvik\n");
+    } else {
+        Print("                               WARNING!!!\n");
+        Print("The Inventory file has been created by a newer version of Orvik\n");
+        Print("It may not be compatible with this version.");
+    }
+    SleepSeconds(3);
+}
+
+// Reads an existing file into the tables; 1 or the failure's result, after its message.
+int ReadExistingFile(FileHandle& file) {
+    struct stat info {};
+    long length = Files().Fstat(file.get(), &info) == 0 ? long(info.st_size) : 0;
+    MeterPtr meter(MeterCreate("Loading...", 9, 6));
+
+    uint8_t header[kHeaderBytes];
+    if (ReadAll(file.get(), header, sizeof header) != kHeaderBytes) {
+        ShowMessage("Inventory file is corrupted!");
+        return FileCorrupted;
+    }
+    DecodeHeader(header, state.header);
+    long done = kHeaderBytes;
+    SetMeter(meter.get(), done, length);
+
+    if (state.header.magic2 != kMagic2 || state.header.magic1 != kMagic1) {
+        ShowMessage("Inventory file has been tampered with!");
+        return FileTampered;
+    }
+    WarnAboutVersion();
+    // Bytes after the terminator are kept: only the five bytes of "1.00" change.
+    std::memcpy(state.header.version, kCurrentVersion, sizeof kCurrentVersion);
+
+    if (state.header.itemCount > kMaxItems) {
+        ShowMessage("Too many items.");
+        return FileTooManyItems;
+    }
+    // More store names than the table holds would overrun it.
+    if (state.header.storeCount > kStoreCount) {
+        ShowMessage("Inventory file is corrupted.");
+        return FileCorrupted;
+    }
+    for (int i = 0; i < state.header.itemCount; ++i) {
+        uint8_t record[kItemBytes];
+        if (ReadAll(file.get(), record, sizeof record) != kItemBytes) {
+            ShowMessage("Inventory file is corrupted.");
+            return FileCorrupted;
+        }
+        DecodeItem(record, state.items[i]);
+        done += kItemBytes;
+        SetMeter(meter.get(), done, length);
+    }
+    for (int s = 0; s < state.header.storeCount; ++s) {
+        char name[kStoreNameBytes];
+        if (ReadAll(file.get(), name, sizeof name) != kStoreNameBytes) {
+            ShowMessage("Inventory file is corrupted.");
+            return FileCorrupted;
+        }
+        std::memcpy(state.storeNames[s], name, kStoreNameBytes);
+        done += kStoreNameBytes;
+        SetMeter(meter.get(), done, length);
+    }
+    if (meter) MeterSet(meter.get(), 1.0f);
+    return FileDone;
+}
+
+void SetLoadedState() {
+    state.today = dayNumber();
+    state.nextShoppingDay = state.today + state.header.daysBetweenShoppings;
+    ChooseListAttributes();
+    RefreshStockEstimates();
+    state.listCount = 0;
+    state.listCost = 0;
+    for (int i = 0; i < state.header.itemCount; ++i) {
+        if (!IsListed(state.items[i])) continue;
+        ++state.listCount;
+        state.listCost = state.listCost + ItemCost(i);  // float store
+    }
+    state.shopListCount = state.listCount;
+    state.unsavedChanges = 0;
+}
+
+// The directory holding path, for flushing the rename to disk.
+void DirectoryOf(const char* path, char (&out)[PATH_MAX]) {
+    const char* slash = std::strrchr(path, '/');
+    if (!slash) {
+        std::snprintf(out, sizeof out, ".");
+    } else if (slash == path) {
+        std::snprintf(out, sizeof out, "/");
+    } else {
+        std::snprintf(out, sizeof out, "%.*s", int(slash - path), path);
+    }
+}
+
+// Flushes the directory entry of a rename; a file system that cannot sync directories is no error.
+bool SyncDirectory(const char* path) {
+    char dir[PATH_MAX];
+    DirectoryOf(path, dir);
+    FileHandle handle(Files().Open(dir, O_RDONLY | O_DIRECTORY, 0));
+    if (!handle.valid()) return false;
+    if (Files().Fsync(handle.get()) != 0 && errno != EINVAL && errno != ENOTSUP) return false;
+    return handle.Close();
+}
+
+// Creates a fresh temporary file beside target; -1 on failure.
+int CreateTemporary(const char* target, char (&name)[PATH_MAX]) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::snprintf(name, sizeof name, "%s.%d-%d.tmp", target, int(getpid()), attempt);
+        int fd = Files().Open(name, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+ImageWrite WriteBlocks(int fd, ImageProgress progress, void* context) {
+    long total = ImageBytes();
+    long done = 0;
+    uint8_t header[kHeaderBytes];
+    EncodeHeader(state.header, header);
+    if (!WriteAll(fd, header, sizeof header)) return ImageWrite::Header;
+    done += kHeaderBytes;
+    if (progress) progress(done, total, context);
+    int items = state.header.itemCount < kMaxItems ? state.header.itemCount : kMaxItems;
+    for (int i = 0; i < items; ++i) {
+        uint8_t record[kItemBytes];
+        EncodeItem(state.items[i], record);
+        if (!WriteAll(fd, record, sizeof record)) return ImageWrite::Items;
+        done += kItemBytes;
+        if (progress) progress(done, total, context);
+    }
+    int names = state.header.storeCount < kStoreCount ? state.header.storeCount : kStoreCount;
+    for (int s = 0; s < names; ++s) {
+        if (!WriteAll(fd, state.storeNames[s], kStoreNameBytes)) return ImageWrite::Names;
+        done += kStoreNameBytes;
+        if (progress) progress(done, total, context);
+    }
+    return ImageWrite::Ok;
+}
+
+const char* SaveFailureMessage(ImageWrite step) {
+    switch (step) {
+        case ImageWrite::Create:
+            return "Cannot open inventory file.";
+        case ImageWrite::Header:
+            return "Can't write inventory file!";
+        case ImageWrite::Items:
+            return "Can't write inventory file";
+        default:
+            return "Can't write inventory file.";
+    }
+}
+
+}  // namespace
+
+int OpenForUse(FileHandle& file) {
+    return OpenInventoryFile(file, true);
+}
+
+ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* context) {
+    // Replace what a symbolic link points to, not the link.
+    char target[PATH_MAX];
+    struct stat info {};
+    if (lstat(path, &info) != 0 || !S_ISLNK(info.st_mode) || !realpath(path, target)) {
+        std::snprintf(target, sizeof target, "%s", path);
+    }
+    mode_t mode;
+    if (stat(target, &info) == 0) {
+        mode = info.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    char temporary[PATH_MAX];
+    FileHandle file(CreateTemporary(target, temporary));
+    if (!file.valid()) return ImageWrite::Create;
+    ImageWrite result = ImageWrite::Ok;
+    if (Files().Fchmod(file.get(), mode) != 0) {
+        result = ImageWrite::Create;
+    } else {
+        result = WriteBlocks(file.get(), progress, context);
+    }
+    if (result == ImageWrite::Ok && Files().Fsync(file.get()) != 0) result = ImageWrite::Sync;
+    if (!file.Close() && result == ImageWrite::Ok) result = ImageWrite::Sync;
+    if (result == ImageWrite::Ok && Files().Rename(temporary, target) != 0) {
+        result = ImageWrite::Rename;
+    }
+    if (result != ImageWrite::Ok) {
+        Files().Unlink(temporary);
+        return result;
+    }
+    return SyncDirectory(target) ? ImageWrite::Ok : ImageWrite::DirectorySync;
+}
+
+int LoadInventory(const std::string& programPath) {
+    state.programPath = programPath;
+    ReadConfigurationFile(ConfigFileNameFor(programPath).c_str());
+    FileHandle file;
+    int opened = OpenForUse(file);
+    int result;
+    if (opened == FileCreatedNew) {
+        SetNewInventory();
+        ShowMessage("Starting a new inventory file");
+        result = WriteNewFile(file);
+        if (result != FileDone) {
+            // A half-written new file holds nothing of the user's and would refuse every start.
+            file.Close();
+            Files().Unlink(state.inventoryPath);
+            return result;
+        }
+    } else if (opened == FileDone) {
+        result = ReadExistingFile(file);
+        if (result != FileDone) return result;
+    } else {
+        return FileLoadOpenFailed;
+    }
+    SetLoadedState();
+    return FileDone;
+}
+
+int SaveInventory() {
+    FileHandle probe;
+    int opened = OpenInventoryFile(probe, false);
+    // A file gone missing since the start is written anew: memory holds the only copy.
+    if (opened != FileDone && opened != kMissing) {
+        ShowMessage("Cannot open inventory file.");
+        return 1;
+    }
+    probe.Close();
+    MeterPtr meter(MeterCreate("Saving...", 9, 6));
+    ImageWrite written = WriteInventoryImage(state.inventoryPath, MeterProgress, meter.get());
+    if (written != ImageWrite::Ok) {
+        ShowMessage(SaveFailureMessage(written));
+        return 1;
+    }
+    if (meter) MeterSet(meter.get(), 1.0f);
+    meter.reset();
+    state.unsavedChanges = 0;
+    return FileSaved;
+}
+
+int SaveChangesQuestion() {
+    if (state.unsavedChanges != 1) return -1;
+    char answer[2] = "";
+    if (PromptBox("Do you want to save changes (y/n)? ", answer, 1) <= 0) return 1;
+    switch (answer[0]) {
+        case 'n':
+        case 'N':
+            return -1;
+        // A failed save keeps the program running so the user can mend the cause and save again.
+        case 'y':
+        case 'Y':
+            return SaveInventory() == FileSaved ? -1 : 1;
+        default:
+            Beep();
+            ShowMessage("Enter either \"y\" or \"n\" ");
+            return 1;
+    }
+}

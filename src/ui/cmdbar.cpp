@@ -1,10 +1,133 @@
 #include "ui/cmdbar.h"
 
-int16_t CommandNothing() { return 1; }
-CommandBar* CommandBarCreate(const CommandBarEntry*, int, uint8_t, OtherKeyHandler) { return nullptr; }
-int CommandBarRun(CommandBar*) { return -1; }
-void CommandBarShow(CommandBar*) {}
-void CommandBarHide(CommandBar*) {}
-void CommandBarRedraw(CommandBar*) {}
-void CommandBarFree(CommandBar*) {}
-CommandBar* CommandBarCreateDisplay(DisplayBar) { return nullptr; }
+#include <cstring>
+
+#include "core/heap.h"
+#include "platform/console.h"
+#include "ui/textblock.h"
+
+namespace {
+
+constexpr int kLineChars = 62;
+constexpr int kBarColumn = 3;
+constexpr int kToolkitBarRow = 18;
+constexpr uint8_t kToolkitBarAttribute = 0x70;
+
+struct Slot {
+    int start;
+    int width;
+};
+constexpr Slot kSlots[10] = {{0, 6},  {7, 5},  {13, 5}, {19, 5}, {25, 6},
+                             {32, 5}, {38, 5}, {44, 5}, {50, 6}, {57, 5}};
+
+void TemplateLine(char* line) {
+    std::memset(line, ' ', kLineChars);
+    for (int at : {6, 12, 18, 31, 37, 43, 56}) line[at] = char(0xB3);
+    line[24] = line[49] = char(0xDB);
+    line[kLineChars] = '\0';
+}
+
+// Hides the bar on every way out of a run, including an unwinding one.
+struct HideOnExit {
+    CommandBar* bar;
+    ~HideOnExit() { CommandBarHide(bar); }
+};
+
+}  // namespace
+
+int16_t CommandNothing() {
+    return 1;
+}
+
+CommandBar* CommandBarCreate(const CommandBarEntry* table, int row, uint8_t attribute,
+                             OtherKeyHandler otherKey) {
+    CommandBar* bar = ToolkitNew<CommandBar>("CMDBAR", 46);
+    char line[kLineChars + 1];
+    TemplateLine(line);
+    for (int i = 0; i < 10; ++i) {
+        // A label longer than its slot is cut there, keeping the separators.
+        std::size_t len = strnlen(table[i].label, sizeof table[i].label);
+        if (len > std::size_t(kSlots[i].width)) len = std::size_t(kSlots[i].width);
+        std::memcpy(line + kSlots[i].start, table[i].label, len);
+        bar->entries[i] = table[i];
+    }
+    const char* lines[] = {line, nullptr};
+    bar->block = TextBlockCreate(row, kBarColumn, attribute, lines);
+    bar->otherKey = otherKey;
+    bar->row = int16_t(row);
+    bar->attribute = attribute;
+    return bar;
+}
+
+int CommandBarRun(CommandBar* bar) {
+    TextBlockShow(bar->block);
+    HideOnExit hide{bar};
+    for (;;) {
+        KeyWord key = ReadKey();
+        // Arithmetic shift: scan codes 0x80 and above turn negative and match no entry.
+        int16_t scan = int16_t(int16_t(key) >> 8);
+        int code = 1;
+        const CommandBarEntry* entry = nullptr;
+        for (const CommandBarEntry& e : bar->entries) {
+            if (int(e.key) == scan) {
+                entry = &e;
+                break;
+            }
+        }
+        if (entry) {
+            if (entry->handler) code = entry->handler();
+        } else if (bar->otherKey) {
+            code = bar->otherKey(key);
+        } else {
+            Beep();
+        }
+        if (code != 1) return code;
+    }
+}
+
+void CommandBarShow(CommandBar* bar) {
+    if (bar) TextBlockShow(bar->block);
+}
+
+void CommandBarHide(CommandBar* bar) {
+    if (bar) TextBlockHide(bar->block);
+}
+
+void CommandBarRedraw(CommandBar* bar) {
+    CommandBarHide(bar);
+    CommandBarShow(bar);
+}
+
+void CommandBarFree(CommandBar* bar) {
+    if (!bar) return;
+    TextBlockFree(bar->block);
+    delete bar;
+}
+
+CommandBar* CommandBarCreateDisplay(DisplayBar kind) {
+    CommandBarEntry table[10];
+    for (int i = 0; i < 10; ++i) {
+        table[i] = CommandBarEntry{uint16_t(ScanF1 + i), "", CommandNothing};
+    }
+    auto label = [&](int slot, const char* text) {
+        std::strncpy(table[slot].label, text, sizeof table[slot].label - 1);
+    };
+    switch (kind) {
+        case DisplayBar::MenuChoices:
+            label(0, " Help");
+            label(8, "Cancel");
+            break;
+        case DisplayBar::TextPopup:
+            break;
+        case DisplayBar::LineEditor:
+            label(0, " Help");
+            label(8, "Cancel");
+            label(9, " OK ");
+            break;
+        case DisplayBar::PromptQuestion:
+            label(8, "Cancel");
+            label(9, " OK ");
+            break;
+    }
+    return CommandBarCreate(table, kToolkitBarRow, kToolkitBarAttribute, nullptr);
+}

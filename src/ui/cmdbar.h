@@ -1,6 +1,7 @@
 // The command bar (module CMDBAR): ten function-key buttons on one line.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/keys.h"
 
@@ -10,8 +11,8 @@ using CommandHandler = int16_t (*)();
 using OtherKeyHandler = int16_t (*)(KeyWord key);
 
 struct CommandBarEntry {
-    uint16_t key;    // scan code 0x3B (F1) .. 0x44 (F10)
-    char label[7];   // zero-terminated, at most as long as its slot
+    uint16_t key;   // scan code 0x3B (F1) .. 0x44 (F10)
+    char label[7];  // zero-terminated, at most as long as its slot
     CommandHandler handler;
 };
 
@@ -26,14 +27,37 @@ struct CommandBar {
 // A handler for empty slots: does nothing, keeps the bar running.
 int16_t CommandNothing();
 
+// Builds the bar line (columns 3-64 of row) from ten entries; nothing is drawn yet.
 CommandBar* CommandBarCreate(const CommandBarEntry* table, int row, uint8_t attribute,
                              OtherKeyHandler otherKey);
+// Shows the bar and reads keys: a function key of the table runs its handler, any other key goes
+// to otherKey; stops at the first code other than 1, hides the bar and returns that code.
 int CommandBarRun(CommandBar* bar);
 void CommandBarShow(CommandBar* bar);
 void CommandBarHide(CommandBar* bar);
 void CommandBarRedraw(CommandBar* bar);
+// Releases the bar without touching the screen; hide it first. Null is allowed.
 void CommandBarFree(CommandBar* bar);
 
-// The toolkit's display-only bars.
+// The toolkit's display-only bars, at row 18 in 0x70; their handlers do nothing.
 enum class DisplayBar { MenuChoices, TextPopup, LineEditor, PromptQuestion };
 CommandBar* CommandBarCreateDisplay(DisplayBar kind);
+
+struct CommandBarDeleter {
+    void operator()(CommandBar* bar) const { CommandBarFree(bar); }
+};
+using CommandBarPtr = std::unique_ptr<CommandBar, CommandBarDeleter>;
+
+// A display-only bar on screen for the lifetime of the guard, then hidden and freed.
+class CommandBarDisplay {
+  public:
+    explicit CommandBarDisplay(DisplayBar kind) : bar_(CommandBarCreateDisplay(kind)) {
+        CommandBarShow(bar_.get());
+    }
+    ~CommandBarDisplay() { CommandBarHide(bar_.get()); }
+    CommandBarDisplay(const CommandBarDisplay&) = delete;
+    CommandBarDisplay& operator=(const CommandBarDisplay&) = delete;
+
+  private:
+    CommandBarPtr bar_;
+};

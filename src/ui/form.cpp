@@ -1,9 +1,163 @@
 #include "ui/form.h"
 
-int FormRun(int, int, uint8_t, const char* const*, int, const FormField*, const CommandBarEntry*) {
-    return -1;
+#include "core/heap.h"
+#include "core/state.h"
+#include "platform/console.h"
+#include "ui/textblock.h"
+
+namespace {
+
+constexpr uint8_t kHighlight = 0x70;
+constexpr int kFormBarRow = 18;
+constexpr uint8_t kFormBarAttribute = 0x70;
+
+// Attribute writes one cell at a time; mode 1 at column c + 1 reaches the cell at c.
+void Paint(const ChoiceOwner& owner, int line, int first, int last, uint8_t attribute) {
+    for (int c = owner.column + first; c <= owner.column + last; ++c) {
+        ScreenWrite(owner.row + line, c, &attribute, 1, 1);
+    }
 }
-int FormCurrentField() { return 0; }
-void ChoiceHighlight(const ChoiceOwner&, const ChoicePlace&) {}
-void ChoiceUnhighlight(const ChoiceOwner&, const ChoicePlace&) {}
-int ChoiceFindAlt(int, const ChoicePlace*, KeyWord, int) { return -1; }
+
+ChoiceOwner OwnerOf(const Form* form) {
+    return ChoiceOwner{form->block->row, form->block->column, form->attribute};
+}
+
+void FormFree(Form* form) {
+    if (!form) return;
+    TextBlockFree(form->block);
+    ToolkitRelease(form->fields);
+    delete form;
+}
+
+// Keeps the form on screen and current while it runs; puts back whichever form ran before.
+class RunningForm {
+  public:
+    explicit RunningForm(Form* form) : form_(form), outer_(state.runningForm) {
+        TextBlockShow(form_->block);
+        state.runningForm = form_;
+    }
+    ~RunningForm() {
+        state.runningForm = outer_;
+        TextBlockHide(form_->block);
+        FormFree(form_);
+    }
+    RunningForm(const RunningForm&) = delete;
+    RunningForm& operator=(const RunningForm&) = delete;
+
+  private:
+    Form* form_;
+    Form* outer_;
+};
+
+}  // namespace
+
+void ChoiceHighlight(const ChoiceOwner& owner, int line, int first, int last) {
+    Paint(owner, line, first, last, kHighlight);
+    GotoXY(owner.column + first - 1, owner.row + line);
+}
+
+void ChoiceUnhighlight(const ChoiceOwner& owner, int line, int first, int last) {
+    Paint(owner, line, first, last, owner.attribute);
+}
+
+int FormRun(int row, int column, uint8_t attribute, const char* const* lines, int count,
+            const FormField* fields, const CommandBarEntry* barTable) {
+    Form* form = ToolkitNew<Form>("FORM", 144);
+    // Without its own copy of the table the form cannot run: the same report as the form itself.
+    form->fields = static_cast<FormField*>(
+        ToolkitAllocate(sizeof(FormField) * std::size_t(count > 0 ? count : 1), "FORM", 144));
+    for (int i = 0; i < count; ++i) form->fields[i] = fields[i];
+    form->block = TextBlockCreate(row, column, attribute, lines);
+    form->attribute = attribute;
+    form->count = int16_t(count);
+    form->current = 0;
+    if (!form->block) {  // no lines: nothing to show or run
+        FormFree(form);
+        return -1;
+    }
+
+    RunningForm running(form);
+    ChoiceOwner owner = OwnerOf(form);
+    for (int i = 0; i < count; ++i) {
+        if (!form->fields[i].display) continue;
+        ChoiceHighlight(owner, form->fields[i]);
+        form->fields[i].display();
+        ChoiceUnhighlight(owner, form->fields[i]);
+    }
+    if (count > 0) ChoiceHighlight(owner, form->fields[0]);
+
+    CommandBarPtr bar(CommandBarCreate(barTable, kFormBarRow, kFormBarAttribute, FormKey));
+    return CommandBarRun(bar.get());
+}
+
+int16_t FormKey(KeyWord key) {
+    Form* form = state.runningForm;
+    if (!form || form->count <= 0) {
+        if (KeyScan(key) == ScanEsc) return -1;
+        Beep();
+        return 1;
+    }
+    ChoiceOwner owner = OwnerOf(form);
+    int n = form->count;
+    int c = form->current;
+    auto next = [n](int i) { return i + 1 == n ? 0 : i + 1; };
+    auto previous = [n](int i) { return i == 0 ? n - 1 : i - 1; };
+    bool shift = (ShiftState() & 3) != 0;
+    bool alt = (ShiftState() & 8) != 0;
+    int16_t result = 1;
+
+    switch (KeyScan(key)) {
+        case ScanEsc:
+            ChoiceUnhighlight(owner, form->fields[c]);
+            result = -1;
+            break;
+        case ScanTab:
+            ChoiceUnhighlight(owner, form->fields[c]);
+            c = shift ? previous(c) : next(c);
+            break;
+        case ScanUp:
+            ChoiceUnhighlight(owner, form->fields[c]);
+            c = previous(c);
+            break;
+        case ScanDown:
+            ChoiceUnhighlight(owner, form->fields[c]);
+            c = next(c);
+            break;
+        default:
+            if (alt) {
+                int j = ChoiceFindAlt(n, form->fields, key, c);
+                if (j >= 0) {
+                    ChoiceUnhighlight(owner, form->fields[c]);
+                    c = j;
+                } else {
+                    Beep();
+                }
+                break;
+            }
+            ChoiceUnhighlight(owner, form->fields[c]);
+            if (!form->fields[c].input) {
+                result = -1;
+                break;
+            }
+            switch (form->fields[c].input(key)) {
+                case FieldNext:
+                    c = next(c);
+                    break;
+                case FieldPrev:
+                    c = previous(c);
+                    break;
+                case FieldDone:
+                    result = -1;
+                    break;
+                default:
+                    break;
+            }
+    }
+    form->current = int16_t(c);
+    ChoiceHighlight(owner, form->fields[c]);
+    return result;
+}
+
+int FormCurrentField() {
+    return state.runningForm ? state.runningForm->current : -1;
+}

@@ -5,39 +5,68 @@
 #include "platform/keys.h"
 #include "ui/cmdbar.h"
 
+struct TextBlock;
+
 using FieldInputHandler = int16_t (*)(KeyWord key);
 using FieldDisplayHandler = void (*)();
 
 enum FieldCode : int16_t { FieldNext = 200, FieldPrev = 201, FieldStay = 202, FieldDone = 203 };
 
 struct FormField {
-    uint16_t line;   // line of the block, 0 = first
-    uint16_t first;  // first character position, 1 = the block's first column
-    uint16_t last;   // last position, inclusive
+    uint16_t line;            // line of the block, 0 = first
+    uint16_t first;           // first character position, 1 = the block's first column
+    uint16_t last;            // last position, inclusive
     FieldInputHandler input;  // null: a button that closes the form
     FieldDisplayHandler display;
     uint8_t altKey;  // scan code of the Alt letter, 0 for none
 };
 
+struct Form {
+    TextBlock* block;
+    uint8_t attribute;
+    int16_t count;
+    FormField* fields;  // the form's own copy of the table
+    int16_t current;
+};
+
 // Runs a form; returns -1 when it closed itself, else the code of the bar handler that ended it.
 int FormRun(int row, int column, uint8_t attribute, const char* const* lines, int count,
             const FormField* fields, const CommandBarEntry* barTable);
-// Index of the field now current in the running form (for handlers that need it).
+// The other-key handler of a running form's bar: moves between fields or feeds the current one.
+int16_t FormKey(KeyWord key);
+// Index of the field now current in the running form (for handlers that need it); -1 when none.
 int FormCurrentField();
 
-// Where a choice or field sits on screen, for the shared highlight operations.
+// Where the block of a form or menu stands, and the attribute of its entries when not highlighted.
 struct ChoiceOwner {
     int row;
     int column;
     uint8_t attribute;
 };
-struct ChoicePlace {
-    uint16_t line;
-    uint16_t first;
-    uint16_t last;
-    uint8_t altKey;
-};
-void ChoiceHighlight(const ChoiceOwner& owner, const ChoicePlace& place);
-void ChoiceUnhighlight(const ChoiceOwner& owner, const ChoicePlace& place);
-// Next entry after start (wrapping) whose Alt key is the key's scan code; -1 when none.
-int ChoiceFindAlt(int count, const ChoicePlace* places, KeyWord key, int start);
+// Paints 0x70 over the entry's cells (attribute bytes only) and puts the cursor on its first cell.
+void ChoiceHighlight(const ChoiceOwner& owner, int line, int first, int last);
+// Paints the owner's attribute back over the entry's cells; the cursor stays.
+void ChoiceUnhighlight(const ChoiceOwner& owner, int line, int first, int last);
+
+template <class Entry>
+void ChoiceHighlight(const ChoiceOwner& owner, const Entry& e) {
+    ChoiceHighlight(owner, e.line, e.first, e.last);
+}
+template <class Entry>
+void ChoiceUnhighlight(const ChoiceOwner& owner, const Entry& e) {
+    ChoiceUnhighlight(owner, e.line, e.first, e.last);
+}
+
+// The next entry after start (wrapping, never start itself) whose Alt key is the key's scan code;
+// -1 when there is none.
+template <class Entry>
+int ChoiceFindAlt(int count, const Entry* table, KeyWord key, int start) {
+    if (count <= 0) return -1;
+    int scan = key >> 8;
+    if (start < 0 || start >= count) start = count - 1;
+    for (int k = 1; k < count; ++k) {
+        int i = (start + k) % count;
+        if (table[i].altKey == scan) return i;
+    }
+    return -1;
+}

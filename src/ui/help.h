@@ -1,8 +1,11 @@
 // The help screens: key summaries shown as text pop-ups until any key.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
-// Each returns 1 so that the bar, menu or editor that called it goes on.
+// Each returns 1 so that the bar, menu or editor that called it goes on. The list screens close
+// their Locating box before calling theirs (the toolkit does not reach up into the screens).
 int16_t HelpInventoryScreen();
 int16_t HelpShopScreen();
 int16_t HelpMenuBar();
@@ -11,3 +14,12 @@ int16_t HelpEditItemForm();
 int16_t HelpLineEditor();
 int16_t HelpOptionsDialog();
 int16_t HelpCouponsDialog();
+
+// One help box: its lines (code page 437, frame included) and where it stands.
+struct HelpScreenLayout {
+    int row;
+    int column;
+    std::vector<std::string> lines;
+};
+enum class HelpScreen { Inventory, Shop, MenuBar, AddItem, EditItem, LineEditor, Options, Coupons };
+HelpScreenLayout HelpLayout(HelpScreen which);

@@ -1,5 +1,108 @@
 #include "ui/menu.h"
 
-Menu* MenuCreate(int, int, uint8_t, const char* const*, int, const MenuChoice*) { return nullptr; }
-int MenuRun(Menu*, MenuKeyHandler) { return 1; }
-void MenuFree(Menu*) {}
+#include "core/heap.h"
+#include "platform/console.h"
+#include "ui/cmdbar.h"
+#include "ui/form.h"
+#include "ui/help.h"
+#include "ui/textblock.h"
+
+namespace {
+
+int RunPopup(Menu* menu, MenuKeyHandler handler) {
+    CommandBarDisplay bar(DisplayBar::TextPopup);
+    BlockShown shown(menu->block);
+    if (handler) {
+        handler(0);
+    } else {
+        ReadKey();  // any key closes it, and is dropped
+    }
+    return 1;
+}
+
+int RunChoices(Menu* menu, MenuKeyHandler handler) {
+    CommandBarDisplay bar(DisplayBar::MenuChoices);
+    BlockShown shown(menu->block);
+    ChoiceOwner owner{menu->block->row, menu->block->column, menu->attribute};
+    int n = menu->count;
+    for (int i = 0; i < n; ++i) {
+        if (!menu->choices[i].display) continue;
+        ChoiceHighlight(owner, menu->choices[i]);
+        menu->choices[i].display();
+        ChoiceUnhighlight(owner, menu->choices[i]);
+    }
+    auto next = [n](int i) { return i + 1 == n ? 0 : i + 1; };
+    auto previous = [n](int i) { return i == 0 ? n - 1 : i - 1; };
+
+    int c = 0;
+    for (;;) {
+        ChoiceHighlight(owner, menu->choices[c]);
+        KeyWord key = ReadKey();
+        ChoiceUnhighlight(owner, menu->choices[c]);
+        int16_t scan = int16_t(int16_t(key) >> 8);
+        int result = 1;
+        switch (scan) {
+            case ScanEsc:
+            case ScanF9:
+                return 1;
+            case ScanTab:
+                c = (ShiftState() & 3) ? previous(c) : next(c);
+                break;
+            case ScanRight:
+            case ScanDown:
+                c = next(c);
+                break;
+            case ScanLeft:
+            case ScanUp:
+                c = previous(c);
+                break;
+            case ScanEnter:
+                result = menu->choices[c].action ? menu->choices[c].action() : -1;
+                break;
+            case ScanF1:
+                HelpMenuBar();
+                break;
+            default:
+                if (ShiftState() & 8) {
+                    int j = ChoiceFindAlt(n, menu->choices, key, c);
+                    if (j >= 0) {
+                        c = j;
+                    } else {
+                        Beep();
+                    }
+                } else {
+                    result = handler ? handler(scan) : (Beep(), 1);
+                }
+        }
+        if (result != 1) return result == 2 ? 1 : result;
+    }
+}
+
+}  // namespace
+
+Menu* MenuCreate(int row, int column, uint8_t attribute, const char* const* lines, int count,
+                 const MenuChoice* choices) {
+    Menu* menu = ToolkitNew<Menu>("MENU", 230);
+    if (count > 0 && choices) {
+        // Without its own copy of the choices the menu cannot run: the menu's own report.
+        menu->choices = static_cast<MenuChoice*>(
+            ToolkitAllocate(sizeof(MenuChoice) * std::size_t(count), "MENU", 230));
+        for (int i = 0; i < count; ++i) menu->choices[i] = choices[i];
+        menu->count = int16_t(count);
+    }
+    menu->attribute = attribute;
+    menu->block = TextBlockCreate(row, column, attribute, lines);
+    return menu;
+}
+
+int MenuRun(Menu* menu, MenuKeyHandler handler) {
+    if (!menu || !menu->block) return 1;
+    return menu->count > 0 ? RunChoices(menu, handler) : RunPopup(menu, handler);
+}
+
+void MenuFree(Menu* menu) {
+    if (!menu) return;
+    TextBlockFree(menu->block);
+    ToolkitRelease(menu->choices);
+    delete menu;
+}

@@ -1,6 +1,7 @@
 // Menus (module MENU): menu bars with choices and text pop-ups.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 struct TextBlock;
 
@@ -10,6 +11,8 @@ using MenuDisplay = void (*)();
 // once (with 0) and reads the keyboard itself.
 using MenuKeyHandler = int16_t (*)(int16_t scan);
 
+// Codes of choice actions and key handlers: 1 keeps the menu open, 2 closes it (MenuRun gives 1),
+// anything else closes it and is returned.
 struct MenuChoice {
     uint16_t line;
     uint16_t first;
@@ -22,11 +25,18 @@ struct MenuChoice {
 struct Menu {
     TextBlock* block;
     uint8_t attribute;
-    int16_t count;
-    MenuChoice* choices;
+    int16_t count;        // 0 for a text pop-up
+    MenuChoice* choices;  // the menu's own copy; null for a text pop-up
 };
 
 Menu* MenuCreate(int row, int column, uint8_t attribute, const char* const* lines, int count,
                  const MenuChoice* choices);
+// Shows the menu with its own bar at row 18, runs it and hides both again.
 int MenuRun(Menu* menu, MenuKeyHandler handler);
+// Releases the menu without touching the screen. Null is allowed.
 void MenuFree(Menu* menu);
+
+struct MenuDeleter {
+    void operator()(Menu* menu) const { MenuFree(menu); }
+};
+using MenuPtr = std::unique_ptr<Menu, MenuDeleter>;

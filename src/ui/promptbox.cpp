@@ -1,5 +1,93 @@
 #include "ui/promptbox.h"
 
-int PromptBox(const char*, char*, int) { return 0; }
-void ShowMessage(const char*) {}
-int PromptDelay() { return 3; }
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
+#include "store/config_file.h"
+#include "ui/cmdbar.h"
+#include "ui/efield.h"
+#include "ui/textblock.h"
+
+namespace {
+
+constexpr int kBoxRow = 9;
+constexpr int kMessageRow = 10;
+constexpr int kWorkingColumns = 64;
+
+// Asks with the box already up; the first key decides what happens to the default answer.
+int Ask(char* answer, int n, int inputColumn) {
+    CommandBarDisplay bar(DisplayBar::PromptQuestion);
+    GotoXY(inputColumn, kMessageRow);
+    Print("%.*s", n, answer);
+    GotoXY(inputColumn, kMessageRow);
+
+    KeyWord key = ReadKey();
+    std::string work;
+    switch (KeyScan(key)) {
+        case ScanEsc:
+        case ScanF9:
+            return 0;
+        case ScanEnter:
+        case ScanF10:
+            return int(std::strlen(answer));
+        case ScanBackspace:
+            break;
+        case ScanLeft:
+        case ScanRight:
+            work = answer;
+            break;
+        default:
+            if (KeyChar(key) >= 0x20 && KeyChar(key) <= 0x7E) {
+                work = char(KeyChar(key));
+            } else {
+                Beep();
+                work = answer;
+            }
+    }
+    if (int(work.size()) > n) work.resize(std::size_t(n));
+    std::string edited(std::size_t(n) + 1, '\0');
+    std::memcpy(edited.data(), work.c_str(), work.size() + 1);
+    GotoXY(inputColumn, kMessageRow);
+    if (LineEdit(edited.data(), n) == EditCancelled) return 0;
+    std::size_t len = std::strlen(edited.c_str());
+    std::memcpy(answer, edited.c_str(), len + 1);
+    return int(len);
+}
+
+}  // namespace
+
+int PromptDelay() {
+    return ConfigLookupNumber("Display", "PromptDelay", 3);
+}
+
+int PromptBox(const char* message, char* answer, int n) {
+    if (n < 0) n = 0;
+    // A box wider than the screen is cut down to its message's first characters.
+    int m = int(std::strlen(message));
+    if (n > 78) n = 78;
+    if (m + n + 2 > 80) m = 80 - 2 - n;
+    int width = m + n + 2;
+    int column = (kWorkingColumns - width) / 2;
+    if (column < 1) column = 1;
+
+    std::string top(std::size_t(width), char(0xC4)), middle, bottom(std::size_t(width), char(0xC4));
+    top.front() = char(0xDA), top.back() = char(0xBF);
+    bottom.front() = char(0xC0), bottom.back() = char(0xD9);
+    middle = char(0xB3) + std::string(message, std::size_t(m)) + std::string(std::size_t(n), ' ') +
+             char(0xB3);
+    const char* lines[] = {top.c_str(), middle.c_str(), bottom.c_str(), nullptr};
+
+    TextBlockPtr box(TextBlockCreate(kBoxRow, column, 0x27, lines));
+    BlockShown shown(box.get());
+    if (n == 0 || !answer) {
+        // Keys pressed meanwhile stay queued for the next read.
+        SleepSeconds(PromptDelay());
+        return 0;
+    }
+    return Ask(answer, n, column + m + 1);
+}
+
+void ShowMessage(const char* message) {
+    PromptBox(message, nullptr, 0);
+}

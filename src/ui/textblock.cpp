@@ -1,10 +1,151 @@
 #include "ui/textblock.h"
 
-TextBlock* TextBlockCreate(int, int, uint8_t, const char* const*) { return nullptr; }
-void TextBlockShow(TextBlock*) {}
-void TextBlockHide(TextBlock*) {}
-void TextBlockFree(TextBlock*) {}
-void PadCopy(int, const char*, char*, int) {}
-Meter* MeterCreate(const char*, int, int) { return nullptr; }
-void MeterSet(Meter*, float) {}
-void MeterFree(Meter*) {}
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/app.h"
+#include "core/heap.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr uint8_t kMeterAttribute = 0x27;
+constexpr int kBarCells = 50;
+constexpr int kMeterChars = 54;
+
+// Like ToolkitAllocate, but hands failure back so the caller can release what it already made.
+uint8_t* TryAllocate(std::size_t bytes, const char* module, int site) {
+    if (AllocationShouldFail(module, site)) return nullptr;
+    return static_cast<uint8_t*>(std::calloc(1, bytes ? bytes : 1));
+}
+
+}  // namespace
+
+TextBlock* TextBlockCreate(int row, int column, uint8_t attribute, const char* const* lines) {
+    if (!lines) return nullptr;
+    int count = 0;
+    while (lines[count]) ++count;
+    if (count == 0) return nullptr;
+    int chars = int(std::strlen(lines[0]));
+
+    TextBlock* block = ToolkitNew<TextBlock>("MENU", 332);
+    std::size_t bytes = std::size_t(chars) * 2 * count;
+    block->image = TryAllocate(bytes, "MENU", 337);
+    if (!block->image) {
+        delete block;
+        OutOfHeap("MENU", 337);
+    }
+    block->saved = TryAllocate(bytes, "MENU", 344);
+    if (!block->saved) {
+        ToolkitRelease(block->image);
+        delete block;
+        OutOfHeap("MENU", 344);
+    }
+    block->row = int16_t(row);
+    block->column = int16_t(column);
+    block->width = int16_t(chars * 2);
+    block->lines = int16_t(count);
+    for (int j = 0; j < count; ++j) {
+        // A line shorter than the first is read only up to its end and blank after it, so a
+        // careless template cannot make the block read past its string.
+        std::size_t len = std::strlen(lines[j]);
+        uint8_t* cell = block->image + std::size_t(j) * block->width;
+        for (int k = 0; k < chars; ++k) {
+            cell[2 * k] = std::size_t(k) < len ? uint8_t(lines[j][k]) : uint8_t(' ');
+            cell[2 * k + 1] = attribute;
+        }
+    }
+    return block;
+}
+
+void TextBlockShow(TextBlock* block) {
+    if (!block) return;
+    for (int i = 0; i < block->lines; ++i) {
+        uint8_t* saved = block->saved + i * block->width;
+        ScreenRead(saved, block->row + i, block->column, block->width);
+        ScreenWrite(block->row + i, block->column, block->image + i * block->width, block->width,
+                    0);
+    }
+}
+
+void TextBlockHide(TextBlock* block) {
+    if (!block) return;
+    for (int i = block->lines - 1; i >= 0; --i) {
+        ScreenWrite(block->row + i, block->column, block->saved + i * block->width, block->width,
+                    0);
+    }
+}
+
+void TextBlockFree(TextBlock* block) {
+    if (!block) return;
+    ToolkitRelease(block->image);
+    ToolkitRelease(block->saved);
+    delete block;
+}
+
+void PadCopy(int offset, const char* text, char* line, int width) {
+    int written = 0;
+    for (const char* p = text; *p; ++p) line[offset + written++] = *p;
+    while (written < width) line[offset + written++] = ' ';
+}
+
+Meter* MeterCreate(const char* title, int row, int column) {
+    Meter* meter = ToolkitNew<Meter>("METER", 26);
+    meter->barRow = int16_t(row + 2);
+    meter->barColumn = int16_t(column + 2);
+    meter->fraction = 0;
+    for (int i = 0; i < kBarCells; ++i) {
+        meter->bar[2 * i] = 0xB1;
+        meter->bar[2 * i + 1] = kMeterAttribute;
+    }
+
+    char top[kMeterChars + 1], middle[kMeterChars + 1], bar[kMeterChars + 1],
+        bottom[kMeterChars + 1];
+    std::memset(top, 0xC4, kMeterChars);
+    std::memset(middle, ' ', kMeterChars);
+    std::memset(bar, 0xB1, kMeterChars);
+    std::memset(bottom, 0xC4, kMeterChars);
+    top[0] = char(0xDA), top[kMeterChars - 1] = char(0xBF);
+    middle[0] = middle[kMeterChars - 1] = char(0xB3);
+    bar[0] = bar[kMeterChars - 1] = char(0xB3);
+    bar[1] = bar[kMeterChars - 2] = ' ';
+    bottom[0] = char(0xC0), bottom[kMeterChars - 1] = char(0xD9);
+    top[kMeterChars] = middle[kMeterChars] = bar[kMeterChars] = bottom[kMeterChars] = '\0';
+
+    // A title too long for the box is cut at its inner edge rather than overwrite the border.
+    int len = int(std::strlen(title));
+    if (len > kMeterChars - 2) len = kMeterChars - 2;
+    int at = len <= kBarCells ? (kBarCells - len) / 2 : 1;
+    if (at < 1) at = 1;
+    std::memcpy(middle + at, title, std::size_t(len));
+
+    const char* lines[] = {top, middle, bar, bottom, nullptr};
+    meter->box = TextBlockCreate(row, column, kMeterAttribute, lines);
+    TextBlockShow(meter->box);
+    return meter;
+}
+
+void MeterSet(Meter* meter, float fraction) {
+    if (!meter) return;
+    meter->fraction = fraction;  // the fraction as stored, in single precision
+    if (!(fraction >= 0.0f && fraction <= 1.0f)) {
+        ConsoleClose();
+        std::fputs("Abnormal program termination\n", stderr);
+        std::exit(ExitInternal);
+    }
+    // Widened exactly, so 0.7f (just below 0.7) fills 34 cells, not 35.
+    int filled = int(double(meter->fraction) * 100.0 / 2.0);
+    for (int i = 0; i < kBarCells; ++i) {
+        meter->bar[2 * i] = i < filled ? 0xDB : 0xB1;
+        meter->bar[2 * i + 1] = kMeterAttribute;
+    }
+    ScreenWrite(meter->barRow, meter->barColumn, meter->bar, sizeof meter->bar, 0);
+}
+
+void MeterFree(Meter* meter) {
+    if (!meter) return;
+    TextBlockHide(meter->box);
+    TextBlockFree(meter->box);
+    delete meter;
+}

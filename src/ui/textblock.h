@@ -14,8 +14,11 @@ struct TextBlock {
 
 // lines: equal-length strings (code page 437) ended by a null entry. Null for an empty list.
 TextBlock* TextBlockCreate(int row, int column, uint8_t attribute, const char* const* lines);
+// Saves the cells under the block, then draws it.
 void TextBlockShow(TextBlock* block);
+// Puts back the cells saved by the last show, last line first.
 void TextBlockHide(TextBlock* block);
+// Releases the block without touching the screen; null is allowed.
 void TextBlockFree(TextBlock* block);
 
 // Copies text into line at offset, then blanks until width characters are written; no terminator.
@@ -29,11 +32,14 @@ struct Meter {
     int16_t barColumn;
 };
 
+// Builds and shows the titled box with an empty bar.
 Meter* MeterCreate(const char* title, int row, int column);
+// Redraws the bar for a fraction from 0 to 1; anything else ends the program (status 3).
 void MeterSet(Meter* meter, float fraction);
+// Hides the box, restoring the screen, and releases the meter; null is allowed.
 void MeterFree(Meter* meter);
 
-// Owners that hide on every way out.
+// Owners, so that every way out of an operation releases what it made.
 struct TextBlockDeleter {
     void operator()(TextBlock* b) const { TextBlockFree(b); }
 };
@@ -42,3 +48,15 @@ struct MeterDeleter {
     void operator()(Meter* m) const { MeterFree(m); }
 };
 using MeterPtr = std::unique_ptr<Meter, MeterDeleter>;
+
+// A block on screen for the lifetime of the guard: hidden (screen restored) when it goes.
+class BlockShown {
+  public:
+    explicit BlockShown(TextBlock* block) : block_(block) { TextBlockShow(block_); }
+    ~BlockShown() { TextBlockHide(block_); }
+    BlockShown(const BlockShown&) = delete;
+    BlockShown& operator=(const BlockShown&) = delete;
+
+  private:
+    TextBlock* block_;
+};

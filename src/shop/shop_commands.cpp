@@ -1,0 +1,361 @@
+#include "shop/shop_commands.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/state.h"
+#include "dialogs/coupons.h"
+#include "inventory/stock.h"
+#include "platform/console.h"
+#include "shop/shop_display.h"
+#include "shop/shop_totals.h"
+#include "ui/help.h"
+#include "ui/promptbox.h"
+
+namespace {
+
+ShopScreenState& Shop() {
+    return state.shop;
+}
+int CurrentItem() {
+    return state.shopList[Shop().shopCursor];
+}
+ItemRecord& Item(int i) {
+    return state.items[i];
+}
+StoreSlot& Slot(int i) {
+    return state.items[i].stores[state.currentStore];
+}
+
+void Refuse(const char* message) {
+    Beep();
+    ShowMessage(message);
+}
+
+// A refused command on an empty list: the bell and nothing else.
+bool ListIsEmpty() {
+    if (state.shopListCount > 0) return false;
+    Beep();
+    return true;
+}
+
+// "%f" reads "nan" and "inf" too; neither is a quantity or a price.
+bool ReadNumber(const char* text, float& value) {
+    return std::sscanf(text, "%f", &value) == 1 && std::isfinite(value);
+}
+
+void Changed() {
+    state.unsavedChanges = 1;
+}
+
+}  // namespace
+
+int16_t ShopHelp() {
+    CloseShopLocatingBox();
+    HelpShopScreen();
+    return 1;
+}
+
+int16_t ShopToggleBought() {
+    if (ListIsEmpty()) return 1;
+    int i = CurrentItem();
+    if (Item(i).listStatus == Bought) {
+        MarkUnbought(i);
+    } else {
+        MarkBought(i);
+    }
+    ShowCounts();
+    ShowTotal();
+    ShowTax();
+    RedrawShopCursorLine();
+    Changed();
+    return 1;
+}
+
+int16_t ShopQuantityUp() {
+    if (ListIsEmpty()) return 1;
+    int i = CurrentItem();
+    float q = float(double(Item(i).quantity) + 1);
+    if (q >= 99.91) {
+        Beep();
+        q = float(double(q) - 1);
+    }
+    SetQuantity(i, q);
+    RedrawShopCursorLine();
+    Changed();
+    return 1;
+}
+
+int16_t ShopQuantityDown() {
+    if (ListIsEmpty()) return 1;
+    int i = CurrentItem();
+    float q = float(double(Item(i).quantity) - 1);
+    if (q >= 0.1) {
+        SetQuantity(i, q);
+        RedrawShopCursorLine();
+        Changed();
+        return 1;
+    }
+    return ShopRemove();
+}
+
+int16_t ShopEditAisle() {
+    CloseShopLocatingBox();
+    if (ListIsEmpty()) return 1;
+    int i = CurrentItem();
+    char answer[4] = {};
+    int length = FieldLength(Slot(i).aisle);
+    if (length > 3) length = 3;
+    std::memcpy(answer, Slot(i).aisle, size_t(length));
+    if (PromptBox("Aisle name/no: ", answer, 3) == 0) return 1;
+    char word[4] = {};
+    if (std::sscanf(answer, "%3s", word) != 1) word[0] = '\0';
+    std::memcpy(Slot(i).aisle, word, std::strlen(word) + 1);
+    SortShopList();
+    DrawShopList();
+    int p = ShopListPosition(i);
+    if (p >= 0) SelectShopLine(p);
+    Changed();
+    return 1;
+}
+
+int16_t ShopEditQuantity() {
+    CloseShopLocatingBox();
+    if (ListIsEmpty()) return 1;
+    int i = CurrentItem();
+    char answer[6];
+    std::snprintf(answer, sizeof answer, "%4.1f", double(Item(i).quantity));
+    if (PromptBox("Quantity buying: ", answer, 5) == 0) return 1;
+    float q;
+    if (!ReadNumber(answer, q)) {
+        Refuse("Bad input");
+        return 1;
+    }
+    if (q < 0.01 || q >= 99.91) {
+        Refuse("Input is out of range.");
+        return 1;
+    }
+    SetQuantity(i, q);
+    RedrawShopCursorLine();
+    Changed();
+    return 1;
+}
+
+int16_t ShopEditUnitPrice() {
+    CloseShopLocatingBox();
+    if (ListIsEmpty()) return 1;
+    int i = CurrentItem();
+    char answer[6];
+    if (Slot(i).unitPrice == 0) {
+        std::snprintf(answer, sizeof answer, "**.**");
+    } else {
+        std::snprintf(answer, sizeof answer, "%5.2f", double(Slot(i).unitPrice));
+    }
+    if (PromptBox("Store's unit price: $ ", answer, 5) == 0) return 1;
+    float x;
+    if (!ReadNumber(answer, x)) {
+        Refuse("Bad input.");
+        return 1;
+    }
+    if (x < 0 || x > 99.99) {
+        Refuse("Price is out of range.");
+        return 1;
+    }
+    SetStoreUnitPrice(i, x);
+    RedrawShopCursorLine();
+    Changed();
+    return 1;
+}
+
+int16_t ShopEditTotalPrice() {
+    CloseShopLocatingBox();
+    if (ListIsEmpty()) return 1;
+    int i = CurrentItem();
+    // Only a file written elsewhere lists a quantity this small; dividing by it is refused.
+    if (!(Item(i).quantity >= 0.01)) {
+        Refuse("Input is out of range.");
+        return 1;
+    }
+    float t = float(double(Slot(i).unitPrice) * Item(i).quantity);
+    char answer[7];
+    if (t == 0) {
+        std::snprintf(answer, sizeof answer, "**.**");
+    } else {
+        std::snprintf(answer, sizeof answer, "%6.2f", double(t));
+    }
+    if (PromptBox("Store's total price: $ ", answer, 6) == 0) return 1;
+    float x;
+    if (!ReadNumber(answer, x)) {
+        Refuse("Bad input.");
+        return 1;
+    }
+    if (x < 0 || x > 999.99) {
+        Refuse("Price is out of range.");
+        return 1;
+    }
+    float unit = float(double(x) / Item(i).quantity);
+    SetStoreUnitPrice(i, unit);
+    RedrawShopCursorLine();
+    Changed();
+    return 1;
+}
+
+int16_t ShopEditCoupons() {
+    CloseShopLocatingBox();
+    if (ListIsEmpty()) return 1;
+    state.currentItem = int16_t(CurrentItem());
+    int16_t code = CouponsDialog();
+    RefreshShopScreen();
+    return code;
+}
+
+int16_t ShopNextStore() {
+    CloseShopLocatingBox();
+    state.currentStore = state.currentStore >= kStoreCount - 1 ? 0 : state.currentStore + 1;
+    Shop().shopCursor = 0;
+    RefreshShopScreen();
+    return 1;
+}
+
+int16_t ShopRemove() {
+    if (ListIsEmpty()) return 1;
+    int i = CurrentItem();
+    if (Item(i).listStatus == Bought) {
+        Refuse("You should \"unbuy\" the item first.");
+        return 1;
+    }
+    Item(i).listStatus = NotListed;
+    Shop().lastRemovedItem = int16_t(i);
+    RebuildShopList();
+    RefreshShopScreen();
+    Changed();
+    return 1;
+}
+
+int16_t ShopUnRemove() {
+    CloseShopLocatingBox();
+    int i = Shop().lastRemovedItem;
+    if (i < 0) {
+        Refuse("Nothing to UnRemove!");
+        return 1;
+    }
+    Item(i).listStatus = Listed;
+    RebuildShopList();
+    RefreshShopScreen();
+    int p = ShopListPosition(i);
+    if (p >= 0) SelectShopLine(p);
+    Shop().lastRemovedItem = -1;
+    Changed();
+    return 1;
+}
+
+int16_t ShopToInventory() {
+    CloseShopLocatingBox();
+    Shop().lastRemovedItem = -1;
+    return 2;
+}
+
+void SettleBoughtItem(int i) {
+    // Every value is stored as float at each step on purpose: the saved figures depend on it.
+    ItemRecord& item = Item(i);
+    StoreSlot& slot = Slot(i);
+    item.manufacturerCoupon = 0;
+    slot.storeCoupon = 0;
+    if (item.avgUnitPrice != 0) {
+        item.avgUnitPrice = float((double(slot.unitPrice) + item.avgUnitPrice) / 2.0);
+    } else {
+        item.avgUnitPrice = slot.unitPrice;
+    }
+    // Bought while still above the buy level: taken to have been at the buy level.
+    float e = state.stockEstimate[i];
+    if (e > item.buyBelow) {
+        e = item.buyBelow;
+        state.stockEstimate[i] = e;
+    }
+    float r;
+    if (item.stockDay != state.today) {
+        // Day numbers from a file may lie far apart: subtract wide, keep 32 bits.
+        int32_t days = int32_t(int64_t(state.today) - int64_t(item.stockDay));
+        r = float((double(item.stock) - e) / days);
+    } else {
+        r = item.consumptionRate;
+    }
+    if (r < 0.0001) r = 0;
+    if (!(item.consumptionRate > 0)) {
+        item.consumptionRate = r;
+    } else {
+        item.consumptionRate = float((double(item.consumptionRate) + r) * 0.5);
+    }
+    if (item.consumptionRate < 0.0001) item.consumptionRate = 0;
+    item.stockDay = state.today;
+    item.stock = float(double(e) + item.quantity);
+    item.quantity = 0;
+    item.listStatus = NotListed;
+}
+
+int16_t ShopDone() {
+    CloseShopLocatingBox();
+    if (state.shopListCount == 0 || Shop().boughtCount == 0) {
+        Beep();
+        return 1;
+    }
+    for (int p = 0; p < state.shopListCount; ++p) {
+        int i = state.shopList[p];
+        if (Item(i).listStatus == Bought) SettleBoughtItem(i);
+    }
+    RefreshStockEstimates();
+    RebuildShopList();
+    SortShopList();
+    DrawShopList();
+    ShowCounts();
+    ShowTax();
+    ShowTotal();
+    Changed();
+    return state.shopListCount == 0 ? 2 : 1;
+}
+
+int16_t ShopKeyHandler(KeyWord key) {
+    bool open = Shop().shopLocatingOpen;
+    switch (KeyScan(key)) {
+        case ScanMinus:
+            return open ? ShopLocateKey(key) : ShopQuantityDown();
+        case ScanEquals:
+            return open ? ShopLocateKey(key) : ShopQuantityUp();
+        case ScanTab:
+            CloseShopLocatingBox();
+            return (ShiftState() & 3) != 0 ? PreviousUnboughtItem() : NextUnboughtItem();
+        case ScanEnter:
+            return open ? ShopLocateKey(key) : NextUnboughtItem();
+        case ScanSpace:
+            return open ? ShopLocateKey(key) : ShopToggleBought();
+        case ScanLeft:
+            return open ? ShopLocateKey(key) : ShopQuantityDown();
+        case ScanRight:
+            return open ? ShopLocateKey(key) : ShopQuantityUp();
+        case ScanDel:
+            return open ? ShopLocateKey(key) : ShopRemove();
+        case ScanHome:
+            CloseShopLocatingBox();
+            return ShopCursorHome();
+        case ScanUp:
+            CloseShopLocatingBox();
+            return ShopCursorUp();
+        case ScanPgUp:
+            CloseShopLocatingBox();
+            return ShopPageUp();
+        case ScanEnd:
+            CloseShopLocatingBox();
+            return ShopCursorEnd();
+        case ScanDown:
+            CloseShopLocatingBox();
+            return ShopCursorDown();
+        case ScanPgDn:
+            CloseShopLocatingBox();
+            return ShopPageDown();
+        case ScanIns:
+            return ShopUnRemove();
+        default:
+            return ShopLocateKey(key);
+    }
+}

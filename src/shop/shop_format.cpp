@@ -1,0 +1,36 @@
+#include "shop/shop_format.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/records.h"
+#include "platform/console.h"
+
+void PrintFit(int width, const char* format, ...) {
+    char text[96];
+    if (width > int(sizeof text) - 1) width = int(sizeof text) - 1;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    text[width] = '\0';
+    Print("%s", text);
+}
+
+void FormatNumberFit(char* out, int width, const char* format, double value) {
+    char text[64];
+    int n = std::snprintf(text, sizeof text, format, value);
+    if (n < 0 || n > width) {
+        std::memset(out, '#', size_t(width));
+        out[width] = '\0';
+        return;
+    }
+    std::memcpy(out, text, size_t(n) + 1);
+}
+
+void CopyFieldFit(char* out, int width, const char* field, int fieldSize) {
+    int n = FieldLength(field, fieldSize);
+    if (n > width) n = width;
+    std::memcpy(out, field, size_t(n));
+    out[n] = '\0';
+}

@@ -1,0 +1,203 @@
+// Every amount below is stored as float the moment it is formed, with the step itself worked out
+// in double: the figures shown and saved depend on exactly these rounding points.
+#include "shop/shop_totals.h"
+
+#include "core/state.h"
+#include "platform/console.h"
+#include "shop/shop_format.h"
+
+namespace {
+
+ItemRecord& Item(int i) {
+    return state.items[i];
+}
+StoreSlot& Slot(int i) {
+    return state.items[i].stores[state.currentStore];
+}
+
+float TaxOf(int i, float cost) {
+    if (Item(i).taxable != 1) return 0;
+    return float(double(cost) * state.header.taxRate);  // rounded to float on purpose
+}
+
+float ShownTotal() {
+    float t = float(double(state.shop.boughtTotal) - BoughtCoupons());
+    return t < 0 ? 0 : t;
+}
+
+// The two figures at column 58 keep the cursor where the caller had it.
+void ShowFigure(int row, float value) {
+    int x = WhereX(), y = WhereY();
+    GotoXY(58, row);
+    if (value > 9999.99) {
+        Print("####.##");
+    } else {
+        PrintFit(7, "%7.2f", double(value));
+    }
+    GotoXY(1, 1);
+    GotoXY(x, y);
+}
+
+}  // namespace
+
+float EffectiveUnitPrice(int i) {
+    if (Slot(i).unitPrice != 0) return Slot(i).unitPrice;
+    if (Item(i).avgUnitPrice != 0) return Item(i).avgUnitPrice;
+    return 0;
+}
+
+void RebuildShopList() {
+    ShopScreenState& s = state.shop;
+    s.boughtCount = 0;
+    s.boughtTotal = 0;
+    s.boughtTax = 0;
+    int count = 0;
+    for (int i = 0; i < state.header.itemCount && i < kMaxItems; ++i) {
+        if (!IsListed(Item(i))) continue;
+        state.shopList[count++] = uint16_t(i);
+        if (Item(i).listStatus != Bought) continue;
+        ++s.boughtCount;
+        float cost = float(double(EffectiveUnitPrice(i)) * Item(i).quantity);
+        float tax = TaxOf(i, cost);
+        s.boughtTax = float(double(tax) + s.boughtTax);
+        s.boughtTotal = float(double(cost) + tax + s.boughtTotal);
+    }
+    state.shopListCount = uint16_t(count);
+}
+
+void MarkBought(int i) {
+    ShopScreenState& s = state.shop;
+    Item(i).listStatus = Bought;
+    float p = Slot(i).unitPrice;
+    if (!(p > 0)) {
+        // Buying where no price is recorded records the average price as this store's.
+        p = Item(i).avgUnitPrice;
+        Slot(i).unitPrice = p;
+    }
+    ++s.boughtCount;
+    float cost = float(double(Item(i).quantity) * p);
+    float tax = TaxOf(i, cost);
+    s.boughtTotal = float(double(s.boughtTotal) + cost + tax);
+    s.boughtTax = float(double(s.boughtTax) + tax);
+}
+
+void MarkUnbought(int i) {
+    ShopScreenState& s = state.shop;
+    Item(i).listStatus = Listed;
+    if (s.boughtCount > 0) --s.boughtCount;
+    float cost = float(double(Item(i).quantity) * Slot(i).unitPrice);
+    float tax = TaxOf(i, cost);
+    s.boughtTotal = float(double(s.boughtTotal) - cost - tax);
+    s.boughtTax = float(double(s.boughtTax) - tax);
+}
+
+void SetStoreUnitPrice(int i, float x) {
+    ShopScreenState& s = state.shop;
+    float old = Slot(i).unitPrice;
+    if (old == 0) old = Item(i).avgUnitPrice;
+    float delta = float(double(x) - old);
+    float taxDelta = 0;
+    if (Item(i).taxable == 1) {
+        taxDelta = float(double(Item(i).quantity) * delta * state.header.taxRate);
+    }
+    Slot(i).unitPrice = x;
+    if (Item(i).listStatus == Bought) {
+        s.boughtTax = float(double(s.boughtTax) + taxDelta);
+        s.boughtTotal = float(double(Item(i).quantity) * delta + s.boughtTotal + taxDelta);
+        ShowTotal();
+        ShowTax();
+    } else {
+        ShowCounts();
+    }
+}
+
+void SetQuantity(int i, float x) {
+    ShopScreenState& s = state.shop;
+    float delta = float(double(x) - Item(i).quantity);
+    float p = Slot(i).unitPrice != 0 ? Slot(i).unitPrice : Item(i).avgUnitPrice;
+    float taxDelta = 0;
+    if (Item(i).taxable == 1) taxDelta = float(double(p) * delta * state.header.taxRate);
+    Item(i).quantity = x;
+    if (Item(i).listStatus == Bought) {
+        s.boughtTax = float(double(s.boughtTax) + taxDelta);
+        s.boughtTotal = float(double(delta) * p + s.boughtTotal + taxDelta);
+        ShowTotal();
+        ShowTax();
+    } else {
+        ShowCounts();
+    }
+}
+
+float RemainingAmount() {
+    float sum = 0;
+    for (int k = 0; k < state.shopListCount; ++k) {
+        int i = state.shopList[k];
+        if (Item(i).listStatus == Bought) continue;
+        float p = Slot(i).unitPrice != 0 ? Slot(i).unitPrice : Item(i).avgUnitPrice;
+        float a = float(double(Item(i).quantity) * p);
+        if (Item(i).taxable == 1) a = float((1.0 + double(state.header.taxRate)) * a);
+        // Coupons are taken in full here, so one item may count below 0.
+        a = float(double(a) - Item(i).manufacturerCoupon - Slot(i).storeCoupon);
+        sum = float(double(sum) + a);
+    }
+    return sum < 0 ? 0 : sum;
+}
+
+float ItemCoupon(int i) {
+    float p = float(double(Slot(i).unitPrice) * Item(i).quantity);
+    if (p == 0) p = float(double(Item(i).quantity) * Item(i).avgUnitPrice);
+    float c = float(double(Slot(i).storeCoupon) + Item(i).manufacturerCoupon);
+    return c <= p ? c : p;
+}
+
+namespace {
+
+float CouponSum(bool boughtOnly) {
+    float sum = 0;
+    for (int k = 0; k < state.shopListCount; ++k) {
+        int i = state.shopList[k];
+        bool counts = boughtOnly ? Item(i).listStatus == Bought : IsListed(Item(i));
+        if (counts) sum = float(double(sum) + ItemCoupon(i));
+    }
+    return sum;
+}
+
+}  // namespace
+
+float ListedCoupons() {
+    return CouponSum(false);
+}
+float BoughtCoupons() {
+    return CouponSum(true);
+}
+
+void ShowCounts() {
+    GotoXY(1, 2);
+    Print("Items Bought: %d/%d    ", state.shop.boughtCount, state.shopListCount);
+    GotoXY(1, 3);
+    float remaining = RemainingAmount();
+    if (remaining > 9999.99) {
+        Print("Remaining: $####.##");
+    } else {
+        PrintFit(23, "Remaining: $%7.2f    ", double(remaining));
+    }
+    ShowCouponLine();
+}
+
+void ShowCouponLine() {
+    GotoXY(24, 3);
+    // Huge coupons from a file are cut at column 49, before the "Total: $" label.
+    PrintFit(26, "Coupon: $%5.2f/$%5.2f   ", double(BoughtCoupons()), double(ListedCoupons()));
+}
+
+void ShowTax() {
+    if (state.shop.boughtTax < 0) state.shop.boughtTax = 0;
+    ShowFigure(2, state.shop.boughtTax);
+}
+
+void ShowTotal() {
+    int x = WhereX(), y = WhereY();
+    ShowCouponLine();
+    GotoXY(x, y);
+    ShowFigure(3, ShownTotal());
+}

@@ -1,0 +1,82 @@
+// The system calls the inventory file goes through, so tests can make any one of them fail.
+#pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
+class FileOps {
+  public:
+    virtual ~FileOps() = default;
+    virtual int Open(const char* path, int flags, mode_t mode);
+    virtual ssize_t Read(int fd, void* buffer, size_t count);
+    virtual ssize_t Write(int fd, const void* buffer, size_t count);
+    virtual int Fstat(int fd, struct stat* info);
+    virtual int Fchmod(int fd, mode_t mode);
+    virtual int Fsync(int fd);
+    virtual int Close(int fd);
+    virtual int Rename(const char* from, const char* to);
+    virtual int Unlink(const char* path);
+};
+
+// The operations in use; the real system calls unless a test installed others.
+FileOps& Files();
+// Installs ops (kept alive by the caller); nullptr restores the real system calls.
+void SetFileOps(FileOps* ops);
+
+// The calls a fault can be injected into.
+enum class FileCall { Open, Read, Write, Fstat, Fchmod, Fsync, Close, Rename, Unlink };
+
+// Real system calls, except that the n-th call (1-based, counted from installation) of one kind
+// fails with the given errno.
+class FaultyFileOps : public FileOps {
+  public:
+    // Fails the nth call of this kind with error; nth 0 fails every call of the kind.
+    void FailAt(FileCall call, int nth, int error);
+    int Calls(FileCall call) const { return counts_[int(call)]; }
+
+    int Open(const char* path, int flags, mode_t mode) override;
+    ssize_t Read(int fd, void* buffer, size_t count) override;
+    ssize_t Write(int fd, const void* buffer, size_t count) override;
+    int Fstat(int fd, struct stat* info) override;
+    int Fchmod(int fd, mode_t mode) override;
+    int Fsync(int fd) override;
+    int Close(int fd) override;
+    int Rename(const char* from, const char* to) override;
+    int Unlink(const char* path) override;
+
+  private:
+    // True (errno set) when this call is the one to fail.
+    bool Fails(FileCall call);
+
+    int counts_[9] = {};
+    bool armed_ = false;
+    FileCall call_ = FileCall::Open;
+    int nth_ = 0;
+    int error_ = 0;
+};
+
+// Owns a descriptor and closes it through Files() on every way out.
+class FileHandle {
+  public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { Close(); }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Takes fd, closing any descriptor held before.
+    void Reset(int fd) {
+        Close();
+        fd_ = fd;
+    }
+    // Closes now; false when the close reported an error.
+    bool Close();
+
+  private:
+    int fd_ = -1;
+};
+
+// Writes all count bytes, resuming after partial writes and interruptions; false on failure.
+bool WriteAll(int fd, const void* buffer, size_t count);
+// Reads up to count bytes, resuming after partial reads; the number read, -1 on error.
+ssize_t ReadAll(int fd, void* buffer, size_t count);

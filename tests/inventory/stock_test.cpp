@@ -1,0 +1,153 @@
+#include "inventory/stock.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "support/harness.h"
+
+namespace {
+
+class Stock : public ConsoleTest {
+  protected:
+    Stock() {
+        state.today = 1000;
+        state.header.daysBetweenShoppings = 7;
+        state.nextShoppingDay = state.today + 7;
+        state.header.taxRate = 0.06f;
+    }
+    ItemRecord& Add(const char* name, float stock, float rate, int daysAgo, float buyBelow = 0) {
+        int i = state.header.itemCount++;
+        ItemRecord& it = state.items[i];
+        it = ItemRecord{};
+        std::snprintf(it.name, sizeof it.name, "%s", name);
+        it.stock = stock;
+        it.consumptionRate = rate;
+        it.stockDay = state.today - daysAgo;
+        it.buyBelow = buyBelow;
+        return it;
+    }
+    static std::string Cents(float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", double(v));
+        return buf;
+    }
+};
+
+TEST_F(Stock, EstimateAndRecommendationOfTheWorkedExample) {
+    Add("flour", 3, 0.5f, 2, 4);
+    RefreshStockEstimates();
+    EXPECT_EQ(state.stockEstimate[0], 2.0f);
+    EXPECT_EQ(RecommendedQuantity(0), 6);  // projected 2 - 3.5 = -1.5, need ceil(5.5)
+}
+
+TEST_F(Stock, EstimatesAreStoredAsFloatsAndNeverBelowOneCent) {
+    struct Case {
+        float stock, rate;
+        int daysAgo;
+        float expected;
+    } cases[] = {
+        {4.25f, 3.0f, 0, 4.25f},                         // counted today: the stock itself
+        {0.004f, 0.0f, 3, 0.0f},                         // below 0.01 is stored as 0
+        {0.01f, 0.0f, 3, 0.0f},                          // 0.01 as a float lies below 0.01
+        {0.02f, 0.0f, 3, 0.02f}, {1.0f, 1.0f, 4, 0.0f},  // -3 becomes 0
+        {2.0f, 0.5f, -2, 3.0f},  // a stock day after today raises the estimate
+    };
+    for (const Case& c : cases) Add("x", c.stock, c.rate, c.daysAgo);
+    RefreshStockEstimates();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(state.stockEstimate[i], cases[i].expected) << "case " << i;
+    }
+}
+
+TEST_F(Stock, RecommendedQuantityLimits) {
+    struct Case {
+        const char* what;
+        float stock, rate, buyBelow;
+        int expected;
+    } cases[] = {
+        {"no buy level, empty and used fast", 0, 9, 0, 0},
+        {"projected exactly at the buy level", 5, 0, 5, 0},
+        {"projected 0.001 below", 5, 0, 5.001f, 1},
+        {"a shortfall of 0.1", 4.9f, 0, 5, 1},
+        {"zero consumption, whole difference rounded up", 2.5f, 0, 6, 4},
+        {"a shortfall of 150 units", 0, 0, 150, 99},
+        {"above the buy level", 20, 1, 10, 0},
+    };
+    for (const Case& c : cases) Add(c.what, c.stock, c.rate, 0, c.buyBelow);
+    RefreshStockEstimates();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(RecommendedQuantity(int(i)), cases[i].expected) << cases[i].what;
+    }
+}
+
+TEST_F(Stock, CostWithTaxAndManufacturerCoupon) {
+    struct Case {
+        uint8_t taxable;
+        float coupon;
+        const char* cost;
+        const char* counted;
+    } cases[] = {
+        {1, 1.0f, "5.36", "1.00"},   // 6.00 + 0.36 - 1.00
+        {1, 10.0f, "0.36", "6.00"},  // the coupon lowers the cost down to the tax
+        {0, 10.0f, "0.00", "6.00"},
+        {2, 0.0f, "6.00", "0.00"},  // only 1 counts as taxable
+    };
+    for (const Case& c : cases) {
+        ItemRecord& it = Add("milk", 0, 0, 0);
+        it.avgUnitPrice = 2.0f;
+        it.quantity = 3;
+        it.taxable = c.taxable;
+        it.manufacturerCoupon = c.coupon;
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(Cents(ItemCost(int(i))), cases[i].cost) << "case " << i;
+        EXPECT_EQ(Cents(CouponApplied(int(i))), cases[i].counted) << "case " << i;
+        EXPECT_EQ(ItemCostOf(state.items[i]), ItemCost(int(i)));
+    }
+}
+
+TEST_F(Stock, ListTotalsCountOnlyListedAndBoughtItems) {
+    uint8_t statuses[] = {NotListed, Listed, Bought, 7};
+    for (uint8_t s : statuses) {
+        ItemRecord& it = Add("tea", 0, 0, 0);
+        it.avgUnitPrice = 2.0f;
+        it.quantity = 3;
+        it.taxable = 1;
+        it.manufacturerCoupon = 1.0f;
+        it.listStatus = s;
+    }
+    RecomputeListCost();
+    RecountList();
+    EXPECT_EQ(state.listCount, 2);
+    EXPECT_EQ(Cents(state.listCost), "10.72");
+    EXPECT_EQ(Cents(CouponTotal()), "2.00");
+
+    RemoveFromListTotals(1);
+    RemoveFromListTotals(2);
+    RemoveFromListTotals(2);  // more than was added: the cost stops at 0
+    EXPECT_EQ(state.listCost, 0.0f);
+    AddToListTotals(1);
+    EXPECT_EQ(Cents(state.listCost), "5.36");
+}
+
+TEST_F(Stock, RecommendListsShortItemsAndLeavesTheRest) {
+    ItemRecord& shortBought = Add("a", 0, 0, 0, 3);
+    shortBought.listStatus = Bought;
+    shortBought.quantity = 1;
+    ItemRecord& fine = Add("b", 10, 0, 0, 3);
+    fine.listStatus = Listed;
+    fine.quantity = 2.5f;
+    ItemRecord& unlisted = Add("c", 10, 0, 0, 3);
+    unlisted.quantity = 4;
+    RefreshStockEstimates();
+    Recommend();
+    EXPECT_EQ(shortBought.listStatus, Listed);
+    EXPECT_EQ(shortBought.quantity, 3.0f);
+    EXPECT_EQ(fine.listStatus, Listed);
+    EXPECT_EQ(fine.quantity, 2.5f);
+    EXPECT_EQ(unlisted.listStatus, NotListed);
+    EXPECT_EQ(unlisted.quantity, 4.0f);
+}
+
+}  // namespace

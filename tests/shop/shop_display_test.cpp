@@ -1,0 +1,186 @@
+#include "shop/shop_display.h"
+
+#include "shop/shop_totals.h"
+#include "shop_fixture.h"
+
+namespace {
+
+class ShopDisplayTest : public ShopTest {
+  protected:
+    // Builds, sorts and draws the list as the screen does on entry.
+    void Show() {
+        RebuildShopList();
+        SortShopList();
+        DrawShopList();
+    }
+    // n items named Item00.. in list order.
+    void AddMany(int n) {
+        for (int k = 0; k < n; ++k) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Item%02d", k);
+            Add({.name = name});
+        }
+    }
+    std::string NameOnLine(int k) { return Text(7 + k, 7, 6); }
+};
+
+TEST_F(ShopDisplayTest, LineShowsMarksAisleNameUnitQuantityAndPricePart) {
+    struct Case {
+        ItemSpec spec;
+        const char* head;  // columns 2..6
+        const char* tail;  // columns 51..63
+    };
+    const Case cases[] = {
+        {{.name = "a", .quantity = 4, .storePrice = 2.50f, .aisle = "12"},
+         "\x04 12 ",
+         " 4.0    10.00"},
+        {{.name = "b", .quantity = 2, .avgUnitPrice = 1.25f}, "\x04    ", " 2.0  ~  2.50"},
+        {{.name = "c", .quantity = 2}, "\x04    ", " 2.0    **.**"},
+        // A store price of 0.01 is stored below 0.01 and counts as none.
+        {{.name = "d", .avgUnitPrice = 1.00f, .storePrice = 0.01f}, "\x04    ", " 1.0  ~  1.00"},
+        {{.name = "e", .quantity = 50, .storePrice = 25.00f}, "\x04    ", "50.0   ###.##"},
+        {{.name = "f", .status = Bought, .aisle = "B"}, "   B ", " 1.0    **.**"},
+        // Values from a file that would not fit their columns are held to them.
+        {{.name = "g", .quantity = 12345, .storePrice = 0.5f, .aisle = "ABCDE"},
+         "\x04"
+         "ABC ",
+         "####   ###.##"},
+        {{.name = "h", .quantity = -50, .storePrice = 100.0f}, "\x04    ", "####   ######"},
+    };
+    for (const Case& c : cases) {
+        state.header.itemCount = 0;
+        int i = Add(c.spec);
+        for (int row = 7; row <= 16; ++row) {
+            GotoXY(64, row);
+            Print("|");
+        }
+        RebuildShopList();
+        DrawShopLine(i, 3);
+        std::string tail = c.tail;
+        EXPECT_EQ(Text(10, 2, 5), c.head) << c.spec.name;
+        EXPECT_EQ(Text(10, 64 - int(tail.size()), int(tail.size())), tail) << c.spec.name;
+        EXPECT_EQ(Text(10, 7, 20), c.spec.name + std::string(19, ' ')) << c.spec.name;
+        EXPECT_EQ(Text(10, 30, 4), "each") << c.spec.name;
+        EXPECT_EQ(Char(10, 64), '|') << c.spec.name;
+        uint16_t attr = c.spec.status == Bought ? state.AttrOffList : state.AttrOnList;
+        EXPECT_EQ(Attr(10, 2), attr) << c.spec.name;
+        EXPECT_EQ(Attr(10, 63), attr) << c.spec.name;
+    }
+}
+
+TEST_F(ShopDisplayTest, CouponMarkAndOverlongNames) {
+    int store = Add({.name = "store", .storeCoupon = 0.10f});
+    int maker = Add({.name = "maker", .manufacturerCoupon = -1.0f});
+    int none = Add({.name = "none", .storeCoupon = -1.0f});
+    int longName = Add({.name = "x"});
+    std::memset(state.items[longName].name, 'N', 21);  // no terminator in the file
+    RebuildShopList();
+    DrawShopLine(store, 0);
+    DrawShopLine(maker, 1);
+    DrawShopLine(none, 2);
+    DrawShopLine(longName, 3);
+    EXPECT_EQ(Char(7, 28), 0x13);
+    EXPECT_EQ(Char(8, 28), 0x13);
+    EXPECT_EQ(Char(9, 28), ' ');
+    EXPECT_EQ(Text(10, 7, 22), std::string(20, 'N') + "  ");
+}
+
+TEST_F(ShopDisplayTest, CursorBarTakesTheColourOfItsItem) {
+    Add({.name = "Apples"});
+    Add({.name = "Bread", .status = Bought});
+    Show();
+    EXPECT_EQ(Attr(7, 2), state.AttrCursorOnList);
+    EXPECT_EQ(Attr(8, 2), state.AttrOffList);
+    SelectShopLine(1);
+    EXPECT_EQ(Attr(7, 30), state.AttrOnList);
+    EXPECT_EQ(Attr(8, 30), 0x40);
+    EXPECT_EQ(Attr(9, 2), state.AttrOffList);  // blank line past the end
+}
+
+TEST_F(ShopDisplayTest, MovementScrollsByOneAtTheEdgeAndRetopsOtherwise) {
+    AddMany(25);
+    struct Step {
+        int from;
+        int16_t (*move)();
+        int cursor;
+        int top;
+    };
+    const Step steps[] = {
+        {9, ShopCursorDown, 10, 1}, {0, ShopCursorEnd, 24, 24}, {3, ShopPageDown, 13, 13},
+        {14, ShopPageDown, 24, 15}, {7, ShopPageUp, 0, 0},      {24, ShopCursorHome, 0, 0},
+        {10, ShopCursorUp, 9, 9},
+    };
+    for (const Step& s : steps) {
+        state.shop.shopTop = int16_t(s.from > 9 ? s.from : 0);
+        state.shop.shopCursor = int16_t(s.from);
+        Show();
+        s.move();
+        EXPECT_EQ(state.shop.shopCursor, s.cursor) << "from " << s.from;
+        EXPECT_EQ(state.shop.shopTop, s.top) << "from " << s.from;
+        EXPECT_EQ(NameOnLine(s.cursor - s.top),
+                  "Item" + std::to_string(s.cursor / 10) + std::to_string(s.cursor % 10));
+        EXPECT_EQ(Attr(7 + s.cursor - s.top, 10), state.AttrCursorOnList);
+    }
+    // End shows the last entry alone on the first line.
+    state.shop.shopTop = 0;
+    state.shop.shopCursor = 0;
+    Show();
+    ShopCursorEnd();
+    EXPECT_EQ(Text(8, 2, 62), std::string(62, ' '));
+    EXPECT_EQ(Attr(16, 2), state.AttrOffList);
+}
+
+TEST_F(ShopDisplayTest, MovementAtTheEndsBeeps) {
+    AddMany(2);
+    Show();
+    ShopCursorUp();
+    EXPECT_EQ(backend.beeps(), 1);
+    ShopCursorEnd();
+    ShopCursorDown();
+    EXPECT_EQ(backend.beeps(), 2);
+    state.header.itemCount = 0;
+    Show();
+    for (auto move : {ShopCursorHome, ShopCursorEnd, ShopPageUp, ShopPageDown, NextUnboughtItem}) {
+        move();
+    }
+    EXPECT_EQ(backend.beeps(), 7);
+}
+
+TEST_F(ShopDisplayTest, UnboughtJumpsWrapAndSkipBoughtEntries) {
+    Add({.name = "A", .aisle = "1"});
+    Add({.name = "B", .status = Bought, .aisle = "2"});
+    Add({.name = "C", .status = Bought, .aisle = "3"});
+    Show();
+    NextUnboughtItem();  // only the current entry is unbought: it stays
+    EXPECT_EQ(state.shop.shopCursor, 0);
+    EXPECT_EQ(backend.beeps(), 0);
+    state.items[2].listStatus = Listed;
+    NextUnboughtItem();
+    EXPECT_EQ(state.shop.shopCursor, 2);
+    NextUnboughtItem();
+    EXPECT_EQ(state.shop.shopCursor, 0);
+    PreviousUnboughtItem();
+    EXPECT_EQ(state.shop.shopCursor, 2);
+    state.items[0].listStatus = state.items[2].listStatus = Bought;
+    NextUnboughtItem();
+    EXPECT_EQ(backend.beeps(), 1);
+}
+
+TEST_F(ShopDisplayTest, HeaderShowsStoreTitlesAndLabels) {
+    std::strcpy(state.storeNames[0], "A much longer n");
+    Add({.name = "A"});
+    RebuildShopList();
+    DrawShopHeader();
+    EXPECT_EQ(Text(1, 24, 27), "SHOPPING AT A much longer n");
+    std::memcpy(state.storeNames[0], "Corner\0longer n", 16);
+    RefreshShopScreen();
+    EXPECT_EQ(Text(1, 24, 27), "SHOPPING AT Corner         ");
+    std::memcpy(state.storeNames[0], "ABCDEFGHIJKLMNOP", 16);  // no terminator
+    RefreshShopScreen();
+    EXPECT_EQ(Text(1, 24, 28), "SHOPPING AT ABCDEFGHIJKLMNO ");
+    EXPECT_EQ(Text(2, 52, 6), "Tax: $");
+    EXPECT_EQ(Text(3, 50, 8), "Total: $");
+    EXPECT_EQ(Trimmed(5), "  Aisle    Item                Unit             Quantity  Price");
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// A scripted backend that remembers what the user saw: every prompt-box message, the screen at
+// the first key read and the screen at the wait for Enter after a failed start.
+#pragma once
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/scripted_backend.h"
+
+class MessageBackend : public ScriptedBackend {
+  public:
+    void Present(const uint8_t* image, int x, int y, int shape) override {
+        ScriptedBackend::Present(image, x, y, shape);
+        std::string message = BoxMessage(image);
+        if (!message.empty() && (messages.empty() || messages.back() != message)) {
+            messages.push_back(message);
+        }
+        last.assign(image, image + kScreenBytes);
+    }
+    KeyEvent NextKey() override {
+        if (atFirstKey.empty()) atFirstKey = last;
+        if (onFirstKey) std::exchange(onFirstKey, nullptr)();
+        return ScriptedBackend::NextKey();
+    }
+    void WaitForEnter() override {
+        atWaitForEnter = last;
+        ScriptedBackend::WaitForEnter();
+    }
+
+    // The text of a row of an image, code page 437 bytes.
+    static std::string RowOf(const std::vector<uint8_t>& image, int row) {
+        std::string out;
+        for (int c = 0; c < kScreenCols && !image.empty(); ++c) {
+            out += char(image[size_t(((row - 1) * kScreenCols + c) * 2)]);
+        }
+        return out;
+    }
+
+    std::vector<std::string> messages;
+    std::vector<uint8_t> last;
+    std::vector<uint8_t> atWaitForEnter;
+    std::vector<uint8_t> atFirstKey;
+    // Runs once, when the first key is read (stands in for a command that changes data).
+    std::function<void()> onFirstKey;
+
+  private:
+    static uint8_t At(const uint8_t* image, int row, int col) {
+        return image[((row - 1) * kScreenCols + (col - 1)) * 2];
+    }
+    // The prompt box: a frame on rows 9-11, centred in the 64 working columns, its message on
+    // row 10 (blanks of an input area included). Empty when no box is up.
+    static std::string BoxMessage(const uint8_t* image) {
+        for (int width = 64; width >= 3; --width) {
+            int left = (64 - width) / 2, right = left + width - 1;
+            if (left < 1) continue;
+            if (At(image, 9, left) == 0xDA && At(image, 9, right) == 0xBF &&
+                At(image, 10, left) == 0xB3 && At(image, 10, right) == 0xB3 &&
+                At(image, 11, left) == 0xC0 && At(image, 11, right) == 0xD9) {
+                std::string text;
+                for (int c = left + 1; c < right; ++c) text += char(At(image, 10, c));
+                return text;
+            }
+        }
+        return "";
+    }
+};

@@ -1,0 +1,87 @@
+// The inventory file's tests: a fresh directory with the program's configuration beside it,
+// a backend that records the messages, and builders of inventory file images.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/app.h"
+#include "core/heap.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "platform/console.h"
+#include "store/config_file.h"
+#include "store/file_ops.h"
+#include "store/inventory_file.h"
+#include "store/message_backend.h"
+#include "support/harness.h"
+
+class StoreTest : public ::testing::Test {
+  protected:
+    StoreTest() {
+        ConfigFree();
+        state = AppState{};
+        FailAllocationAt(nullptr, 0);
+        SetFileOps(nullptr);
+        ConsoleReset();
+        ConsoleAttach(&backend);
+        dir.Write("orvik.cfg", "[Display]\nPromptDelay=0\n");
+    }
+    ~StoreTest() override {
+        SetFileOps(nullptr);
+        ConsoleAttach(nullptr);
+        ConfigFree();
+    }
+
+    void Keys(const std::string& script) { ASSERT_TRUE(backend.AddKeys(script)) << script; }
+    // The whole program; its exit status, or -1000 when the keys ran out first.
+    int Run(const std::string& script = "") {
+        Keys(script);
+        try {
+            return RunProgram(dir.File("orvik"), &backend);
+        } catch (const ScriptEnded&) {
+            return -1000;
+        }
+    }
+    int Load() { return LoadInventory(dir.File("orvik")); }
+    std::vector<uint8_t> Bytes(const std::string& name) const {
+        std::string s = dir.Read(name);
+        return std::vector<uint8_t>(s.begin(), s.end());
+    }
+
+    TempDir dir;
+    MessageBackend backend;
+};
+
+// An inventory file image: header fields as given, items and names filled with arbitrary bytes
+// (string fields without terminators, bytes after terminators, any float bits).
+struct ImageSpec {
+    const char* version = "1.00";
+    int itemCount = 3;
+    int storeCount = 5;
+    uint16_t magic1 = kMagic1;
+    uint16_t magic2 = kMagic2;
+};
+
+inline std::vector<uint8_t> MakeImage(const ImageSpec& spec, unsigned seed = 7) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(
+        size_t(kHeaderBytes + spec.itemCount * kItemBytes + spec.storeCount * kStoreNameBytes));
+    for (auto& b : bytes) b = uint8_t(random());
+    InventoryHeader h;
+    DecodeHeader(bytes.data(), h);
+    h.magic1 = spec.magic1;
+    h.magic2 = spec.magic2;
+    std::memset(h.version, 0, sizeof h.version);
+    std::strncpy(h.version, spec.version, sizeof h.version);
+    h.version[30] = 'z';  // a byte after the terminator, carried along
+    h.itemCount = uint16_t(spec.itemCount);
+    h.storeCount = uint16_t(spec.storeCount);
+    h.daysBetweenShoppings = 7;
+    h.taxRate = 0.06f;
+    EncodeHeader(h, bytes.data());
+    return bytes;
+}

@@ -1,0 +1,151 @@
+#include "ui/textblock.h"
+
+#include <cmath>
+
+#include "core/heap.h"
+#include "ui/promptbox.h"
+#include "ui_support.h"
+
+namespace {
+
+class TextBlocks : public UiTest {};
+
+TEST_F(TextBlocks, HideRestoresTheCellsUnderTheBlockEvenAfterOthersWroteOverIt) {
+    Pattern();
+    std::vector<uint8_t> before = Snapshot();
+    const char* lines[] = {"abcd", "efgh", "ijkl", nullptr};
+    TextBlockPtr block(TextBlockCreate(9, 30, 0x27, lines));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->width, 8);
+    EXPECT_EQ(block->lines, 3);
+    TextBlockShow(block.get());
+    EXPECT_EQ(Text(9, 30, 4), "abcd");
+    EXPECT_EQ(Text(11, 30, 4), "ijkl");
+    EXPECT_EQ(Attr(10, 33), 0x27);
+    EXPECT_EQ(Char(10, 34), before[((10 - 1) * 80 + 33) * 2]);  // the next cell is not the block's
+
+    GotoXY(31, 10);
+    Print("ZZ");
+    TextBlockHide(block.get());
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(TextBlocks, EmptyListGivesNoBlockAndFreeingNothingIsHarmless) {
+    const char* none[] = {nullptr};
+    EXPECT_EQ(TextBlockCreate(1, 1, 0x27, none), nullptr);
+    TextBlockFree(nullptr);
+    MeterFree(nullptr);
+}
+
+TEST_F(TextBlocks, PadCopyFillsToWidthFromTheOffsetWithoutATerminator) {
+    char line[] = "XXXXXXXXXX";
+    PadCopy(1, "ab", line, 5);
+    EXPECT_STREQ(line, "Xab   XXXX");
+    char longer[] = "XXXXXX";
+    PadCopy(0, "abcdef", longer, 3);  // copied whole
+    EXPECT_STREQ(longer, "abcdef");
+}
+
+TEST_F(TextBlocks, MeterBoxTitleAndBarGeometry) {
+    Pattern();
+    std::vector<uint8_t> before = Snapshot();
+    struct Case {
+        const char* title;
+        int index;
+    };
+    for (Case c :
+         {Case{"Loading...", 20}, Case{"Saving...", 20}, Case{"Printing to file...", 15}}) {
+        MeterPtr meter(MeterCreate(c.title, 9, 6));
+        EXPECT_EQ(Char(9, 6), 0xDA);
+        EXPECT_EQ(Char(9, 59), 0xBF);
+        EXPECT_EQ(Char(12, 6), 0xC0);
+        EXPECT_EQ(Char(12, 59), 0xD9);
+        EXPECT_EQ(Text(10, 6 + c.index, int(strlen(c.title))), c.title) << c.title;
+        EXPECT_EQ(Char(10, 6 + c.index - 1), ' ');
+        EXPECT_EQ(Text(11, 6, 3), "\xB3 \xB1");
+        EXPECT_EQ(Text(11, 57, 3), "\xB1 \xB3");
+        EXPECT_EQ(Attr(11, 30), 0x27);
+        EXPECT_EQ(meter->barRow, 11);
+        EXPECT_EQ(meter->barColumn, 8);
+        meter.reset();
+        EXPECT_EQ(Snapshot(), before) << c.title;
+    }
+}
+
+TEST_F(TextBlocks, MeterFillsTruncatedSinglePrecisionCells) {
+    struct Case {
+        float fraction;
+        int filled;
+    };
+    MeterPtr meter(MeterCreate("Saving...", 9, 6));
+    for (Case c : {Case{1.0f, 50}, Case{0.5f, 25}, Case{0.999f, 49}, Case{0.7f, 34}, Case{0.04f, 1},
+                   Case{0.02f, 0}, Case{0.0f, 0}}) {
+        MeterSet(meter.get(), c.fraction);
+        int filled = 0;
+        while (filled < 50 && Char(11, 8 + filled) == 0xDB) ++filled;
+        EXPECT_EQ(filled, c.filled) << c.fraction;
+        for (int i = filled; i < 50; ++i) ASSERT_EQ(Char(11, 8 + i), 0xB1) << c.fraction;
+        EXPECT_EQ(Attr(11, 8), 0x27);
+        EXPECT_EQ(Char(11, 58), ' ');  // the bar stays inside its box
+    }
+}
+
+using TextBlocksDeathTest = TextBlocks;
+
+TEST_F(TextBlocksDeathTest, MeterOutOfRangeEndsTheProgramAbnormally) {
+    for (float bad : {1.0001f, -0.01f, std::nanf("")}) {
+        EXPECT_EXIT(
+            {
+                MeterPtr meter(MeterCreate("Saving...", 9, 6));
+                MeterSet(meter.get(), bad);
+            },
+            ::testing::ExitedWithCode(3), "Abnormal program termination")
+            << bad;
+    }
+}
+
+TEST_F(TextBlocksDeathTest, HeapFailureReportsTheModuleAndSite) {
+    struct Site {
+        const char* module;
+        int site;
+    };
+    for (Site s : {Site{"MENU", 332}, Site{"MENU", 337}, Site{"MENU", 344}, Site{"METER", 26}}) {
+        EXPECT_EXIT(
+            {
+                Keys("Enter");
+                FailAllocationAt(s.module, s.site);
+                MeterPtr meter(MeterCreate("Loading...", 9, 6));
+            },
+            ::testing::ExitedWithCode(1), "")
+            << s.module << " " << s.site;
+    }
+}
+
+class Messages : public UiTest {};
+
+TEST_F(Messages, BadInputBoxIsCentredForThePromptDelayAndThenRemoved) {
+    Pattern();
+    std::vector<uint8_t> before = Snapshot();
+    PromptBox("Bad input.", nullptr, 0);
+    ASSERT_EQ(rec.frames.size(), 1u);
+    const Frame& shown = FrameAt(0);
+    EXPECT_EQ(shown.Text(9, 26, 12), "\xDA" + std::string(10, '\xC4') + "\xBF");
+    EXPECT_EQ(shown.Text(10, 26, 12),
+              "\xB3"
+              "Bad input.\xB3");
+    EXPECT_EQ(shown.Text(11, 26, 12), "\xC0" + std::string(10, '\xC4') + "\xD9");
+    EXPECT_EQ(shown.Attr(10, 26), 0x27);
+    EXPECT_EQ(shown.Attr(10, 37), 0x27);
+    EXPECT_NE(shown.Char(10, 25), 0xB3);  // nothing drawn outside the box
+    EXPECT_EQ(rec.sleptSeconds(), 3);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Messages, KeysPressedDuringAMessageStayQueued) {
+    Keys("\"x\" Enter");
+    ShowMessage("Value out of range.");
+    EXPECT_EQ(rec.keysLeft(), 2u);
+    EXPECT_EQ(Beeps(), 0);
+}
+
+}  // namespace
