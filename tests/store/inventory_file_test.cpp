@@ -56,7 +56,7 @@ TEST_F(InventoryFileTest, StartingWithoutAFileCreatesTheNewFileImage) {
         std::copy(name.begin(), name.end(), expected.begin() + 81 + 16 * s);
     }
 
-    EXPECT_EQ(Run("F10"), ExitOk);
+    EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), expected);
     EXPECT_TRUE(HasMessage(backend, "Starting a new inventory file"));
     EXPECT_EQ(state.header.itemCount, 0);
@@ -526,12 +526,12 @@ TEST_P(QuitWithChanges, TheRunningProgramAsksBeforeItEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QuitWithChanges,
-                         ::testing::Values(QuitCase{"F10 \"n\" Enter", ExitOk, false},
-                                           QuitCase{"F10 \"y\" Enter", ExitOk, true},
-                                           QuitCase{"F10 Esc", -1000, false},
-                                           QuitCase{"F10 Enter", -1000, false},
-                                           QuitCase{"F10 \"x\" Enter", -1000, false},
-                                           QuitCase{"F10 Esc F10 \"Y\" Enter", ExitOk, true}));
+                         ::testing::Values(QuitCase{QUIT_KEYS " \"n\" Enter", ExitOk, false},
+                                           QuitCase{QUIT_KEYS " \"y\" Enter", ExitOk, true},
+                                           QuitCase{QUIT_KEYS " Esc", -1000, false},
+                                           QuitCase{QUIT_KEYS " Enter", -1000, false},
+                                           QuitCase{QUIT_KEYS " \"x\" Enter", -1000, false},
+                                           QuitCase{QUIT_KEYS " \"Y\" Enter", ExitOk, true}));
 
 TEST_F(InventoryFileTest, TheRunningProgramStaysWhenTheSaveFailsAndEndsOnceItWorks) {
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
@@ -541,7 +541,7 @@ TEST_F(InventoryFileTest, TheRunningProgramStaysWhenTheSaveFailsAndEndsOnceItWor
         faults.FailAt(FileCall::Rename, 1, EIO);
         SetFileOps(&faults);
     };
-    EXPECT_EQ(Run("F10 \"y\" Enter"), -1000);
+    EXPECT_EQ(Run(QUIT_KEYS " \"y\" Enter"), -1000);
     EXPECT_TRUE(HasMessage(backend, "Can't write inventory file."));
     EXPECT_TRUE(Bytes("SHOPLIST.ORV") == kThreeItems);
     EXPECT_EQ(state.unsavedChanges, 1);
