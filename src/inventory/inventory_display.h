@@ -1,5 +1,9 @@
-// The inventory screen's drawing and cursor operations other screens and dialogs call.
+// The inventory screen's drawing, cursor and search operations, also called by other screens
+// and dialogs.
 #pragma once
+#include <cstdint>
+
+#include "platform/keys.h"
 
 void DrawInventoryHeader();
 void ShowItemCount();
@@ -7,6 +11,8 @@ void ShowListCount();
 void ShowListCost();
 void ShowCouponTotal();
 void DrawItemLine(int item, int line);
+// Repaints columns 2-63 of the item's row in the attribute, when the item is on screen.
+void PaintLine(int item, uint8_t attribute);
 void MoveCursorTo(int item);
 void RedrawCurrentLine();
 void DrawListLines();
@@ -14,3 +20,22 @@ void ListRefresh();
 // The active screen's header: the inventory's, or the shop screen's.
 void RedrawScreenHeader();
 void CloseLocatingBox();
+
+// Movement commands; each returns 1.
+int16_t CursorUp();
+int16_t CursorDown();
+int16_t CursorHome();
+int16_t CursorEnd();
+int16_t PageUp();
+int16_t PageDown();
+int16_t NextListedItem();
+int16_t PreviousListedItem();
+// The type-ahead search for keys no command uses; returns 1.
+int16_t LocateKey(KeyWord key);
+
+// A figure formatted into exactly its column's width: what does not fit is cut off.
+void FormatInColumn(char* out, int width, const char* format, double value);
+// Case-folds a-z only, as the inventory's order does.
+inline unsigned char FoldCase(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? c - 32 : c;
+}

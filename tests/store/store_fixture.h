@@ -20,7 +20,7 @@
 #include "support/harness.h"
 
 // The keys that quit from the inventory screen (they lead to the save-changes question).
-#define QUIT_KEYS "F10"
+#define QUIT_KEYS "F10 \"q\""
 
 class StoreTest : public ::testing::Test {
   protected:

@@ -1,0 +1,398 @@
+#include "inventory/inventory_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "core/state.h"
+#include "dialogs/coupons.h"
+#include "inventory/inventory_display.h"
+#include "inventory/inventory_menu.h"
+#include "inventory/item_form.h"
+#include "inventory/stock.h"
+#include "platform/console.h"
+#include "ui/cmdbar.h"
+#include "ui/help.h"
+#include "ui/promptbox.h"
+
+namespace {
+
+constexpr double kQuantityLimit = 99.91;  // quantities reach up to 99.9
+constexpr double kSmallestQuantity = 0.01;
+constexpr double kLeavesList = 0.1;
+constexpr double kSmallestRate = 0.0001;
+constexpr const char* kUnbuyFirst = "You must first \"UnBuy\" this item in the Shop Screen.";
+
+int ItemCount() {
+    return state.header.itemCount;
+}
+bool Empty() {
+    return ItemCount() == 0;
+}
+ItemRecord& Current() {
+    return state.items[state.currentItem];
+}
+
+// Refuses a command on an empty inventory (or a cursor that points nowhere).
+bool NoItem() {
+    if (Empty() || state.currentItem < 0 || state.currentItem >= ItemCount()) {
+        Beep();
+        return true;
+    }
+    return false;
+}
+
+void MarkChanged() {
+    state.unsavedChanges = 1;
+}
+
+// Text fields travel to the undelete buffer up to their terminator only.
+template <int N>
+void CopyText(char (&to)[N], const char (&from)[N]) {
+    int n = FieldLength(from);
+    std::memcpy(to, from, size_t(n));
+    if (n < N) to[n] = '\0';
+}
+
+void CopyToUndelete(const ItemRecord& from, ItemRecord& to) {
+    CopyText(to.name, from.name);
+    CopyText(to.unit, from.unit);
+    to.taxable = from.taxable;
+    to.avgUnitPrice = from.avgUnitPrice;
+    to.stock = from.stock;
+    to.buyBelow = from.buyBelow;
+    to.consumptionRate = from.consumptionRate;
+    to.stockDay = from.stockDay;
+    to.listStatus = from.listStatus;
+    to.quantity = from.quantity;
+    to.manufacturerCoupon = from.manufacturerCoupon;
+    for (int s = 0; s < kStoreCount; ++s) {
+        CopyText(to.stores[s].aisle, from.stores[s].aisle);
+        to.stores[s].unitPrice = from.stores[s].unitPrice;
+        to.stores[s].reserved = from.stores[s].reserved;
+        to.stores[s].storeCoupon = from.stores[s].storeCoupon;
+    }
+}
+
+bool SameName(const ItemRecord& it, const char (&name)[21]) {
+    return std::strncmp(it.name, name, sizeof name) == 0;
+}
+
+void MoveCursorToName(const char (&name)[21]) {
+    for (int i = 0; i < ItemCount(); ++i) {
+        if (SameName(state.items[i], name)) {
+            MoveCursorTo(i);
+            return;
+        }
+    }
+}
+
+bool NameBefore(const ItemRecord& a, const ItemRecord& b) {
+    int la = FieldLength(a.name);
+    int lb = FieldLength(b.name);
+    for (int k = 0; k < la && k < lb; ++k) {
+        unsigned char ca = FoldCase(uint8_t(a.name[k]));
+        unsigned char cb = FoldCase(uint8_t(b.name[k]));
+        if (ca != cb) return ca < cb;
+    }
+    return la < lb;
+}
+
+void AfterQuantityChange() {
+    RedrawCurrentLine();
+    RecomputeListCost();
+    RecountList();
+    MarkChanged();
+}
+
+int16_t Help() {
+    CloseLocatingBox();
+    return HelpInventoryScreen();
+}
+
+const CommandBarEntry kInventoryBar[10] = {
+    {ScanF1, " Help", Help},
+    {ScanF2, " Add", AddItems},
+    {ScanF3, "Edit", EditItems},
+    {ScanF4, "Coupn", EditCoupons},
+    {ScanF5, "RanOut", RanOut},
+    {ScanF6, "     ", CommandNothing},  // leaves an open Locating box open
+    {ScanF7, " Del ", DeleteItem},
+    {ScanF8, "UnDel", UndeleteItem},
+    {ScanF9, " Shop", GoShopping},
+    {ScanF10, "Menu", ShowInventoryMenu},
+};
+
+struct BarOwner {
+    void operator()(CommandBar* bar) const {
+        state.inventory.bar = nullptr;
+        CommandBarFree(bar);
+    }
+};
+
+}  // namespace
+
+int16_t IncreaseQuantity() {
+    CloseLocatingBox();
+    if (NoItem()) return 1;
+    ItemRecord& it = Current();
+    if (!IsListed(it)) {
+        it.listStatus = Listed;
+        it.quantity = 0;
+    }
+    float q = it.quantity + 1.0f;
+    if (double(q) >= kQuantityLimit) {
+        Beep();
+        q = q - 1.0f;
+    }
+    it.quantity = q;
+    AfterQuantityChange();
+    return 1;
+}
+
+int16_t DecreaseQuantity() {
+    CloseLocatingBox();
+    if (NoItem()) return 1;
+    ItemRecord& it = Current();
+    if (!IsListed(it) || it.quantity == 0) {
+        Beep();
+        return 1;
+    }
+    float q = it.quantity - 1.0f;
+    if (double(q) < kLeavesList) {
+        if (it.listStatus == Bought) {
+            Beep();
+            ShowMessage(kUnbuyFirst);
+            return 1;
+        }
+        q = 0;
+        it.listStatus = NotListed;
+    }
+    it.quantity = q;
+    AfterQuantityChange();
+    return 1;
+}
+
+int16_t ToggleListed() {
+    CloseLocatingBox();
+    if (NoItem()) return 1;
+    ItemRecord& it = Current();
+    if (it.listStatus == Bought) {
+        Beep();
+        ShowMessage(kUnbuyFirst);
+        return 1;
+    }
+    if (it.listStatus == Listed) {
+        it.listStatus = NotListed;
+        RemoveFromListTotals(state.currentItem);
+    } else {
+        char answer[6] = "";
+        if (PromptBox("Quantity to buy: ", answer, 5) == 0) return 1;
+        float q = 0;
+        if (std::sscanf(answer, "%f", &q) != 1 || std::isnan(q)) {
+            ShowMessage("Bad input");
+            return 1;
+        }
+        if (double(q) < kSmallestQuantity || double(q) >= kQuantityLimit) {
+            ShowMessage("Input is out of range.");
+            return 1;
+        }
+        it.quantity = q;
+        it.listStatus = Listed;
+        AddToListTotals(state.currentItem);
+    }
+    ShowListCount();
+    ShowListCost();
+    RedrawCurrentLine();
+    MarkChanged();
+    return 1;
+}
+
+int16_t RanOut() {
+    CloseLocatingBox();
+    if (NoItem()) return 1;
+    ItemRecord& it = Current();
+    if (it.stock == 0) {
+        Beep();
+        return 1;
+    }
+    if (it.stock > 0 && it.stockDay > 0 && it.stockDay < state.today) {
+        // Whatever was counted on stockDay is gone now: average that pace into the rate.
+        float observed = float(double(it.stock) / double(state.today - it.stockDay));
+        it.consumptionRate = float((double(it.consumptionRate) + double(observed)) * 0.5);
+        if (double(it.consumptionRate) < kSmallestRate) it.consumptionRate = 0;
+    }
+    state.stockEstimate[state.currentItem] = 0;
+    it.stock = 0;
+    RedrawCurrentLine();
+    MarkChanged();
+    return 1;
+}
+
+int16_t DeleteItem() {
+    CloseLocatingBox();
+    if (NoItem()) return 1;
+    int cur = state.currentItem;
+    if (IsListed(state.items[cur])) RemoveFromListTotals(cur);
+    UndeleteBuffer& buffer = state.inventory.undelete;
+    CopyToUndelete(state.items[cur], buffer.record);
+    buffer.estimate = state.stockEstimate[cur];
+    for (int j = cur; j < ItemCount() - 1; ++j) {
+        state.items[j] = state.items[j + 1];
+        state.stockEstimate[j] = state.stockEstimate[j + 1];
+    }
+    state.header.itemCount = uint16_t(ItemCount() - 1);
+    ShowItemCount();
+    ListRefresh();
+    RecomputeListCost();
+    ShowListCount();
+    ShowListCost();
+    buffer.full = true;
+    MarkChanged();
+    return 1;
+}
+
+int16_t UndeleteItem() {
+    CloseLocatingBox();
+    if (ItemCount() >= kMaxItems) {
+        ShowMessage("No room left for adding items!");
+        Beep();
+        return 1;
+    }
+    UndeleteBuffer& buffer = state.inventory.undelete;
+    if (!buffer.full) {
+        Beep();
+        ShowMessage("Nothing to UnDelete.");
+        return 1;
+    }
+    if (IsListed(buffer.record)) {
+        state.listCount = uint16_t(state.listCount + 1);
+        state.listCost += ItemCostOf(buffer.record);
+        if (state.listCost < 0) state.listCost = 0;
+    }
+    int n = ItemCount();
+    state.items[n] = buffer.record;
+    state.stockEstimate[n] = buffer.estimate;
+    state.header.itemCount = uint16_t(n + 1);
+    SortInventory();
+    ShowItemCount();
+    ListRefresh();
+    MoveCursorToName(buffer.record.name);
+    RecomputeListCost();
+    ShowListCount();
+    ShowListCost();
+    buffer.full = false;
+    MarkChanged();
+    return 1;
+}
+
+int16_t AddItems() {
+    CloseLocatingBox();
+    InventoryScreenState& inv = state.inventory;
+    do {
+        inv.addAnother = false;
+        if (ItemCount() >= kMaxItems) {
+            ShowMessage("No more room left to add items!");
+            break;
+        }
+        RunAddForm();
+        SortInventory();
+        ListRefresh();
+    } while (inv.addAnother);
+    return 1;
+}
+
+int16_t EditItems() {
+    CloseLocatingBox();
+    InventoryScreenState& inv = state.inventory;
+    do {
+        inv.editAgain = false;
+        if (NoItem()) {
+            ShowMessage("Nothing to edit!");
+            return 1;
+        }
+        RunEditForm();
+        ListRefresh();
+    } while (inv.editAgain);
+    return 1;
+}
+
+int16_t EditCoupons() {
+    CloseLocatingBox();
+    if (NoItem()) return 1;
+    int16_t code = CouponsDialog();
+    ListRefresh();
+    return code;
+}
+
+int16_t GoShopping() {
+    CloseLocatingBox();
+    return CodeShop;
+}
+
+void SortInventory() {
+    char remembered[21] = {};
+    bool haveCursor = state.currentItem >= 0 && state.currentItem < ItemCount();
+    if (haveCursor) std::memcpy(remembered, Current().name, sizeof remembered);
+    std::stable_sort(state.items, state.items + ItemCount(), NameBefore);
+    RefreshStockEstimates();
+    if (haveCursor) MoveCursorToName(remembered);
+}
+
+int16_t InventoryKey(KeyWord key) {
+    bool open = state.inventory.locatingOpen;
+    int16_t code = 1;
+    switch (KeyScan(key)) {
+        case ScanMinus:
+            return open ? LocateKey(key) : DecreaseQuantity();
+        case ScanEquals:
+            return open ? LocateKey(key) : IncreaseQuantity();
+        case ScanLeft:
+            return open ? LocateKey(key) : DecreaseQuantity();
+        case ScanRight:
+            return open ? LocateKey(key) : IncreaseQuantity();
+        case ScanEnter:
+            return open ? LocateKey(key) : NextListedItem();
+        case ScanSpace:
+            return open ? LocateKey(key) : ToggleListed();
+        case ScanDel:
+            return open ? LocateKey(key) : DeleteItem();
+        case ScanIns:
+            return UndeleteItem();
+        case ScanTab:
+            code =
+                (ShiftState() & (ShiftLeft | ShiftRight)) ? PreviousListedItem() : NextListedItem();
+            break;
+        case ScanHome:
+            code = CursorHome();
+            break;
+        case ScanUp:
+            code = CursorUp();
+            break;
+        case ScanPgUp:
+            code = PageUp();
+            break;
+        case ScanEnd:
+            code = CursorEnd();
+            break;
+        case ScanDown:
+            code = CursorDown();
+            break;
+        case ScanPgDn:
+            code = PageDown();
+            break;
+        default:
+            return LocateKey(key);
+    }
+    CloseLocatingBox();
+    return code;
+}
+
+int RunInventoryBar() {
+    std::unique_ptr<CommandBar, BarOwner> bar(
+        CommandBarCreate(kInventoryBar, 18, 0x70, InventoryKey));
+    state.inventory.bar = bar.get();
+    return CommandBarRun(bar.get());
+}

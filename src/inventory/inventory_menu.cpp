@@ -1,0 +1,84 @@
+#include "inventory/inventory_menu.h"
+
+#include <memory>
+
+#include "core/state.h"
+#include "dialogs/about.h"
+#include "dialogs/options.h"
+#include "inventory/inventory_display.h"
+#include "inventory/stock.h"
+#include "platform/console.h"
+#include "store/inventory_file.h"
+#include "ui/cmdbar.h"
+#include "ui/menu.h"
+
+namespace {
+
+constexpr char kBlankLine[] = "                                                                ";
+constexpr char kChoicesLine[] = "Recommend  Clear  Save  Quit  Options                     About ";
+static_assert(sizeof kBlankLine == 65 && sizeof kChoicesLine == 65, "the bar is 64 wide");
+
+int16_t SaveCommand() {
+    return int16_t(SaveInventory());
+}
+int16_t QuitCommand() {
+    return int16_t(SaveChangesQuestion());
+}
+
+const MenuChoice kChoices[6] = {
+    {1, 1, 9, RecommendCommand, nullptr, 0x13}, {1, 12, 16, ClearList, nullptr, 0x2E},
+    {1, 19, 22, SaveCommand, nullptr, 0x1F},    {1, 25, 28, QuitCommand, nullptr, 0x10},
+    {1, 31, 37, OptionsDialog, nullptr, 0x18},  {1, 59, 63, AboutBox, nullptr, 0x1E},
+};
+
+struct MenuOwner {
+    void operator()(Menu* menu) const { MenuFree(menu); }
+};
+
+}  // namespace
+
+int16_t ShowInventoryMenu() {
+    CloseLocatingBox();
+    CommandBarHide(state.inventory.bar);
+    const char* lines[] = {kBlankLine, kChoicesLine, kBlankLine, nullptr};
+    int code;
+    {
+        std::unique_ptr<Menu, MenuOwner> menu(MenuCreate(1, 1, 0x07, lines, 6, kChoices));
+        code = MenuRun(menu.get(), InventoryMenuKey);
+    }
+    CommandBarRedraw(state.inventory.bar);
+    RedrawScreenHeader();
+    CloseLocatingBox();
+    return int16_t(code);
+}
+
+int16_t InventoryMenuKey(int16_t scan) {
+    for (const MenuChoice& choice : kChoices) {
+        if (choice.altKey == scan) return choice.action();
+    }
+    Beep();
+    return 1;
+}
+
+int16_t RecommendCommand() {
+    CloseLocatingBox();
+    Recommend();
+    RecomputeListCost();
+    ListRefresh();
+    ShowItemCount();
+    ShowListCount();
+    ShowListCost();
+    state.unsavedChanges = 1;
+    CloseLocatingBox();
+    return 2;
+}
+
+int16_t ClearList() {
+    CloseLocatingBox();
+    for (int i = 0; i < state.header.itemCount; ++i) {
+        if (state.items[i].listStatus != Bought) state.items[i].listStatus = NotListed;
+    }
+    ListRefresh();
+    state.unsavedChanges = 1;
+    return 2;
+}

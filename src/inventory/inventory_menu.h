@@ -1,0 +1,8 @@
+// The inventory screen's menu bar (F10) and the commands on the whole list.
+#pragma once
+#include <cstdint>
+
+int16_t ShowInventoryMenu();
+int16_t InventoryMenuKey(int16_t scan);
+int16_t RecommendCommand();
+int16_t ClearList();

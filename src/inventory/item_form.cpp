@@ -1,0 +1,383 @@
+#include "inventory/item_form.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/state.h"
+#include "inventory/inventory_commands.h"
+#include "inventory/inventory_display.h"
+#include "platform/console.h"
+#include "ui/efield.h"
+#include "ui/form.h"
+#include "ui/help.h"
+#include "ui/promptbox.h"
+
+namespace {
+
+constexpr int kFormRow = 7;
+constexpr int kFormColumn = 4;
+constexpr int kFormWidth = 59;
+constexpr int kFormLines = 8;
+constexpr uint8_t kFormAttribute = 0x27;
+constexpr const char* kNeedName = "Must have a non-blank \"Name\" ";
+
+ItemWork& Work() {
+    return state.inventory.work;
+}
+
+// Puts the cursor on a field's first cell (line and position as in the field table).
+void GoToField(int line, int first) {
+    GotoXY(kFormColumn + first - 1, kFormRow + line);
+}
+
+// A value is printed across its field's whole width and never past it.
+void PrintField(int line, int first, int width, const char* text) {
+    char cell[24];
+    std::snprintf(cell, size_t(width) + 1, "%-*s", width, text);
+    GoToField(line, first);
+    Print("%s", cell);
+}
+
+void ShowName() {
+    PrintField(1, 8, 20, Work().name);
+}
+void ShowUnit() {
+    PrintField(1, 39, 20, Work().unit);
+}
+
+void ShowNumber(int line, int first, int width, const char* format, float value) {
+    char text[24];
+    FormatInColumn(text, width, format, double(value));
+    PrintField(line, first, width, text);
+}
+void ShowStock() {
+    ShowNumber(2, 17, 5, "%5.2f", Work().stock);
+}
+void ShowPrice() {
+    if (Work().price == 0) {
+        PrintField(2, 51, 5, "**.**");
+    } else {
+        ShowNumber(2, 51, 5, "%5.2f", Work().price);
+    }
+}
+void ShowBuyBelow() {
+    ShowNumber(3, 35, 5, "%5.2f", Work().buyBelow);
+}
+void ShowTaxable() {
+    PrintField(3, 56, 1, Work().taxable == 1 ? "Y" : "N");
+}
+void ShowRate() {
+    ShowNumber(4, 35, 6, "%6.3f", Work().rate);
+}
+
+int16_t Accepted(int editResult) {
+    return editResult == EditBack ? FieldPrev : FieldNext;
+}
+
+int16_t EditText(KeyWord key, char (&value)[21], bool mustHaveText, void (*show)()) {
+    if (KeyChar(key) == 0x0D) return FieldNext;
+    char work[21];
+    int r = FieldEditStart(work, value, 20, key);
+    if (r == EditCancelled) {
+        show();
+        return FieldStay;
+    }
+    if (mustHaveText && IsBlank(work)) {
+        Beep();
+        ShowMessage("\"Name\" must be non-blank.");
+        return FieldStay;
+    }
+    std::snprintf(value, sizeof value, "%s", work);
+    show();
+    return Accepted(r);
+}
+
+int16_t NameInput(KeyWord key) {
+    return EditText(key, Work().name, true, ShowName);
+}
+int16_t UnitInput(KeyWord key) {
+    return EditText(key, Work().unit, false, ShowUnit);
+}
+
+struct NumberField {
+    float* value;
+    const char* format;
+    int width;
+    double highest;
+    const char* outOfRange;
+    void (*show)();
+};
+
+int16_t EditNumber(KeyWord key, const NumberField& f) {
+    if (KeyChar(key) == 0x0D) return FieldNext;
+    char current[8];
+    char work[8];
+    FormatInColumn(current, f.width, f.format, double(*f.value));
+    std::memcpy(work, current, sizeof work);
+    int r = FieldEditStart(work, current, f.width, key);
+    if (r == EditCancelled) {
+        f.show();
+        return FieldStay;
+    }
+    float number = 0;
+    if (std::sscanf(work, "%f", &number) != 1 || std::isnan(number)) {
+        ShowMessage("Bad input.");
+        f.show();
+        return FieldStay;
+    }
+    if (double(number) < 0 || double(number) > f.highest) {
+        ShowMessage(f.outOfRange);
+        f.show();
+        return FieldStay;
+    }
+    *f.value = number;
+    f.show();
+    return Accepted(r);
+}
+
+int16_t StockInput(KeyWord key) {
+    return EditNumber(key, {&Work().stock, "%5.2f", 5, 99.95, "Number out of range.", ShowStock});
+}
+int16_t PriceInput(KeyWord key) {
+    return EditNumber(key, {&Work().price, "%5.2f", 5, 99.95, "Price out of range.", ShowPrice});
+}
+int16_t BuyBelowInput(KeyWord key) {
+    return EditNumber(key,
+                      {&Work().buyBelow, "%5.2f", 5, 99.95, "Value out of range.", ShowBuyBelow});
+}
+int16_t RateInput(KeyWord key) {
+    return EditNumber(key, {&Work().rate, "%6.3f", 6, 99.999, "Value out of range.", ShowRate});
+}
+
+int16_t TaxableInput(KeyWord key) {
+    if (KeyChar(key) == 0x0D) return FieldNext;
+    const char* current = Work().taxable == 1 ? "Y" : "N";
+    char work[2];
+    int r = FieldEditStart(work, current, 1, key);
+    if (r == EditCancelled) {
+        ShowTaxable();
+        return FieldStay;
+    }
+    Work().taxable = (work[0] == 'Y' || work[0] == 'y') ? 1 : 0;
+    ShowTaxable();
+    return Accepted(r);
+}
+
+int16_t AddAccept() {
+    ItemWork& w = Work();
+    if (w.name[0] == '\0') {
+        Beep();
+        ShowMessage(kNeedName);
+        return FieldStay;
+    }
+    int n = state.header.itemCount;
+    state.header.itemCount = uint16_t(n + 1);
+    ShowItemCount();
+    ItemRecord& it = state.items[n];
+    it = ItemRecord{};  // coupons, aisles and store prices of a reused slot start at 0
+    std::memcpy(it.name, w.name, sizeof it.name);
+    std::memcpy(it.unit, w.unit, sizeof it.unit);
+    it.taxable = w.taxable;
+    it.avgUnitPrice = w.price;
+    it.stock = w.stock;
+    state.stockEstimate[n] = w.stock;
+    it.buyBelow = w.buyBelow;
+    it.consumptionRate = w.rate;
+    it.stockDay = state.today;
+    it.listStatus = NotListed;
+    MoveCursorTo(n);
+    state.unsavedChanges = 1;
+    return FieldDone;
+}
+
+int16_t EditAccept() {
+    ItemWork& w = Work();
+    if (w.name[0] == '\0' || IsBlank(w.name)) {
+        Beep();
+        ShowMessage(kNeedName);
+        return FieldStay;
+    }
+    int i = state.currentItem;
+    ItemRecord& it = state.items[i];
+    bool renamed = std::strncmp(w.name, it.name, sizeof it.name) != 0;
+    if (w.rate != it.consumptionRate) {
+        it.consumptionRate = w.rate;
+        it.stock = w.stock;
+        it.stockDay = state.today;
+    } else if (w.stock == state.stockEstimate[i]) {
+        // The stock was left as shown: the recorded stock and its day stand.
+    } else if (it.stock <= w.stock) {
+        it.stock = w.stock;
+        it.stockDay = state.today;
+    } else if (it.stockDay == state.today) {
+        it.stock = w.stock;
+    } else {
+        // Learn the pace from the decrease since the stock was recorded.
+        long double used = (long double)it.stock - (long double)w.stock;
+        float rate = float(used / (long double)(state.today - it.stockDay));
+        // A stock day after today (the clock was set back) would give a negative pace.
+        it.consumptionRate = rate < 0 ? 0.0f : rate;
+        it.stock = w.stock;
+        it.stockDay = state.today;
+    }
+    std::memcpy(it.name, w.name, sizeof it.name);
+    std::memcpy(it.unit, w.unit, sizeof it.unit);
+    it.taxable = w.taxable;
+    it.avgUnitPrice = w.price;
+    state.stockEstimate[i] = w.stock;
+    it.buyBelow = w.buyBelow;
+    if (renamed) SortInventory();
+    state.unsavedChanges = 1;
+    return FieldDone;
+}
+
+int16_t AddOkInput(KeyWord key) {
+    if (KeyChar(key) == 0x0D) return AddAccept();
+    Beep();
+    return FieldStay;
+}
+int16_t EditOkInput(KeyWord key) {
+    if (KeyChar(key) == 0x0D) return EditAccept();
+    Beep();
+    return FieldStay;
+}
+int16_t CancelInput(KeyWord key) {
+    if (KeyChar(key) == 0x0D) return FieldDone;
+    Beep();
+    return FieldStay;
+}
+
+int16_t AddAnother() {
+    bool stored = AddAccept() == FieldDone;
+    state.inventory.addAnother = stored;
+    return stored ? -1 : 1;
+}
+int16_t AddOk() {
+    return AddAccept() == FieldDone ? -1 : 1;
+}
+int16_t EditOk() {
+    return EditAccept() == FieldDone ? -1 : 1;
+}
+int16_t CloseForm() {
+    return -1;
+}
+
+// Accept, then open the form on the neighbour in direction step; at the end the form stays.
+int16_t EditNeighbour(int step) {
+    state.inventory.editAgain = false;
+    if (EditAccept() != FieldDone) return 1;
+    int next = state.currentItem + step;
+    if (next < 0 || next >= state.header.itemCount) {
+        Beep();
+        return 1;
+    }
+    MoveCursorTo(next);
+    state.inventory.editAgain = true;
+    return -1;
+}
+int16_t EditNext() {
+    return EditNeighbour(1);
+}
+int16_t EditPrevious() {
+    return EditNeighbour(-1);
+}
+
+FormField DataField(uint16_t line, uint16_t first, uint16_t last, FieldInputHandler input,
+                    FieldDisplayHandler display, uint8_t alt) {
+    return FormField{line, first, last, input, display, alt};
+}
+
+struct FormTables {
+    FormField fields[9];
+};
+
+FormTables FieldsWith(FieldInputHandler okInput) {
+    return FormTables{{
+        DataField(1, 8, 27, NameInput, ShowName, 0x31),
+        DataField(1, 39, 58, UnitInput, ShowUnit, 0x16),
+        DataField(2, 17, 21, StockInput, ShowStock, 0x1F),
+        DataField(2, 51, 55, PriceInput, ShowPrice, 0x1E),
+        DataField(3, 35, 39, BuyBelowInput, ShowBuyBelow, 0x30),
+        DataField(3, 56, 56, TaxableInput, ShowTaxable, 0x14),
+        DataField(4, 35, 40, RateInput, ShowRate, 0x13),
+        DataField(6, 22, 23, okInput, nullptr, 0x18),
+        DataField(6, 36, 41, CancelInput, nullptr, 0x2E),
+    }};
+}
+
+const CommandBarEntry kAddBar[10] = {
+    {ScanF1, " Help", HelpAddItemForm}, {ScanF2, " Add ", AddAnother},
+    {ScanF3, "", CommandNothing},       {ScanF4, "", CommandNothing},
+    {ScanF5, "", CommandNothing},       {ScanF6, "", CommandNothing},
+    {ScanF7, "", CommandNothing},       {ScanF8, "", CommandNothing},
+    {ScanF9, "Cancel", CloseForm},      {ScanF10, " OK ", AddOk},
+};
+
+const CommandBarEntry kEditBar[10] = {
+    {ScanF1, " Help", HelpEditItemForm}, {ScanF2, "", CommandNothing},
+    {ScanF3, "Next ", EditNext},         {ScanF4, "", CommandNothing},
+    {ScanF5, " Prev", EditPrevious},     {ScanF6, "", CommandNothing},
+    {ScanF7, "", CommandNothing},        {ScanF8, "", CommandNothing},
+    {ScanF9, "Cancel", CloseForm},       {ScanF10, " OK ", EditOk},
+};
+
+void Put(std::string& line, int position, const char* text) {
+    line.replace(size_t(position - 1), std::strlen(text), text);
+}
+
+// The list window stays as it was under the form; the command that opened it redraws it.
+struct ListCoveredWhileOpen {
+    ListCoveredWhileOpen() { state.inventory.listCovered = true; }
+    ~ListCoveredWhileOpen() { state.inventory.listCovered = false; }
+};
+
+void RunItemForm(const FormField* fields, const CommandBarEntry* bar) {
+    std::string lines[kFormLines];
+    lines[0] = std::string(1, '\xDA') + std::string(kFormWidth - 2, '\xC4') + '\xBF';
+    for (int k = 1; k <= 6; ++k) {
+        lines[k] = std::string(1, '\xB3') + std::string(kFormWidth - 2, ' ') + '\xB3';
+    }
+    lines[7] = std::string(1, '\xC0') + std::string(kFormWidth - 2, '\xC4') + '\xD9';
+    Put(lines[1], 2, "Name:");
+    Put(lines[1], 33, "Unit:");
+    Put(lines[2], 2, "Stock [units]:");
+    Put(lines[2], 33, "Avg Unit Price: $");
+    Put(lines[3], 2, "Buy If Stock Goes Below [units]:");
+    Put(lines[3], 42, "Taxable(y/n):");
+    Put(lines[4], 2, "Rate Of Consumption [units/day]:");
+    Put(lines[6], 22, "OK");
+    Put(lines[6], 36, "Cancel");
+    const char* table[kFormLines + 1];
+    for (int k = 0; k < kFormLines; ++k) table[k] = lines[k].c_str();
+    table[kFormLines] = nullptr;
+    ListCoveredWhileOpen covered;
+    FormRun(kFormRow, kFormColumn, kFormAttribute, table, 9, fields, bar);
+}
+
+}  // namespace
+
+void RunAddForm() {
+    state.inventory.work = ItemWork{};
+    FormTables tables = FieldsWith(AddOkInput);
+    RunItemForm(tables.fields, kAddBar);
+}
+
+void RunEditForm() {
+    ItemWork& w = state.inventory.work;
+    const ItemRecord& it = state.items[state.currentItem];
+    w = ItemWork{};
+    std::memcpy(w.name, it.name, sizeof w.name);
+    std::memcpy(w.unit, it.unit, sizeof w.unit);
+    // Working texts are terminated even when a damaged record's field is not.
+    w.name[sizeof w.name - 1] = '\0';
+    w.unit[sizeof w.unit - 1] = '\0';
+    w.taxable = it.taxable;
+    w.price = it.avgUnitPrice;
+    w.stock = state.stockEstimate[state.currentItem];
+    w.buyBelow = it.buyBelow;
+    w.rate = it.consumptionRate;
+    FormTables tables = FieldsWith(EditOkInput);
+    RunItemForm(tables.fields, kEditBar);
+}

@@ -1,0 +1,103 @@
+// Flow tests of the inventory screen: a hand-made inventory, the screen run on a key script,
+// and the screen as it stood when the script ran out.
+#pragma once
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/app.h"
+#include "core/day_number.h"
+#include "core/state.h"
+#include "inventory/inventory_screen.h"
+#include "inventory/stock.h"
+#include "ui/ui_support.h"
+
+class InventoryScreenTest : public UiTest {
+  protected:
+    InventoryScreenTest() { Reset(); }
+
+    // A fresh empty inventory with the new-file settings, and nothing recorded yet.
+    void Reset() {
+        state = AppState{};
+        ConsoleReset();
+        rec.frames.clear();
+        rec.ResetCounts();
+        InventoryHeader& h = state.header;
+        h.magic1 = kMagic1;
+        h.magic2 = kMagic2;
+        std::snprintf(h.version, sizeof h.version, "1.00");
+        h.storeCount = 5;
+        h.shadesOfGray = 1;
+        h.daysBetweenShoppings = 7;
+        h.taxRate = 0.06f;
+        state.today = 16000;
+        state.nextShoppingDay = state.today + 7;
+        ChooseListAttributes();
+    }
+
+    ItemRecord& AddItem(const char* name, float stock = 1, float rate = 0, int daysAgo = 0) {
+        int i = state.header.itemCount++;
+        ItemRecord& it = state.items[i];
+        it = ItemRecord{};
+        std::snprintf(it.name, sizeof it.name, "%s", name);
+        std::snprintf(it.unit, sizeof it.unit, "each");
+        it.stock = stock;
+        it.consumptionRate = rate;
+        it.stockDay = state.today - daysAgo;
+        it.avgUnitPrice = 1.0f;
+        return it;
+    }
+    ItemRecord& Item(int i) { return state.items[i]; }
+
+    // Numbered items "Item 00", "Item 01", ... in sorted order.
+    void AddNumbered(int n) {
+        for (int i = 0; i < n; ++i) {
+            char name[21];
+            std::snprintf(name, sizeof name, "Item %02d", i);
+            AddItem(name);
+        }
+    }
+
+    // Totals and estimates as the load leaves them, cursor on `cursor`.
+    void Ready(int cursor = 0, int first = 0) {
+        RefreshStockEstimates();
+        state.listCount = 0;
+        state.listCost = 0;
+        for (int i = 0; i < state.header.itemCount; ++i) {
+            if (IsListed(state.items[i])) {
+                ++state.listCount;
+                state.listCost += ItemCost(i);
+            }
+        }
+        state.currentItem = int16_t(state.header.itemCount ? cursor : -1);
+        state.firstVisibleItem = int16_t(first);
+    }
+
+    // Runs the screen on the keys; the code it returned, or 0 when the keys ran out first.
+    int Run(const std::string& script) {
+        DrawFrame();
+        Keys(script);
+        int code = 0;
+        RunUntilScriptEnds([&] { code = EnterInventoryScreen(); });
+        return code;
+    }
+
+    // The screen when the script ran out (the last key read).
+    const Frame& Screen() const { return rec.frames.back(); }
+    std::string ScreenText(int row, int col, int count) const {
+        return Screen().Text(row, col, count);
+    }
+    // A list line's 62 characters.
+    std::string Line(int k) const { return ScreenText(7 + k, 2, 62); }
+    // Whether a message with this text was up in the prompt box at some point.
+    bool MessageShown(const std::string& text) const {
+        for (const Frame& f : rec.frames) {
+            for (int row = 9; row <= 11; ++row) {
+                std::string r = f.Text(row, 1, 80);
+                if (r.find(text) != std::string::npos) return true;
+            }
+        }
+        return false;
+    }
+    int FirstShown() const { return state.firstVisibleItem; }
+};
