@@ -56,11 +56,7 @@ TEST_F(InventoryFileTest, StartingWithoutAFileCreatesTheNewFileImage) {
         std::copy(name.begin(), name.end(), expected.begin() + 81 + 16 * s);
     }
 
-<<<<<<< HEAD
     EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
-=======
-    EXPECT_EQ(Run("F10 \"q\""), ExitOk);
->>>>>>> main
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), expected);
     EXPECT_TRUE(HasMessage(backend, "Starting a new inventory file"));
     EXPECT_EQ(state.header.itemCount, 0);
