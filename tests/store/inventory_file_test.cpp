@@ -531,20 +531,24 @@ INSTANTIATE_TEST_SUITE_P(Answers, QuitWithChanges,
                                            QuitCase{QUIT_KEYS " Esc", -1000, false},
                                            QuitCase{QUIT_KEYS " Enter", -1000, false},
                                            QuitCase{QUIT_KEYS " \"x\" Enter", -1000, false},
-                                           QuitCase{QUIT_KEYS " \"Y\" Enter", ExitOk, true}));
+                                           QuitCase{QUIT_KEYS " Esc \"q\" \"Y\" Enter", ExitOk,
+                                                    true}));
 
 TEST_F(InventoryFileTest, TheRunningProgramStaysWhenTheSaveFailsAndEndsOnceItWorks) {
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     FaultyFileOps faults;
     backend.onFirstKey = [&faults] {
+        std::strcpy(state.items[0].name, "Changed");
         state.unsavedChanges = 1;
         faults.FailAt(FileCall::Rename, 1, EIO);
         SetFileOps(&faults);
     };
-    EXPECT_EQ(Run(QUIT_KEYS " \"y\" Enter"), -1000);
+    // Only the first rename fails: the program stays in the menu, and quitting again saves.
+    EXPECT_EQ(Run(QUIT_KEYS " \"y\" Enter \"q\" \"y\" Enter"), ExitOk);
+    EXPECT_EQ(backend.keysLeft(), 0u) << "the program ended after the failed save";
     EXPECT_TRUE(HasMessage(backend, "Can't write inventory file."));
-    EXPECT_TRUE(Bytes("SHOPLIST.ORV") == kThreeItems);
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_TRUE(Bytes("SHOPLIST.ORV") != kThreeItems);
+    EXPECT_EQ(state.unsavedChanges, 0);
 }
 
 }  // namespace
