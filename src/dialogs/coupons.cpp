@@ -1,8 +1,165 @@
 #include "dialogs/coupons.h"
 
+#include <cstring>
+#include <string>
+
+#include "core/state.h"
+#include "dialogs/field_text.h"
+#include "inventory/inventory_display.h"
 #include "platform/console.h"
+#include "shop/shop_display.h"
+#include "ui/efield.h"
+#include "ui/form.h"
+#include "ui/help.h"
+#include "ui/promptbox.h"
+#include "ui/textblock.h"
+
+namespace {
+
+// Working copies: the manufacturer's coupon, then one per store. The form's handlers take no
+// context, so they reach them through this pointer, set only while the dialog runs.
+constexpr int kCoupons = 1 + kStoreCount;
+float* work = nullptr;
+
+constexpr int kWidth = 5;
+constexpr double kMaxCoupon = 99.95;
+constexpr int kNameWidth = 15;
+
+enum AltScan : uint8_t { AltO = 0x18, AltC = 0x2E };
+
+std::string CouponText(int k) {
+    return FormatText("%5.2f", double(work[k]));
+}
+
+template <int K>
+void ShowCoupon() {
+    if (work[K] == 0) {
+        Print("%s", "     ");
+    } else {
+        PrintFitted(CouponText(K), kWidth + 1);
+    }
+}
+
+template <int K>
+int16_t EditCoupon(KeyWord key) {
+    if (KeyChar(key) == '\r') return FieldNext;
+    const int x = WhereX(), y = WhereY();
+    auto show = [&](int16_t code) {
+        GotoXY(x, y);
+        ShowCoupon<K>();
+        return code;
+    };
+    char text[kWidth + 1] = {};
+    int edit = FieldEditStart(text, EditText(CouponText(K), kWidth).c_str(), kWidth, key);
+    if (edit == EditCancelled) return show(FieldStay);
+    float value = 0;
+    const char* refusal = nullptr;
+    if (!ReadNumber(text, &value)) {
+        refusal = "Bad input.";
+    } else if (value < 0 || value > kMaxCoupon) {
+        refusal = "Value out of range.";
+    }
+    if (refusal) {
+        ShowMessage(refusal);
+        return show(FieldStay);
+    }
+    work[K] = value;
+    return show(edit == EditBack ? FieldPrev : FieldNext);
+}
+
+void Apply() {
+    ItemRecord& item = state.items[state.currentItem];
+    item.manufacturerCoupon = work[0];
+    for (int s = 0; s < kStoreCount; ++s) item.stores[s].storeCoupon = work[1 + s];
+    state.unsavedChanges = 1;
+}
+
+int16_t PressOk(KeyWord key) {
+    if (KeyChar(key) != '\r') {
+        Beep();
+        return FieldStay;
+    }
+    Apply();
+    return FieldDone;
+}
+
+int16_t PressCancel(KeyWord key) {
+    if (KeyChar(key) != '\r') {
+        Beep();
+        return FieldStay;
+    }
+    return FieldDone;
+}
+
+int16_t CommandOk() {
+    Apply();
+    return -1;
+}
+
+int16_t CommandCancel() {
+    return -1;
+}
+
+const FormField kFields[] = {
+    {3, 23, 28, EditCoupon<0>, ShowCoupon<0>, 0}, {4, 23, 28, EditCoupon<1>, ShowCoupon<1>, 0},
+    {5, 23, 28, EditCoupon<2>, ShowCoupon<2>, 0}, {6, 23, 28, EditCoupon<3>, ShowCoupon<3>, 0},
+    {7, 23, 28, EditCoupon<4>, ShowCoupon<4>, 0}, {8, 23, 28, EditCoupon<5>, ShowCoupon<5>, 0},
+    {10, 6, 7, PressOk, nullptr, AltO},           {10, 20, 25, PressCancel, nullptr, AltC},
+};
+
+const CommandBarEntry kBar[10] = {
+    {ScanF1, " Help", HelpCouponsDialog}, {ScanF2, "", CommandNothing},
+    {ScanF3, "", CommandNothing},         {ScanF4, "", CommandNothing},
+    {ScanF5, "", CommandNothing},         {ScanF6, "", CommandNothing},
+    {ScanF7, "", CommandNothing},         {ScanF8, "", CommandNothing},
+    {ScanF9, "Cancel", CommandCancel},    {ScanF10, " OK ", CommandOk},
+};
+
+struct WorkScope {
+    explicit WorkScope(float* w) { work = w; }
+    ~WorkScope() { work = nullptr; }
+};
+
+}  // namespace
 
 int16_t CouponsDialog() {
-    Beep();
+    CloseLocatingBox();
+    CloseShopLocatingBox();
+    // An item index the screens did not set up (or an empty inventory) opens nothing.
+    if (state.header.itemCount == 0 || state.currentItem < 0 ||
+        state.currentItem >= state.header.itemCount) {
+        Beep();
+        return 1;
+    }
+    const ItemRecord& item = state.items[state.currentItem];
+    float copies[kCoupons] = {item.manufacturerCoupon};
+    for (int s = 0; s < kStoreCount; ++s) copies[1 + s] = item.stores[s].storeCoupon;
+
+    const char v = char(0xBA);
+    const std::string rule(27, char(0xCD));
+    std::string lines[] = {
+        BoxLine(char(0xC9), rule, char(0xBB)),
+        BoxLine(v, "  Issuer        Total Value", v),
+        BoxLine(char(0xC7), std::string(27, char(0xC4)), char(0xB6)),
+        BoxLine(v, "Manufacturer        $      ", v),
+        BoxLine(v, "Store #1            $      ", v),
+        BoxLine(v, "Store #2            $      ", v),
+        BoxLine(v, "Store #3            $      ", v),
+        BoxLine(v, "Store #4            $      ", v),
+        BoxLine(v, "Store #5            $      ", v),
+        BoxLine(v, std::string(27, ' '), v),
+        BoxLine(v, "    OK            Cancel   ", v),
+        BoxLine(char(0xC8), rule, char(0xBC)),
+    };
+    for (int s = 0; s < kStoreCount; ++s) {
+        // At most the field's 15 characters, even from a name that fills its whole array.
+        std::string name(state.storeNames[s], strnlen(state.storeNames[s], kNameWidth));
+        PadCopy(1, name.c_str(), lines[4 + s].data(), kNameWidth);
+    }
+    const char* texts[std::size(lines) + 1] = {};
+    for (size_t i = 0; i < std::size(lines); ++i) texts[i] = lines[i].c_str();
+
+    WorkScope scope(copies);
+    FormRun(5, 17, 0x27, texts, int(std::size(kFields)), kFields, kBar);
     return 1;
 }

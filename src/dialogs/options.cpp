@@ -1,8 +1,212 @@
 #include "dialogs/options.h"
 
+#include <cstring>
+#include <string>
+
+#include "core/state.h"
+#include "dialogs/field_text.h"
+#include "inventory/inventory_display.h"
 #include "platform/console.h"
+#include "shop/shop_display.h"
+#include "ui/efield.h"
+#include "ui/form.h"
+#include "ui/help.h"
+#include "ui/promptbox.h"
+
+namespace {
+
+// Working copies: the form's handlers take no context, so they reach the open dialog's
+// copies through this pointer, set only while the dialog runs.
+struct OptionsWork {
+    int days;
+    float tax;
+    int32_t shades;
+    char names[kStoreCount][kStoreNameBytes];
+};
+OptionsWork* work = nullptr;
+
+constexpr int kNameWidth = kStoreNameBytes - 1;
+
+enum AltScan : uint8_t { AltD = 0x20, AltT = 0x14, AltU = 0x16, AltS = 0x1F, AltO = 0x18 };
+
+std::string DaysText() {
+    return FormatText("%02d", work->days);
+}
+// Percent on screen; the product is a float on purpose, as the rate is one.
+std::string TaxText() {
+    return FormatText("%5.2f", double(work->tax * 100));
+}
+std::string ShadesText() {
+    return work->shades == 1 ? "Y" : "N";
+}
+std::string NameText(int store) {
+    const char* name = work->names[store];
+    return std::string(name, strnlen(name, kNameWidth));
+}
+
+void ShowDays() {
+    PrintFitted(DaysText(), 2);
+}
+void ShowTax() {
+    PrintFitted(TaxText(), 5);
+}
+void ShowShades() {
+    PrintFitted(ShadesText(), 1);
+}
+template <int Store>
+void ShowName() {
+    PrintFitted(NameText(Store), kNameWidth);
+}
+
+// Where the field's handler was entered: the form left the cursor on the field's first cell.
+struct FieldSpot {
+    int x = WhereX();
+    int y = WhereY();
+    // Puts the cursor back on the field and shows the working value there.
+    int16_t Show(void (*show)(), int16_t code) const {
+        GotoXY(x, y);
+        show();
+        return code;
+    }
+};
+
+int16_t Accepted(const FieldSpot& spot, void (*show)(), int edit) {
+    return spot.Show(show, edit == EditBack ? FieldPrev : FieldNext);
+}
+
+int16_t Refused(const FieldSpot& spot, void (*show)(), const char* message) {
+    ShowMessage(message);
+    return spot.Show(show, FieldStay);
+}
+
+int16_t EditDays(KeyWord key) {
+    if (KeyChar(key) == '\r') return FieldNext;
+    FieldSpot spot;
+    char text[3] = {};
+    int edit = FieldEditStart(text, EditText(DaysText(), 2).c_str(), 2, key);
+    if (edit == EditCancelled) return spot.Show(ShowDays, FieldStay);
+    int days = 0;
+    if (!ReadInteger(text, &days)) return Refused(spot, ShowDays, "Bad input.");
+    if (days < 1 || days > 99) return Refused(spot, ShowDays, "Value out of range.");
+    work->days = days;
+    return Accepted(spot, ShowDays, edit);
+}
+
+int16_t EditTax(KeyWord key) {
+    if (KeyChar(key) == '\r') return FieldNext;
+    FieldSpot spot;
+    char text[6] = {};
+    int edit = FieldEditStart(text, EditText(TaxText(), 5).c_str(), 5, key);
+    if (edit == EditCancelled) return spot.Show(ShowTax, FieldStay);
+    float percent = 0;
+    if (!ReadNumber(text, &percent)) return Refused(spot, ShowTax, "Bad input.");
+    if (percent < 0 || percent > 99) return Refused(spot, ShowTax, "Tax rate is out of range.");
+    work->tax = percent / 100;  // stored as the float fraction
+    return Accepted(spot, ShowTax, edit);
+}
+
+int16_t EditShades(KeyWord key) {
+    if (KeyChar(key) == '\r') return FieldNext;
+    FieldSpot spot;
+    char text[2] = {};
+    int edit = FieldEditStart(text, ShadesText().c_str(), 1, key);
+    if (edit == EditCancelled) return spot.Show(ShowShades, FieldStay);
+    work->shades = (text[0] == 'Y' || text[0] == 'y') ? 1 : 0;
+    return Accepted(spot, ShowShades, edit);
+}
+
+template <int Store>
+int16_t EditName(KeyWord key) {
+    if (KeyChar(key) == '\r') return FieldNext;
+    FieldSpot spot;
+    char text[kNameWidth + 1] = {};
+    int edit = FieldEditStart(text, NameText(Store).c_str(), kNameWidth, key);
+    if (edit == EditCancelled) return spot.Show(ShowName<Store>, FieldStay);
+    // Taken as typed, blanks and all; the bytes after the terminator stay as they were.
+    std::memcpy(work->names[Store], text, std::strlen(text) + 1);
+    return Accepted(spot, ShowName<Store>, edit);
+}
+
+void Apply() {
+    state.header.daysBetweenShoppings = uint16_t(work->days);
+    state.header.taxRate = work->tax;
+    state.header.shadesOfGray = work->shades;
+    std::memcpy(state.storeNames, work->names, sizeof state.storeNames);
+    state.nextShoppingDay = state.today + state.header.daysBetweenShoppings;
+    ChooseListAttributes();
+    state.unsavedChanges = 1;
+}
+
+int16_t PressOk(KeyWord) {
+    Apply();
+    return FieldDone;
+}
+
+int16_t CommandOk() {
+    Apply();
+    return FieldDone;
+}
+
+int16_t CommandCancel() {
+    return -1;
+}
+
+const FormField kFields[] = {
+    {1, 26, 27, EditDays, ShowDays, AltD},       {1, 44, 48, EditTax, ShowTax, AltT},
+    {2, 28, 28, EditShades, ShowShades, AltU},   {3, 12, 26, EditName<0>, ShowName<0>, AltS},
+    {3, 44, 58, EditName<1>, ShowName<1>, AltS}, {4, 12, 26, EditName<2>, ShowName<2>, AltS},
+    {4, 44, 58, EditName<3>, ShowName<3>, AltS}, {5, 12, 26, EditName<4>, ShowName<4>, AltS},
+    {7, 22, 23, PressOk, nullptr, AltO},         {7, 36, 41, nullptr, nullptr, 0},
+};
+
+const CommandBarEntry kBar[10] = {
+    {ScanF1, " Help", HelpOptionsDialog}, {ScanF2, "", CommandNothing},
+    {ScanF3, "", CommandNothing},         {ScanF4, "", CommandNothing},
+    {ScanF5, "", CommandNothing},         {ScanF6, "", CommandNothing},
+    {ScanF7, "", CommandNothing},         {ScanF8, "", CommandNothing},
+    {ScanF9, "Cancel", CommandCancel},    {ScanF10, " OK ", CommandOk},
+};
+
+// Clears the working-copy pointer on every way out of the dialog.
+struct WorkScope {
+    explicit WorkScope(OptionsWork* w) { work = w; }
+    ~WorkScope() { work = nullptr; }
+};
+
+}  // namespace
 
 int16_t OptionsDialog() {
-    Beep();
-    return 1;
+    const char h = char(0xC4), v = char(0xB3);
+    const std::string rule(58, h);
+    const std::string lines[] = {
+        BoxLine(char(0xDA), rule, char(0xBF)),
+        BoxLine(v, "Days Between Shoppings:         Tax Rate:      %          ", v),
+        BoxLine(v, "Use Shades of Gray (y/n):                                 ", v),
+        BoxLine(v, "Store #1:                       Store #2:                 ", v),
+        BoxLine(v, "Store #3:                       Store #4:                 ", v),
+        BoxLine(v, "Store #5:                                                 ", v),
+        BoxLine(v, std::string(58, ' '), v),
+        BoxLine(v, "                    OK            Cancel                  ", v),
+        BoxLine(char(0xC0), rule, char(0xD9)),
+    };
+    const char* texts[] = {lines[0].c_str(), lines[1].c_str(), lines[2].c_str(), lines[3].c_str(),
+                           lines[4].c_str(), lines[5].c_str(), lines[6].c_str(), lines[7].c_str(),
+                           lines[8].c_str(), nullptr};
+
+    OptionsWork copies{
+        state.header.daysBetweenShoppings, state.header.taxRate, state.header.shadesOfGray, {}};
+    std::memcpy(copies.names, state.storeNames, sizeof copies.names);
+    const int32_t shadesBefore = copies.shades;
+    {
+        WorkScope scope(&copies);
+        FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar);
+    }
+    if (copies.shades != shadesBefore) {
+        if (state.activeScreen == ScreenInventory) {
+            DrawListLines();
+        } else {
+            DrawShopList();
+        }
+    }
+    return 2;
 }

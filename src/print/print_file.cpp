@@ -1,8 +1,189 @@
 #include "print/print_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/cp437_text.h"
+#include "core/state.h"
 #include "platform/console.h"
+#include "print/print_writer.h"
+#include "shop/shop_totals.h"
+#include "store/config_file.h"
+#include "ui/promptbox.h"
+#include "ui/textblock.h"
+
+namespace {
+
+constexpr int kPageWidth = 80;
+constexpr char kPriceMark = char(247);  // the "about" sign: the average price stands in
+constexpr const char* kWriteFailed = "Can't write Print file!";
+
+// printf into a string of whatever length the values need (a huge number stays whole).
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string out;
+    if (n > 0) {
+        std::vector<char> buffer(size_t(n) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, again);
+        out.assign(buffer.data(), size_t(n));
+    }
+    va_end(again);
+    return out;
+}
+
+// A string field from the tables, which may fill its array without a terminator.
+template <int N>
+std::string FieldText(const char (&field)[N]) {
+    return std::string(field, size_t(FieldLength(field)));
+}
+
+std::string Centred(const std::string& text) {
+    int n = int(text.size());
+    int lead = n < kPageWidth ? (kPageWidth - n) / 2 : 0;
+    std::string line(size_t(lead), ' ');
+    line += text;
+    if (int(line.size()) < kPageWidth) line.append(size_t(kPageWidth) - line.size(), ' ');
+    return line + "\n";
+}
+
+std::string ItemLine(int item) {
+    const ItemRecord& it = state.items[item];
+    const StoreSlot& slot = it.stores[state.currentStore];
+    bool average = slot.unitPrice == 0;
+    float price = average ? it.avgUnitPrice : slot.unitPrice;
+    char couponMark = (it.manufacturerCoupon != 0 || slot.storeCoupon > 0) ? '!' : ' ';
+    std::string aisle = FieldText(slot.aisle);
+    std::string name = FieldText(it.name);
+    std::string unit = FieldText(it.unit);
+    if (price == 0) {
+        return Format("%3s  %-20s  %c %-20s  %4.1f  %c $%5s  $%6s\n", aisle.c_str(), name.c_str(),
+                      couponMark, unit.c_str(), double(it.quantity), ' ', "", "");
+    }
+    long double total = (long double)it.quantity * price;
+    if (it.taxable == 1) {
+        float factor = 1 + state.header.taxRate;  // the tax factor is deliberately a float
+        total *= factor;
+    }
+    return Format("%3s  %-20s  %c %-20s  %4.1f  %c $%5.2f  $%6.2Lf\n", aisle.c_str(), name.c_str(),
+                  couponMark, unit.c_str(), double(it.quantity), average ? kPriceMark : ' ',
+                  double(price), total);
+}
+
+// The body of the print, on an open file; false once a write failed (its message shown).
+bool WriteList(PrintWriter& out, Meter* meter) {
+    auto line = [&](const std::string& text) {
+        if (out.Write(text)) return true;
+        ShowMessage(kWriteFailed);
+        return false;
+    };
+    const std::string rule = std::string(74, '=') + "\n";
+    if (!line(Centred("Orvik The Shopping Assistant")) ||
+        !line(Centred("Shopping List for " + FieldText(state.storeNames[state.currentStore]))) ||
+        !line("\n") || !line("\n") ||
+        !line("Aisle   Item                    Unit               Quant    Price   Total\n") ||
+        !line(rule)) {
+        return false;
+    }
+    const int count = state.shopListCount;
+    for (int k = 0; k < count; ++k) {
+        if (!line(ItemLine(state.shopList[k]))) return false;
+        MeterSet(meter, float((k + 1) * 70) / float(count * 70));
+    }
+    const float remaining = RemainingAmount();
+    const float coupons = ListedCoupons();
+    const float totalCost = remaining + coupons;
+    if (!line(rule) ||
+        !line(Format("Total No. of Items: %d  Total Cost: $%7.2f\n", count, double(totalCost)))) {
+        return false;
+    }
+    if (!(coupons > 0)) return true;
+
+    if (!line("\nCoupons:\n") ||
+        !line("  Item               Manuf. Coupon  Store Coupon  Total\n") ||
+        !line(std::string(55, '-') + "\n")) {
+        return false;
+    }
+    for (int k = 0; k < count; ++k) {
+        const ItemRecord& it = state.items[state.shopList[k]];
+        float store = it.stores[state.currentStore].storeCoupon;
+        float both = it.manufacturerCoupon + store;
+        if (!(both > 0)) continue;
+        std::string name = FieldText(it.name);
+        if (!line(Format("%-20s  %5.2f           %5.2f       %5.2f\n", name.c_str(),
+                         double(it.manufacturerCoupon), double(store), double(both)))) {
+            ShowMessage("Can't write Print File!");
+            return false;
+        }
+    }
+    return line(Format("\nTotal Coupons: $ %5.2f; Net Payment: $ %6.2f\n", double(coupons),
+                       double(remaining)));
+}
+
+}  // namespace
+
+int OpenPrintFile(int* fd) {
+    *fd = -1;
+    if (!ComposePrintPath()) {
+        ShowMessage("Print file name too long.");
+        return PrintNameTooLong;
+    }
+    struct stat info;
+    if (stat(state.printPath, &info) == 0 && S_ISREG(info.st_mode)) {
+        char answer[2] = "N";
+        PromptBox("Overwriting existing Print file (y/n)? ", answer, 1);
+        if (answer[0] != 'y' && answer[0] != 'Y') return PrintDeclined;
+    }
+    int opened = PrintFileOpen(state.printPath, O_RDWR | O_TRUNC);
+    if (opened >= 0) {
+        *fd = opened;
+        return PrintOpened;
+    }
+    if (errno == ENOENT) {
+        opened = PrintFileOpen(state.printPath, O_RDWR | O_CREAT | O_TRUNC);
+        if (opened >= 0) {
+            *fd = opened;
+            return PrintOpened;
+        }
+        ShowMessage("Cannot create Print file.");
+        return PrintCannotCreate;
+    }
+    ShowMessage("Can't open Print file");
+    return PrintCannotOpen;
+}
 
 int16_t PrintShoppingList() {
-    Beep();
-    return 1;
+    if (state.shopListCount == 0) {
+        Beep();
+        ShowMessage("Nothing to print!");
+        return 1;
+    }
+    int fd = -1;
+    if (OpenPrintFile(&fd) != PrintOpened) return 1;
+    PrintWriter out(fd);
+    MeterPtr meter(MeterCreate("Printing to file...", 9, 6));
+    if (!WriteList(out, meter.get())) {
+        out.Close();  // what was written stays; the meter goes on the way out
+        return 1;
+    }
+    MeterSet(meter.get(), 1);
+    if (!out.Close()) {
+        // A full disk may only show when the file is closed.
+        ShowMessage(kWriteFailed);
+        return 1;
+    }
+    SleepSeconds(1);
+    return 2;
 }

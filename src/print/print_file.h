@@ -1,5 +1,19 @@
+// The shopping list of the current store, written to the print file as UTF-8 text.
 #pragma once
 #include <cstdint>
 
-// Writes the current store's shopping list to the print file (shop menu); returns the menu code.
+// Writes the current store's shopping list to the print file (shop menu); returns 2 when the file
+// was written, 1 otherwise (the menu keeps the screen either way).
 int16_t PrintShoppingList();
+
+enum PrintOpenResult : int {
+    PrintOpened = 1,
+    PrintNameTooLong = 101,
+    PrintCannotOpen = 102,
+    PrintCannotCreate = 108,
+    PrintDeclined = 109,
+};
+
+// Composes printPath and opens it empty, asking before an existing file is replaced. On
+// PrintOpened *fd holds the open descriptor, which the caller closes.
+int OpenPrintFile(int* fd);

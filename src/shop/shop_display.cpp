@@ -154,7 +154,8 @@ void PaintShopLine(int p, uint16_t attribute) {
 
 void SelectShopLine(int p) {
     ShopScreenState& s = Shop();
-    PaintShopLine(s.shopCursor, PlainAttribute(s.shopCursor));
+    if (s.shopCursor < state.shopListCount)
+        PaintShopLine(s.shopCursor, PlainAttribute(s.shopCursor));
     s.shopCursor = int16_t(p);
     s.cursorItem = int16_t(state.shopList[p]);
     uint16_t cursor = IsBoughtAt(p) ? state.AttrCursorOffList : state.AttrCursorOnList;

@@ -28,6 +28,12 @@ class MessageBackend : public ScriptedBackend {
         for (int c = col; c < col + count; ++c) out += char(seen[((row - 1) * 80 + c - 1) * 2]);
         return out;
     }
+    bool SeenAnywhere(const std::string& text) const {
+        for (int row = 1; row <= 25; ++row) {
+            if (Seen(row, 1, 80).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
     std::vector<std::string> messages;
     std::vector<uint8_t> seen;
 };
@@ -266,6 +272,15 @@ TEST_F(ShopScreenTest, KeysWhileLocatingEditTheTextOrCloseTheBox) {
     EXPECT_EQ(state.items[0].quantity, 2.0f);
 }
 
+TEST_F(ShopScreenTest, HelpClosesTheLocatingBoxFirst) {
+    Add({.name = "Apples"});
+    EXPECT_EQ(Enter("\"a\" F1"), 0);
+    EXPECT_TRUE(keys.SeenAnywhere("Done shopping in this store"));
+    EXPECT_EQ(Attr(7, 10), state.AttrCursorOnList);
+    EXPECT_EQ(Enter("F1 Esc F9"), 2);  // any key closes the help
+    EXPECT_EQ(Text(7, 7, 6), "Apples");
+}
+
 TEST_F(ShopScreenTest, MenuBarKeys) {
     Add({.name = "Apples"});
     Add({.name = "Bread"});
@@ -284,6 +299,13 @@ TEST_F(ShopScreenTest, MenuBarKeys) {
     EXPECT_EQ(keys.Seen(2, 1, 17), "Items Bought: 0/2");
     // Quit without changes ends at once.
     EXPECT_EQ(Enter("F10 \"q\""), -1);
+    // With changes it asks first: Esc goes back to the menu, n ends the program.
+    state.unsavedChanges = 1;
+    EXPECT_EQ(Enter("F10 \"q\""), 0);
+    EXPECT_EQ(keys.Seen(10, 14, 35), "Do you want to save changes (y/n)? ");
+    EXPECT_EQ(Enter("F10 \"q\" Esc"), 0);
+    EXPECT_EQ(keys.Seen(2, 1, 4), "Save");
+    EXPECT_EQ(Enter("F10 \"q\" \"n\" Enter"), -1);
 }
 
 }  // namespace

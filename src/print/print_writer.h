@@ -1,0 +1,26 @@
+// The one place the print file is opened and written.
+#pragma once
+#include <string_view>
+
+// open(2) of the print file (mode 0666 before the umask when created); -1 with errno on failure.
+int PrintFileOpen(const char* path, int flags);
+
+// Writes code-page-437 lines to an open print file as UTF-8 and closes it on every way out.
+class PrintWriter {
+  public:
+    explicit PrintWriter(int fd) : fd_(fd) {}
+    PrintWriter(const PrintWriter&) = delete;
+    PrintWriter& operator=(const PrintWriter&) = delete;
+    ~PrintWriter() { Close(); }
+
+    // Writes the whole text; false when any of it could not be written.
+    bool Write(std::string_view cp437);
+    // Closes the file; false when the close reported an error. Closing twice does nothing.
+    bool Close();
+
+  private:
+    int fd_;
+};
+
+// Tests only: makes the nth write from now on (1-based) fail as a full disk would; 0 clears.
+void FailPrintWriteAt(int nth);

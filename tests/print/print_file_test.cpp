@@ -1,0 +1,220 @@
+#include "print/print_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "core/state.h"
+#include "dialogs/message_recorder.h"
+#include "print/print_writer.h"
+#include "store/config_file.h"
+#include "support/harness.h"
+
+namespace {
+
+std::string Expected(const std::string& name) {
+    std::ifstream in(std::string(ORVIK_TEST_DATA) + "/print/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    EXPECT_FALSE(s.str().empty()) << "missing expected file " << name;
+    return s.str();
+}
+
+class PrintTest : public ConsoleTest {
+  protected:
+    PrintTest() {
+        ConsoleAttach(&screen);
+        state.header.taxRate = 0.06f;
+        for (int s = 0; s < kStoreCount; ++s) {
+            std::snprintf(state.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
+        }
+        state.activeScreen = ScreenShop;
+    }
+    ~PrintTest() override { FailPrintWriteAt(0); }
+
+    // Keys go to the recording display.
+    void Keys(const std::string& script) { ASSERT_TRUE(screen.AddKeys(script)) << script; }
+
+    // Appends an item to the inventory and to the shop list.
+    ItemRecord& Add(const char* name, const char* unit, int taxable, float quantity, float avg,
+                    ListStatus status = Listed) {
+        int i = state.header.itemCount++;
+        ItemRecord& it = state.items[i];
+        std::strcpy(it.name, name);
+        std::strcpy(it.unit, unit);
+        it.taxable = uint8_t(taxable);
+        it.quantity = quantity;
+        it.avgUnitPrice = avg;
+        it.listStatus = status;
+        state.shopList[state.shopListCount++] = uint16_t(i);
+        return it;
+    }
+
+    // The list with a store price, an average price and no price at all.
+    void PriceForms() {
+        Add("Milk", "gallon", 1, 2, 1.10f).stores[0].unitPrice = 1.50f;
+        // Crème fraîche, as typed on the PC keyboard.
+        std::strcpy(Add("Cr\x8Ame fra\x8C"
+                        "che",
+                        "cup", 0, 1, 1.25f)
+                        .stores[0]
+                        .aisle,
+                    "12");
+        std::strcpy(Add("Salt", "box", 0, 1, 0).stores[0].aisle, "A");
+    }
+
+    int16_t RunPrint() {
+        int16_t result = -100;
+        EXPECT_TRUE(RunUntilScriptEnds([&] { result = PrintShoppingList(); }));
+        return result;
+    }
+
+    // The inventory tables as bytes, to show a print changed nothing.
+    std::vector<uint8_t> Tables() const {
+        std::vector<uint8_t> bytes(kHeaderBytes + kItemBytes * kMaxItems);
+        EncodeHeader(state.header, bytes.data());
+        for (int i = 0; i < kMaxItems; ++i) {
+            EncodeItem(state.items[i], bytes.data() + kHeaderBytes + kItemBytes * i);
+        }
+        return bytes;
+    }
+
+    TempDir dir;
+    MessageRecorder screen;
+};
+
+TEST_F(PrintTest, PriceFormsAndTotals) {
+    PriceForms();
+    EXPECT_EQ(RunPrint(), 2);
+    const std::string text = dir.Read("SHOPLIST.PRN");
+    EXPECT_EQ(text, Expected("price_forms.prn"));
+    EXPECT_EQ(text.find('\n'), 80u) << "the title line fills 80 columns";
+    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(screen.sleptSeconds(), 1) << "one pause after writing, no message";
+}
+
+TEST_F(PrintTest, AllBoughtTotalIsTheCountedCoupons) {
+    ItemRecord& rolls = Add("Rolls", "bag", 0, 1, 0, Bought);
+    rolls.stores[0].unitPrice = 0.60f;
+    rolls.manufacturerCoupon = 0.50f;
+    rolls.stores[0].storeCoupon = 0.25f;
+    ItemRecord& peas = Add("Peas", "pack", 1, 1, 1.80f, Bought);
+    std::strcpy(peas.stores[0].aisle, "FROZN");
+    peas.stores[0].unitPrice = 2.00f;
+    peas.stores[0].storeCoupon = 0.40f;
+    EXPECT_EQ(RunPrint(), 2);
+    EXPECT_EQ(dir.Read("SHOPLIST.PRN"), Expected("all_bought.prn"));
+}
+
+TEST_F(PrintTest, CouponsOfTheCurrentStoreOnly) {
+    state.currentStore = 2;
+    std::strcpy(state.storeNames[2], "Corner Shop");
+    ItemRecord& coffee = Add("Coffee", "lb", 1, 3, 1.00f);
+    std::strcpy(coffee.stores[2].aisle, "7");
+    coffee.stores[2].unitPrice = 2.00f;
+    coffee.stores[2].storeCoupon = 0.50f;
+    coffee.stores[0].unitPrice = 9.99f;
+    ItemRecord& rolls = Add("Rolls", "bag", 0, 1, 0.60f);
+    rolls.manufacturerCoupon = 0.50f;
+    rolls.stores[2].storeCoupon = 0.25f;
+    rolls.stores[1].unitPrice = 0.55f;
+    ItemRecord& tea = Add("Tea", "box", 0, 1, 3.00f);
+    std::strcpy(tea.stores[2].aisle, "2");
+    tea.stores[2].unitPrice = 4.00f;
+    tea.stores[0].storeCoupon = 1.00f;
+    EXPECT_EQ(RunPrint(), 2);
+    EXPECT_EQ(dir.Read("SHOPLIST.PRN"), Expected("store_coupons.prn"));
+}
+
+TEST_F(PrintTest, EmptyListOnlyBeeps) {
+    EXPECT_EQ(RunPrint(), 1);
+    EXPECT_EQ(screen.beeps(), 1);
+    EXPECT_TRUE(screen.Showed("Nothing to print!"));
+    EXPECT_FALSE(dir.Exists("SHOPLIST.PRN"));
+}
+
+TEST_F(PrintTest, OverwriteQuestion) {
+    struct Case {
+        const char* keys;
+        bool replaced;
+    };
+    for (const Case& c :
+         {Case{"Enter", false}, Case{"Esc", false}, Case{"\"n\" Enter", false},
+          Case{"BS Enter", false}, Case{"\"y\" Enter", true}, Case{"\"Y\" Enter", true}}) {
+        SCOPED_TRACE(c.keys);
+        state.header.itemCount = state.shopListCount = 0;
+        PriceForms();
+        dir.Write("SHOPLIST.PRN", "old list\n");
+        screen.ResetCounts();
+        Keys(c.keys);
+        EXPECT_EQ(RunPrint(), c.replaced ? 2 : 1);
+        if (c.replaced) {
+            EXPECT_EQ(dir.Read("SHOPLIST.PRN"), Expected("price_forms.prn"));
+        } else {
+            EXPECT_EQ(dir.Read("SHOPLIST.PRN"), "old list\n");
+            EXPECT_EQ(screen.sleeps(), 0) << "declining shows no message";
+        }
+    }
+}
+
+TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
+    struct Case {
+        const char* name;
+        void (*setUp)(TempDir&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a directory in the way", [](TempDir& d) { mkdir(d.File("SHOPLIST.PRN").c_str(), 0755); },
+         "Can't open Print file"},
+        {"no such directory",
+         [](TempDir& d) {
+             d.Write("print.cfg", "[PrintFile]\nDirectory=gone\n");
+             ReadConfigurationFile("print.cfg");
+         },
+         "Cannot create Print file."},
+        {"a name over 38 characters",
+         [](TempDir& d) {
+             d.Write("print.cfg", "[PrintFile]\nDirectory=" + std::string(30, 'd') + "\n");
+             ReadConfigurationFile("print.cfg");
+         },
+         "Print file name too long."},
+        {"the first line", [](TempDir&) { FailPrintWriteAt(1); }, "Can't write Print file!"},
+        {"an item line", [](TempDir&) { FailPrintWriteAt(8); }, "Can't write Print file!"},
+        {"the totals", [](TempDir&) { FailPrintWriteAt(11); }, "Can't write Print file!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.header.itemCount = state.shopListCount = 0;
+        PriceForms();
+        c.setUp(dir);
+        screen.ClearRows();
+        const std::vector<uint8_t> before = Tables();
+        EXPECT_EQ(RunPrint(), 1);
+        EXPECT_TRUE(screen.Showed(c.message));
+        EXPECT_EQ(Tables(), before);
+        EXPECT_EQ(state.unsavedChanges, 0);
+        FailPrintWriteAt(0);
+        ConfigFree();
+        rmdir(dir.File("SHOPLIST.PRN").c_str());
+        unlink(dir.File("SHOPLIST.PRN").c_str());
+    }
+}
+
+TEST_F(PrintTest, FailedCouponLineShowsBothMessagesAndKeepsWhatWasWritten) {
+    ItemRecord& rolls = Add("Rolls", "bag", 0, 1, 0.60f);
+    rolls.manufacturerCoupon = 0.50f;
+    FailPrintWriteAt(13);  // after six head lines, one item, rule, totals, three coupon heads
+    EXPECT_EQ(RunPrint(), 1);
+    int first = screen.IndexOf("Can't write Print file!");
+    int second = screen.IndexOf("Can't write Print File!");
+    EXPECT_GE(first, 0);
+    EXPECT_GT(second, first);
+    const std::string text = dir.Read("SHOPLIST.PRN");
+    EXPECT_NE(text.find("Coupons:\n"), std::string::npos);
+    EXPECT_EQ(text.find("Rolls                  0.50"), std::string::npos);
+}
+
+}  // namespace
