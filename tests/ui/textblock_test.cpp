@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/heap.h"
+#include "store/config_file.h"
 #include "ui/promptbox.h"
 #include "ui_support.h"
 
@@ -139,6 +140,21 @@ TEST_F(Messages, BadInputBoxIsCentredForThePromptDelayAndThenRemoved) {
     EXPECT_NE(shown.Char(10, 25), 0xB3);  // nothing drawn outside the box
     EXPECT_EQ(rec.sleptSeconds(), 3);
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Messages, DelayIsLookedUpAtEveryMessage) {
+    TempDir dir;
+    dir.Write("a.cfg", "[Display]\nPromptDelay=5\n");
+    dir.Write("b.cfg", "[Display]\nPromptDelay=0\n");
+    ReadConfigurationFile(dir.File("a.cfg").c_str());
+    ShowMessage("Bad input.");
+    EXPECT_EQ(rec.sleptSeconds(), 5);
+    ConfigFree();
+    ReadConfigurationFile(dir.File("b.cfg").c_str());
+    ShowMessage("Bad input.");
+    EXPECT_EQ(rec.sleptSeconds(), 5);  // removed at once
+    EXPECT_EQ(rec.frames.size(), 1u);
+    EXPECT_EQ(Char(10, 26), ' ');
 }
 
 TEST_F(Messages, KeysPressedDuringAMessageStayQueued) {
