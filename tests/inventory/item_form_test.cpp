@@ -133,6 +133,18 @@ TEST_F(ItemForm, EditShowsTheEstimateAndRoundsAnAcceptedRate) {
     EXPECT_EQ(Item(0).stockDay, state.today);
 }
 
+TEST_F(ItemForm, ValuesTooWideForTheirFieldsStayInsideThem) {
+    ItemRecord& big = AddItem("Big", 150, 0);
+    big.consumptionRate = 1234.5f;
+    big.avgUnitPrice = 250;
+    Ready();
+    Run("F3 A-s Right");  // the editor opens on the clipped text
+    EXPECT_EQ(ScreenText(9, 20, 6), "150.0 ");
+    EXPECT_EQ(ScreenText(9, 54, 6), "250.0 ");
+    EXPECT_EQ(ScreenText(11, 38, 7), "1234.5 ");
+    EXPECT_EQ(Screen().Char(9, 62), 0xB3);
+}
+
 TEST_F(ItemForm, F3AndF5WalkThroughTheItemsAndStopAtTheEnds) {
     AddItem("apple");
     AddItem("banana");
