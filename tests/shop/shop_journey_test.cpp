@@ -171,6 +171,16 @@ TEST_F(ShopJourneyTest, RemovedInTheShopAndSavedFromTheShopMenu) {
     EXPECT_EQ(Saved("Tea").listStatus, Listed);
 }
 
+TEST_F(ShopJourneyTest, PrintAndOptionsFromTheShopMenu) {
+    WriteInventory();
+    EXPECT_EQ(Trip("F10 \"r\" F9 F10 \"p\" F10 \"o\" F9"), -1000);
+    EXPECT_TRUE(dir.Exists("SHOPLIST.PRN"));
+    EXPECT_NE(dir.Read("SHOPLIST.PRN").find("Milk"), std::string::npos);
+    // Leaving Options redraws the shop screen's header and list.
+    EXPECT_EQ(keys.Seen(1, 24, 18), "SHOPPING AT Corner");
+    EXPECT_EQ(keys.Seen(8, 7, 4), "Milk");
+}
+
 TEST_F(ShopJourneyTest, QuantitiesAndBoughtMarksAreSavedAsTheShopLeftThem) {
     WriteInventory();
     EXPECT_EQ(Trip("F10 \"r\" F9 \"+\" Right Space Up F3 \"4.5\" Enter F10 \"s\" F10 \"q\""), 0);

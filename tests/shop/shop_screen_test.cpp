@@ -239,6 +239,19 @@ TEST_F(ShopScreenTest, KeysWhileLocatingEditTheTextOrCloseTheBox) {
     EXPECT_EQ(state.items[0].quantity, 2.0f);
 }
 
+TEST_F(ShopScreenTest, CouponsDialogForTheCursorsItemThenTheMarksAndFiguresAreRedrawn) {
+    Add({.name = "Apples", .quantity = 2, .storePrice = 1.00f, .aisle = "1"});
+    int milk = Add({.name = "Milk", .quantity = 2, .storePrice = 1.00f, .aisle = "2"});
+    state.currentItem = 0;
+    EXPECT_EQ(Enter("Down F4 \"1.50\" Enter F10 F9"), 2);
+    EXPECT_EQ(state.items[milk].manufacturerCoupon, 1.50f);
+    EXPECT_EQ(state.currentItem, milk);
+    EXPECT_EQ(Char(8, 28), 0x13);
+    EXPECT_EQ(Char(7, 28), ' ');
+    EXPECT_EQ(Text(3, 24, 21), "Coupon: $ 0.00/$ 1.50");
+    EXPECT_EQ(Text(3, 1, 19), "Remaining: $   2.50");
+}
+
 TEST_F(ShopScreenTest, HelpClosesTheLocatingBoxFirst) {
     Add({.name = "Apples"});
     EXPECT_EQ(Enter("\"a\" F1"), 0);
