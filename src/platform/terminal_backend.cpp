@@ -167,7 +167,12 @@ bool TerminalBackend::Open() {
     // Our handlers go in first, so the terminal library leaves these signals to us.
     GuardInstallHandlers();
     GuardTerminal(kInputFd, "");
-    screen_ = newterm(nullptr, stdout, stdin);
+    // An unknown terminal type is found out before newterm, which leaks when it fails.
+    int found = 0;
+    TERMINAL* probe = nullptr;
+    if (setupterm(nullptr, STDOUT_FILENO, &found) == OK) probe = cur_term;
+    if (probe) del_curterm(probe);
+    screen_ = probe ? newterm(nullptr, stdout, stdin) : nullptr;
     if (!screen_) {
         if (GuardBegin()) GuardEnd();
         return false;

@@ -75,6 +75,59 @@ e2e_wait_no_text() {
     return 1
 }
 
+# Polls until the styled screen equals (or differs from) the given capture.
+e2e_wait_styled() {
+    local end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        [ "$(e2e_screen_styled)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+e2e_wait_text_screen() {
+    local end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        [ "$(e2e_screen)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+e2e_wait_styled_change() {
+    local end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        [ "$(e2e_screen_styled)" != "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# The styled screen once it has stopped changing (three polls alike).
+e2e_settled_screen() {
+    local end=$((SECONDS + E2E_TIMEOUT)) last="" now same=0
+    while [ $SECONDS -le $end ]; do
+        now=$(e2e_screen_styled)
+        if [ "$now" = "$last" ]; then
+            same=$((same + 1))
+            [ $same -ge 2 ] && break
+        else
+            same=0
+        fi
+        last=$now
+        sleep 0.05
+    done
+    printf '%s' "$last"
+}
+
+# Polls until the terminal has rung its bell since the window was last looked at.
+e2e_wait_bell() {
+    local end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        [ "$(tmux -L "$E2E_SOCK" display-message -p -t main '#{window_bell_flag}')" = 1 ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 e2e_wait_file() {
     local file=$1 limit=${2:-$E2E_TIMEOUT}
     local end=$((SECONDS + limit))
