@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test release debug deps clean fuzz soak
+.PHONY: run test release debug deps clean install fuzz soak
 
 deps:
 	@scripts/install-deps
@@ -34,3 +34,11 @@ soak: debug
 
 clean:
 	rm -rf build.debug build.release build.fuzz
+
+# `make install PREFIX=/usr/local DESTDIR=/tmp/stage`: the release program and its man page.
+PREFIX ?= /usr/local
+DESTDIR ?=
+install: release
+	install -d "$(DESTDIR)$(PREFIX)/bin" "$(DESTDIR)$(PREFIX)/share/man/man1"
+	install -m 755 build.release/orvik "$(DESTDIR)$(PREFIX)/bin/orvik"
+	install -m 644 doc/orvik.1 "$(DESTDIR)$(PREFIX)/share/man/man1/orvik.1"

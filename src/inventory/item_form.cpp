@@ -35,7 +35,8 @@ void GoToField(int line, int first) {
 // A value is printed across its field's whole width and never past it.
 void PrintField(int line, int first, int width, const char* text) {
     char cell[24];
-    std::snprintf(cell, size_t(width) + 1, "%-*s", width, text);
+    // Longer values are cut at the field's width on purpose.
+    if (std::snprintf(cell, size_t(width) + 1, "%-*s", width, text) < 0) return;
     GoToField(line, first);
     Print("%s", cell);
 }

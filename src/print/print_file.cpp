@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/cp437_text.h"
 #include "core/state.h"
 #include "platform/console.h"
 #include "print/print_writer.h"

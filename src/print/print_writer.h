@@ -1,8 +1,8 @@
-// The one place the print file is opened and written.
+// The one place the print file is opened and written, through the file operations tests can fail.
 #pragma once
 #include <string_view>
 
-// open(2) of the print file (mode 0666 before the umask when created); -1 with errno on failure.
+// Opens the print file (mode 0666 before the umask when created); -1 with errno on failure.
 int PrintFileOpen(const char* path, int flags);
 
 // Writes code-page-437 lines to an open print file as UTF-8 and closes it on every way out.
@@ -21,6 +21,3 @@ class PrintWriter {
   private:
     int fd_;
 };
-
-// Tests only: makes the nth write from now on (1-based) fail as a full disk would; 0 clears.
-void FailPrintWriteAt(int nth);

@@ -18,7 +18,7 @@ TEST_F(AppTest, ADisplayThatCannotBeUsedEndsAtOnceWithStatusOne) {
 
 TEST_F(AppTest, DrawsTheFrameRunsTheInventoryScreenAndRestoresOnQuit) {
     dir.WriteBytes("SHOPLIST.ORV", MakeImage({.itemCount = 2}));
-    EXPECT_EQ(Run("F10 \"q\""), ExitOk);
+    EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
     const std::vector<uint8_t>& screen = backend.atFirstKey;
     ASSERT_FALSE(screen.empty());
     auto row = [&](int r) { return MessageBackend::RowOf(screen, r); };

@@ -3,14 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "core/state.h"
 #include "dialogs/message_recorder.h"
-#include "print/print_writer.h"
 #include "store/config_file.h"
+#include "store/file_ops.h"
 #include "support/harness.h"
 
 namespace {
@@ -33,7 +34,14 @@ class PrintTest : public ConsoleTest {
         }
         state.activeScreen = ScreenShop;
     }
-    ~PrintTest() override { FailPrintWriteAt(0); }
+    ~PrintTest() override { SetFileOps(nullptr); }
+
+    // Makes the nth call of a kind from now on fail as a full disk does.
+    void FailWriteAt(int nth, FileCall call = FileCall::Write) {
+        faults = FaultyFileOps{};
+        faults.FailAt(call, nth, ENOSPC);
+        SetFileOps(&faults);
+    }
 
     // Keys go to the recording display.
     void Keys(const std::string& script) { ASSERT_TRUE(screen.AddKeys(script)) << script; }
@@ -84,6 +92,7 @@ class PrintTest : public ConsoleTest {
 
     TempDir dir;
     MessageRecorder screen;
+    FaultyFileOps faults;
 };
 
 TEST_F(PrintTest, PriceFormsAndTotals) {
@@ -94,6 +103,8 @@ TEST_F(PrintTest, PriceFormsAndTotals) {
     EXPECT_EQ(text.find('\n'), 80u) << "the title line fills 80 columns";
     EXPECT_EQ(state.unsavedChanges, 0);
     EXPECT_EQ(screen.sleptSeconds(), 1) << "one pause after writing, no message";
+    ASSERT_EQ(screen.rows().size(), 1u);
+    EXPECT_NE(screen.rows()[0].find("Printing to file..."), std::string::npos) << "the meter";
 }
 
 TEST_F(PrintTest, AllBoughtTotalIsTheCountedCoupons) {
@@ -164,39 +175,44 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
     struct Case {
         const char* name;
         void (*setUp)(TempDir&);
+        int failingWrite;  // 0: none
         const char* message;
+        FileCall call = FileCall::Write;
     };
+    auto nothing = [](TempDir&) {};
     const Case cases[] = {
         {"a directory in the way", [](TempDir& d) { mkdir(d.File("SHOPLIST.PRN").c_str(), 0755); },
-         "Can't open Print file"},
+         0, "Can't open Print file"},
         {"no such directory",
          [](TempDir& d) {
              d.Write("print.cfg", "[PrintFile]\nDirectory=gone\n");
              ReadConfigurationFile("print.cfg");
          },
-         "Cannot create Print file."},
+         0, "Cannot create Print file."},
         {"a name over 38 characters",
          [](TempDir& d) {
              d.Write("print.cfg", "[PrintFile]\nDirectory=" + std::string(30, 'd') + "\n");
              ReadConfigurationFile("print.cfg");
          },
-         "Print file name too long."},
-        {"the first line", [](TempDir&) { FailPrintWriteAt(1); }, "Can't write Print file!"},
-        {"an item line", [](TempDir&) { FailPrintWriteAt(8); }, "Can't write Print file!"},
-        {"the totals", [](TempDir&) { FailPrintWriteAt(11); }, "Can't write Print file!"},
+         0, "Print file name too long."},
+        {"the first line", nothing, 1, "Can't write Print file!"},
+        {"an item line", nothing, 8, "Can't write Print file!"},
+        {"the totals", nothing, 11, "Can't write Print file!"},
+        {"the close", nothing, 1, "Can't write Print file!", FileCall::Close},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         state.header.itemCount = state.shopListCount = 0;
         PriceForms();
         c.setUp(dir);
+        if (c.failingWrite) FailWriteAt(c.failingWrite, c.call);
         screen.ClearRows();
         const std::vector<uint8_t> before = Tables();
         EXPECT_EQ(RunPrint(), 1);
         EXPECT_TRUE(screen.Showed(c.message));
         EXPECT_EQ(Tables(), before);
         EXPECT_EQ(state.unsavedChanges, 0);
-        FailPrintWriteAt(0);
+        SetFileOps(nullptr);
         ConfigFree();
         rmdir(dir.File("SHOPLIST.PRN").c_str());
         unlink(dir.File("SHOPLIST.PRN").c_str());
@@ -206,7 +222,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
 TEST_F(PrintTest, FailedCouponLineShowsBothMessagesAndKeepsWhatWasWritten) {
     ItemRecord& rolls = Add("Rolls", "bag", 0, 1, 0.60f);
     rolls.manufacturerCoupon = 0.50f;
-    FailPrintWriteAt(13);  // after six head lines, one item, rule, totals, three coupon heads
+    FailWriteAt(13);  // after six head lines, one item, rule, totals, three coupon heads
     EXPECT_EQ(RunPrint(), 1);
     int first = screen.IndexOf("Can't write Print file!");
     int second = screen.IndexOf("Can't write Print File!");

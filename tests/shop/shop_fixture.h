@@ -2,10 +2,45 @@
 #pragma once
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "platform/console.h"
 #include "support/harness.h"
+
+// Records the text of every message box while it is up (the prompt delay is a sleep).
+class ShopRecordingBackend : public ScriptedBackend {
+  public:
+    void Sleep(int seconds) override {
+        ScriptedBackend::Sleep(seconds);
+        const uint8_t* image = ScreenImage();
+        std::string row;
+        for (int c = 0; c < 80; ++c) row += char(image[(9 * 80 + c) * 2]);
+        size_t first = row.find('\xB3'), last = row.rfind('\xB3');
+        if (first != std::string::npos && last > first) {
+            messages.push_back(row.substr(first + 1, last - first - 1));
+        }
+    }
+    // The screen as the user last saw it before a key was read.
+    void Present(const uint8_t* image, int x, int y, int shape) override {
+        ScriptedBackend::Present(image, x, y, shape);
+        seen.assign(image, image + kScreenBytes);
+    }
+    uint8_t Attr(int row, int col) const { return seen[((row - 1) * 80 + col - 1) * 2 + 1]; }
+    std::string Seen(int row, int col, int count) const {
+        std::string out;
+        for (int c = col; c < col + count; ++c) out += char(seen[((row - 1) * 80 + c - 1) * 2]);
+        return out;
+    }
+    bool SeenAnywhere(const std::string& text) const {
+        for (int row = 1; row <= 25; ++row) {
+            if (Seen(row, 1, 80).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+    std::vector<std::string> messages;
+    std::vector<uint8_t> seen;
+};
 
 struct ItemSpec {
     std::string name = "";

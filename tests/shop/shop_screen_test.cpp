@@ -5,39 +5,6 @@
 
 namespace {
 
-// Records the text of every message box while it is up (the prompt delay is a sleep).
-class MessageBackend : public ScriptedBackend {
-  public:
-    void Sleep(int seconds) override {
-        ScriptedBackend::Sleep(seconds);
-        const uint8_t* image = ScreenImage();
-        std::string row;
-        for (int c = 0; c < 80; ++c) row += char(image[(9 * 80 + c) * 2]);
-        size_t first = row.find('\xB3'), last = row.rfind('\xB3');
-        if (first != std::string::npos && last > first) {
-            messages.push_back(row.substr(first + 1, last - first - 1));
-        }
-    }
-    // The screen as the user last saw it before a key was read.
-    void Present(const uint8_t* image, int x, int y, int shape) override {
-        ScriptedBackend::Present(image, x, y, shape);
-        seen.assign(image, image + kScreenBytes);
-    }
-    std::string Seen(int row, int col, int count) const {
-        std::string out;
-        for (int c = col; c < col + count; ++c) out += char(seen[((row - 1) * 80 + c - 1) * 2]);
-        return out;
-    }
-    bool SeenAnywhere(const std::string& text) const {
-        for (int row = 1; row <= 25; ++row) {
-            if (Seen(row, 1, 80).find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::vector<std::string> messages;
-    std::vector<uint8_t> seen;
-};
-
 class ShopScreenTest : public ShopTest {
   protected:
     ShopScreenTest() { ConsoleAttach(&keys); }
@@ -52,7 +19,7 @@ class ShopScreenTest : public ShopTest {
     std::string LastMessage() const { return keys.messages.empty() ? "" : keys.messages.back(); }
     const StoreSlot& Slot(int i) const { return state.items[i].stores[state.currentStore]; }
 
-    MessageBackend keys;
+    ShopRecordingBackend keys;
 };
 
 TEST_F(ShopScreenTest, EntryPutsTheCursorOnTheInventorysItemAndF9HandsTheCursorBack) {
@@ -270,6 +237,19 @@ TEST_F(ShopScreenTest, KeysWhileLocatingEditTheTextOrCloseTheBox) {
     EXPECT_EQ(Enter("\"a-\" Right Right F9"), 2);
     EXPECT_EQ(state.items[1].quantity, 3.0f);  // the first Right only closes the box
     EXPECT_EQ(state.items[0].quantity, 2.0f);
+}
+
+TEST_F(ShopScreenTest, CouponsDialogForTheCursorsItemThenTheMarksAndFiguresAreRedrawn) {
+    Add({.name = "Apples", .quantity = 2, .storePrice = 1.00f, .aisle = "1"});
+    int milk = Add({.name = "Milk", .quantity = 2, .storePrice = 1.00f, .aisle = "2"});
+    state.currentItem = 0;
+    EXPECT_EQ(Enter("Down F4 \"1.50\" Enter F10 F9"), 2);
+    EXPECT_EQ(state.items[milk].manufacturerCoupon, 1.50f);
+    EXPECT_EQ(state.currentItem, milk);
+    EXPECT_EQ(Char(8, 28), 0x13);
+    EXPECT_EQ(Char(7, 28), ' ');
+    EXPECT_EQ(Text(3, 24, 21), "Coupon: $ 0.00/$ 1.50");
+    EXPECT_EQ(Text(3, 1, 19), "Remaining: $   2.50");
 }
 
 TEST_F(ShopScreenTest, HelpClosesTheLocatingBoxFirst) {

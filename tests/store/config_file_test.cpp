@@ -170,7 +170,7 @@ TEST_F(ProgramConfig, TheProgramReadsTheConfigurationBesideItself) {
     for (const auto& c : cases) {
         state = AppState{};
         dir.Write(c.config, "[Display]\nPromptDelay=0\n[Inventory]\nFileName=MINE\n");
-        Keys("F10 \"q\"");
+        Keys(QUIT_KEYS);
         EXPECT_EQ(RunProgram(c.program, &backend), ExitOk) << c.program;
         EXPECT_TRUE(dir.Exists("MINE.ORV")) << c.program;
         EXPECT_FALSE(dir.Exists("SHOPLIST.ORV")) << c.program;

@@ -56,7 +56,7 @@ TEST_F(InventoryFileTest, StartingWithoutAFileCreatesTheNewFileImage) {
         std::copy(name.begin(), name.end(), expected.begin() + 81 + 16 * s);
     }
 
-    EXPECT_EQ(Run("F10 \"q\""), ExitOk);
+    EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), expected);
     EXPECT_TRUE(HasMessage(backend, "Starting a new inventory file"));
     EXPECT_EQ(state.header.itemCount, 0);
@@ -526,25 +526,29 @@ TEST_P(QuitWithChanges, TheRunningProgramAsksBeforeItEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QuitWithChanges,
-                         ::testing::Values(QuitCase{"F10 \"q\" \"n\" Enter", ExitOk, false},
-                                           QuitCase{"F10 \"q\" \"y\" Enter", ExitOk, true},
-                                           QuitCase{"F10 \"q\" Esc", -1000, false},
-                                           QuitCase{"F10 \"q\" Enter", -1000, false},
-                                           QuitCase{"F10 \"q\" \"x\" Enter", -1000, false},
-                                           QuitCase{"F10 \"q\" Esc \"q\" \"Y\" Enter", ExitOk, true}));
+                         ::testing::Values(QuitCase{QUIT_KEYS " \"n\" Enter", ExitOk, false},
+                                           QuitCase{QUIT_KEYS " \"y\" Enter", ExitOk, true},
+                                           QuitCase{QUIT_KEYS " Esc", -1000, false},
+                                           QuitCase{QUIT_KEYS " Enter", -1000, false},
+                                           QuitCase{QUIT_KEYS " \"x\" Enter", -1000, false},
+                                           QuitCase{QUIT_KEYS " Esc \"q\" \"Y\" Enter", ExitOk,
+                                                    true}));
 
 TEST_F(InventoryFileTest, TheRunningProgramStaysWhenTheSaveFailsAndEndsOnceItWorks) {
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     FaultyFileOps faults;
     backend.onFirstKey = [&faults] {
+        std::strcpy(state.items[0].name, "Changed");
         state.unsavedChanges = 1;
         faults.FailAt(FileCall::Rename, 1, EIO);
         SetFileOps(&faults);
     };
-    EXPECT_EQ(Run("F10 \"q\" \"y\" Enter"), -1000);
+    // Only the first rename fails: the program stays in the menu, and quitting again saves.
+    EXPECT_EQ(Run(QUIT_KEYS " \"y\" Enter \"q\" \"y\" Enter"), ExitOk);
+    EXPECT_EQ(backend.keysLeft(), 0u) << "the program ended after the failed save";
     EXPECT_TRUE(HasMessage(backend, "Can't write inventory file."));
-    EXPECT_TRUE(Bytes("SHOPLIST.ORV") == kThreeItems);
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_TRUE(Bytes("SHOPLIST.ORV") != kThreeItems);
+    EXPECT_EQ(state.unsavedChanges, 0);
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 #include "store/message_backend.h"
 #include "support/harness.h"
 
+// The keys that quit from the inventory screen (they lead to the save-changes question).
+#define QUIT_KEYS "F10 \"q\""
+
 class StoreTest : public ::testing::Test {
   protected:
     StoreTest() {

@@ -1,0 +1,194 @@
+// Whole trips through the program: the inventory file in, keys, the file saved afterwards.
+#include "core/app.h"
+#include "core/day_number.h"
+#include "shop_fixture.h"
+
+namespace {
+
+struct FileItem {
+    const char* name;
+    float stock, buyBelow, avgUnitPrice;
+    uint8_t taxable;
+    const char* aisleAtCorner;
+};
+
+class ShopJourneyTest : public ProgramTest {
+  protected:
+    ShopJourneyTest() {
+        today = DayNumberOf({2026, 12, 13});
+        // Messages stay up for one (counted, never waited) second, so they can be read.
+        WriteConfig("[Display]\nPromptDelay=1\n");
+    }
+
+    // Bread, Milk, Salt and Tea; Recommend lists all but Salt (quantities 2, 2, 1).
+    void WriteInventory() {
+        const FileItem items[] = {
+            {"Bread", 0, 2, 2.00f, 0, "2"},
+            {"Milk", 1, 3, 1.50f, 1, "1"},
+            {"Salt", 5, 1, 0.80f, 0, ""},
+            {"Tea", 0, 1, 0.00f, 0, ""},
+        };
+        const int count = int(sizeof items / sizeof items[0]);
+        InventoryHeader h;
+        h.magic1 = kMagic1;
+        h.magic2 = kMagic2;
+        std::strcpy(h.version, "1.00");
+        h.itemCount = uint16_t(count);
+        h.storeCount = 5;
+        h.shadesOfGray = 1;
+        h.daysBetweenShoppings = 7;
+        h.taxRate = 0.06f;
+        std::vector<uint8_t> bytes(kHeaderBytes + count * kItemBytes + 5 * kStoreNameBytes);
+        EncodeHeader(h, bytes.data());
+        for (int i = 0; i < count; ++i) {
+            ItemRecord r;
+            std::strcpy(r.name, items[i].name);
+            std::strcpy(r.unit, "each");
+            r.stock = items[i].stock;
+            r.buyBelow = items[i].buyBelow;
+            r.avgUnitPrice = items[i].avgUnitPrice;
+            r.taxable = items[i].taxable;
+            r.stockDay = today;
+            std::strcpy(r.stores[0].aisle, items[i].aisleAtCorner);
+            EncodeItem(r, bytes.data() + kHeaderBytes + i * kItemBytes);
+        }
+        const char* names[] = {"Corner", "Market", "Farm", "Bakery", "Mall"};
+        for (int s = 0; s < 5; ++s) {
+            std::strcpy(reinterpret_cast<char*>(bytes.data()) + kHeaderBytes + count * kItemBytes +
+                            s * kStoreNameBytes,
+                        names[s]);
+        }
+        dir.WriteBytes("SHOPLIST.ORV", bytes);
+    }
+
+    // Runs the program on the recording backend; the exit status or -1000 when keys ran out.
+    int Trip(const std::string& script) {
+        EXPECT_TRUE(keys.AddKeys(script)) << script;
+        int status = -1000;
+        RunUntilScriptEnds([&] { status = RunProgram(ProgramPath(), &keys); });
+        return status;
+    }
+
+    // The saved file's items by name.
+    ItemRecord Saved(const std::string& name) {
+        std::string bytes = dir.Read("SHOPLIST.ORV");
+        InventoryHeader h;
+        DecodeHeader(reinterpret_cast<const uint8_t*>(bytes.data()), h);
+        for (int i = 0; i < h.itemCount; ++i) {
+            ItemRecord r;
+            DecodeItem(
+                reinterpret_cast<const uint8_t*>(bytes.data()) + kHeaderBytes + i * kItemBytes, r);
+            if (name == r.name) return r;
+        }
+        ADD_FAILURE() << name << " not in the saved file";
+        return ItemRecord{};
+    }
+
+    int32_t today;
+    ShopRecordingBackend keys;
+};
+
+TEST_F(ShopJourneyTest, RecommendThenGoShoppingShowsTheAisleOrderAndTotals) {
+    WriteInventory();
+    EXPECT_EQ(Trip("F10 \"r\" F9"), -1000);
+    EXPECT_EQ(keys.Seen(1, 24, 18), "SHOPPING AT Corner");
+    EXPECT_EQ(keys.Seen(2, 1, 17), "Items Bought: 0/3");
+    // Bread 2 x 2.00, Milk 2 x 1.50 with 6 % tax, Tea without any price.
+    EXPECT_EQ(keys.Seen(3, 1, 19), "Remaining: $   7.18");
+    EXPECT_EQ(keys.Seen(7, 3, 10), "    Tea   ");
+    EXPECT_EQ(keys.Seen(8, 3, 10), "  1 Milk  ");
+    EXPECT_EQ(keys.Seen(9, 3, 10), "  2 Bread ");
+    EXPECT_EQ(keys.Seen(9, 51, 13), " 2.0  ~  4.00");
+    EXPECT_EQ(keys.Seen(7, 51, 13), " 1.0    **.**");
+    EXPECT_EQ(keys.Seen(18, 3, 12),
+              " Help \xB3"
+              "Aisle");
+}
+
+TEST_F(ShopJourneyTest, TripThroughTwoStoresToDoneIsSavedFromTheInventory) {
+    WriteInventory();
+    // Corner: buy Bread without a price, Milk at 1.25, send Tea to aisle 7, Done.
+    // Market: Tea's total price 3.00, buy it, Done: the list is empty, back to the inventory.
+    std::string trip =
+        "F10 \"r\" F9 Space Up F5 \"1.25\" Enter Space Up F2 \"7\" Enter F8 "
+        "F7 F6 \"3.00\" Enter Space F8 F10 \"s\" F10 \"q\"";
+    EXPECT_EQ(Trip(trip), 0);
+
+    ItemRecord bread = Saved("Bread");
+    EXPECT_EQ(bread.stock, 2.0f);
+    EXPECT_EQ(bread.stockDay, today);
+    EXPECT_EQ(bread.avgUnitPrice, 2.00f);
+    EXPECT_EQ(bread.stores[0].unitPrice, 2.00f);  // the average became Corner's price
+    EXPECT_EQ(bread.listStatus, NotListed);
+    EXPECT_EQ(bread.quantity, 0.0f);
+
+    ItemRecord milk = Saved("Milk");
+    EXPECT_EQ(milk.stock, 3.0f);
+    EXPECT_EQ(milk.avgUnitPrice, 1.375f);
+    EXPECT_EQ(milk.stores[0].unitPrice, 1.25f);
+
+    ItemRecord tea = Saved("Tea");
+    EXPECT_STREQ(tea.stores[0].aisle, "7");
+    EXPECT_EQ(tea.stores[1].unitPrice, 3.00f);
+    EXPECT_EQ(tea.avgUnitPrice, 3.00f);
+    EXPECT_EQ(tea.stock, 1.0f);
+    EXPECT_EQ(tea.listStatus, NotListed);
+
+    ItemRecord salt = Saved("Salt");
+    EXPECT_EQ(salt.stock, 5.0f);
+    EXPECT_EQ(salt.listStatus, NotListed);
+}
+
+TEST_F(ShopJourneyTest, DoneWithSomeBoughtKeepsTheRestForTheNextStore) {
+    WriteInventory();
+    EXPECT_EQ(Trip("F10 \"r\" F9 Space F8"), -1000);
+    EXPECT_EQ(keys.Seen(2, 1, 17), "Items Bought: 0/2");
+    EXPECT_EQ(keys.Seen(3, 58, 7), "   0.00");
+    EXPECT_EQ(keys.Seen(7, 7, 4), "Tea ");
+    EXPECT_EQ(keys.Seen(8, 7, 4), "Milk");
+    EXPECT_EQ(keys.Seen(9, 2, 62), std::string(62, ' '));
+}
+
+TEST_F(ShopJourneyTest, BackToTheInventoryOnTheShopCursorsItem) {
+    WriteInventory();
+    EXPECT_EQ(Trip("F10 \"r\" F9 Up F9"), -1000);
+    EXPECT_EQ(keys.Seen(1, 28, 9), "INVENTORY");
+    EXPECT_EQ(state.currentItem, 1);  // Milk
+    EXPECT_EQ(keys.Seen(8, 3, 4), "Milk");
+    EXPECT_EQ(keys.Attr(8, 3), state.AttrCursorOnList);
+}
+
+TEST_F(ShopJourneyTest, RemovedInTheShopAndSavedFromTheShopMenu) {
+    WriteInventory();
+    // Del takes Bread off; after F9 and back, Ins has nothing left to put back.
+    EXPECT_EQ(Trip("F10 \"r\" F9 Del F9 F9 Ins F10 \"s\" F10 \"q\""), 0);
+    ASSERT_FALSE(keys.messages.empty());
+    EXPECT_EQ(keys.messages.back(), "Nothing to UnRemove!");
+    ItemRecord bread = Saved("Bread");
+    EXPECT_EQ(bread.listStatus, NotListed);
+    EXPECT_EQ(bread.quantity, 2.0f);
+    EXPECT_EQ(Saved("Milk").listStatus, Listed);
+    EXPECT_EQ(Saved("Tea").listStatus, Listed);
+}
+
+TEST_F(ShopJourneyTest, PrintAndOptionsFromTheShopMenu) {
+    WriteInventory();
+    EXPECT_EQ(Trip("F10 \"r\" F9 F10 \"p\" F10 \"o\" F9"), -1000);
+    EXPECT_TRUE(dir.Exists("SHOPLIST.PRN"));
+    EXPECT_NE(dir.Read("SHOPLIST.PRN").find("Milk"), std::string::npos);
+    // Leaving Options redraws the shop screen's header and list.
+    EXPECT_EQ(keys.Seen(1, 24, 18), "SHOPPING AT Corner");
+    EXPECT_EQ(keys.Seen(8, 7, 4), "Milk");
+}
+
+TEST_F(ShopJourneyTest, QuantitiesAndBoughtMarksAreSavedAsTheShopLeftThem) {
+    WriteInventory();
+    EXPECT_EQ(Trip("F10 \"r\" F9 \"+\" Right Space Up F3 \"4.5\" Enter F10 \"s\" F10 \"q\""), 0);
+    ItemRecord bread = Saved("Bread");
+    EXPECT_EQ(bread.quantity, 4.0f);
+    EXPECT_EQ(bread.listStatus, Bought);
+    EXPECT_EQ(Saved("Milk").quantity, 4.5f);
+    EXPECT_EQ(Saved("Milk").listStatus, Listed);
+}
+
+}  // namespace
