@@ -22,7 +22,7 @@ constexpr int kScreenCols = 80;
 constexpr int kScreenBytes = kScreenRows * kScreenCols * 2;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Prepares the display; false when it cannot be used.
     virtual bool Open() = 0;
