@@ -37,5 +37,4 @@ class Backend {
     virtual CalendarDate Today() = 0;
     // A line of input after a failed start; the text is dropped.
     virtual void WaitForEnter() = 0;
-    // Text for the standard output before the display is open or after it is closed.
 };
