@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test release debug deps clean bench
+.PHONY: run test release debug deps clean install fuzz soak bench
 
 deps:
 	@scripts/install-deps
@@ -24,5 +24,27 @@ bench: deps
 	@cmake --build --preset bench
 	@bench/run.sh build.bench
 
+# Every fuzz target for FUZZ_SECONDS (default 60) each, under ASan and UBSan.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@scripts/run-fuzz $(FUZZ_SECONDS)
+
+# A million random keys through the whole program under the sanitizers; SOAK_SEED repeats a run.
+SOAK_KEYS ?= 1000000
+soak: debug
+	@ORVIK_SOAK_KEYS=$(SOAK_KEYS) ORVIK_SOAK_SEED=$(SOAK_SEED) \
+	  ./build.debug/orvik_tests --gtest_filter='Soak.*'
+
 clean:
-	rm -rf build.debug build.release build.bench
+	rm -rf build.debug build.release build.fuzz build.bench
+
+# `make install PREFIX=/usr/local DESTDIR=/tmp/stage`: the release program and its man page.
+PREFIX ?= /usr/local
+DESTDIR ?=
+install: release
+	install -d "$(DESTDIR)$(PREFIX)/bin" "$(DESTDIR)$(PREFIX)/share/man/man1"
+	install -m 755 build.release/orvik "$(DESTDIR)$(PREFIX)/bin/orvik"
+	install -m 644 doc/orvik.1 "$(DESTDIR)$(PREFIX)/share/man/man1/orvik.1"

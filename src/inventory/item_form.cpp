@@ -35,7 +35,8 @@ void GoToField(int line, int first) {
 // A value is printed across its field's whole width and never past it.
 void PrintField(int line, int first, int width, const char* text) {
     char cell[24];
-    std::snprintf(cell, size_t(width) + 1, "%-*s", width, text);
+    // Longer values are cut at the field's width on purpose.
+    if (std::snprintf(cell, size_t(width) + 1, "%-*s", width, text) < 0) return;
     GoToField(line, first);
     Print("%s", cell);
 }
@@ -216,7 +217,9 @@ int16_t EditAccept() {
     } else {
         // Learn the pace from the decrease since the stock was recorded.
         long double used = (long double)it.stock - (long double)w.stock;
-        float rate = float(used / (long double)(state.today - it.stockDay));
+        // The 32-bit day difference wraps instead of overflowing on a damaged stock day.
+        int32_t days = int32_t(uint32_t(state.today) - uint32_t(it.stockDay));
+        float rate = float(used / (long double)days);
         // A stock day after today (the clock was set back) would give a negative pace.
         it.consumptionRate = rate < 0 ? 0.0f : rate;
         it.stock = w.stock;

@@ -1,3 +1,447 @@
 #include "platform/terminal_backend.h"
 
-std::unique_ptr<Backend> MakeTerminalBackend() { return nullptr; }
+#include <curses.h>
+#include <langinfo.h>
+#include <linux/keyboard.h>
+#include <linux/tiocl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+
+#include "platform/colours.h"
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+
+namespace {
+
+constexpr int kInputFd = 0;
+
+std::string TerminfoString(const char* cap) {
+    const char* s = tigetstr(const_cast<char*>(cap));
+    if (!s || s == reinterpret_cast<const char*>(-1)) return {};
+    // Padding ("$<5>") is for tputs only; the signal path writes the bytes as they are.
+    std::string out;
+    for (const char* p = s; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* close = std::strchr(p, '>');
+            if (close) {
+                p = close;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
+std::vector<KeySequence> TerminfoKeys() {
+    struct Cap {
+        const char* name;
+        KeyWord key;
+        uint8_t shift;
+    };
+    static const Cap kCaps[] = {
+        {"kf1", MakeKey(ScanF1, 0), 0},           {"kf2", MakeKey(ScanF2, 0), 0},
+        {"kf3", MakeKey(ScanF3, 0), 0},           {"kf4", MakeKey(ScanF4, 0), 0},
+        {"kf5", MakeKey(ScanF5, 0), 0},           {"kf6", MakeKey(ScanF6, 0), 0},
+        {"kf7", MakeKey(ScanF7, 0), 0},           {"kf8", MakeKey(ScanF8, 0), 0},
+        {"kf9", MakeKey(ScanF9, 0), 0},           {"kf10", MakeKey(ScanF10, 0), 0},
+        {"kf11", MakeKey(ScanF11, 0), 0},         {"kf12", MakeKey(ScanF12, 0), 0},
+        {"khome", MakeKey(ScanHome, 0), 0},       {"kend", MakeKey(ScanEnd, 0), 0},
+        {"kich1", MakeKey(ScanIns, 0), 0},        {"kdch1", MakeKey(ScanDel, 0), 0},
+        {"kpp", MakeKey(ScanPgUp, 0), 0},         {"knp", MakeKey(ScanPgDn, 0), 0},
+        {"kcuu1", MakeKey(ScanUp, 0), 0},         {"kcud1", MakeKey(ScanDown, 0), 0},
+        {"kcub1", MakeKey(ScanLeft, 0), 0},       {"kcuf1", MakeKey(ScanRight, 0), 0},
+        {"kcbt", MakeKey(ScanTab, 0), ShiftLeft}, {"kent", MakeKey(ScanEnter, 0x0D), 0},
+    };
+    std::vector<KeySequence> out;
+    for (const Cap& cap : kCaps) {
+        std::string bytes = TerminfoString(cap.name);
+        // Single bytes (Backspace, Tab) are typed characters, decoded as such.
+        if (bytes.size() >= 2 && bytes[0] == 0x1B) out.push_back({bytes, cap.key, cap.shift});
+    }
+    return out;
+}
+
+InputCharset CharsetOfLocale() {
+    const char* codeset = nl_langinfo(CODESET);
+    if (!codeset) return InputCharset::Ascii;
+    if (std::strcmp(codeset, "UTF-8") == 0) return InputCharset::Utf8;
+    if (std::strcmp(codeset, "ISO-8859-1") == 0 || std::strcmp(codeset, "ISO-8859-15") == 0) {
+        return InputCharset::Latin1;
+    }
+    return InputCharset::Ascii;
+}
+
+// The Linux console tells the real shift keys; elsewhere -1.
+int LinuxConsoleShift() {
+    char arg = TIOCL_GETSHIFTSTATE;
+    if (ioctl(kInputFd, TIOCLINUX, &arg) != 0) return -1;
+    int state = 0;
+    if (arg & ((1 << KG_SHIFT) | (1 << KG_SHIFTL))) state |= ShiftLeft;
+    if (arg & (1 << KG_SHIFTR)) state |= ShiftRight;
+    if (arg & (1 << KG_ALT)) state |= ShiftAlt;
+    return state;
+}
+
+class TerminalBackend : public Backend {
+  public:
+    ~TerminalBackend() override { Close(); }
+
+    bool Open() override;
+    void Close() override;
+    void Present(const uint8_t* image, int x, int y, int shape) override;
+    KeyEvent NextKey() override;
+    void Bell() override { beep(); }
+    void Sleep(int seconds) override;
+    CalendarDate Today() override;
+    void WaitForEnter() override;
+
+  private:
+    enum class Wait { Bytes, Timeout, Notice };
+
+    Wait WaitForInput(int timeoutMs);
+    void HandleNotices();
+    void Suspend();
+    void Resized();
+    void Draw();
+    void DrawCell(int row, int col);
+    void ShowSizeNotice(int rows, int cols);
+    void ShowCursor();
+    attr_t CursesAttributes(uint8_t attr, short* pair);
+    std::string ResetText() const;
+
+    SCREEN* screen_ = nullptr;
+    bool utf8_ = false;
+    ColourDepth depth_ = ColourDepth::None;
+    bool linuxConsole_ = false;
+    int escDelayMs_ = 25;
+    DecoderSetup setup_;
+    std::string pending_;
+    std::deque<KeyEvent> keys_;
+
+    uint8_t image_[kScreenBytes] = {};
+    uint8_t shown_[kScreenBytes] = {};
+    bool shownValid_ = false;
+    bool haveImage_ = false;
+    bool tooSmall_ = false;
+    int cursorX_ = 1;
+    int cursorY_ = 1;
+    int shape_ = CursorHidden;
+    int cursorVisibility_ = -1;
+    short pairs_[16][8] = {};
+    short nextPair_ = 1;
+};
+
+std::string TerminalBackend::ResetText() const {
+    std::string text = TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx");
+    std::string rmcup = TerminfoString("rmcup");
+    if (!rmcup.empty()) {
+        text += rmcup;
+    } else {
+        text += TerminfoString("clear");
+    }
+    return text;
+}
+
+bool TerminalBackend::Open() {
+    if (screen_) return true;
+    if (!isatty(kInputFd) || !isatty(STDOUT_FILENO)) return false;
+    // Only the character set follows the user's locale: numbers are written and read the
+    // program's way whatever the locale's decimal point.
+    std::setlocale(LC_CTYPE, "");
+    setup_.charset = CharsetOfLocale();
+    utf8_ = setup_.charset == InputCharset::Utf8;
+    escDelayMs_ = EscapeDelayMs(std::getenv("ESCDELAY"));
+
+    // Our handlers go in first, so the terminal library leaves these signals to us.
+    GuardInstallHandlers();
+    GuardTerminal(kInputFd, "");
+    // An unknown terminal type is found out before newterm, which leaks when it fails.
+    int found = 0;
+    TERMINAL* probe = nullptr;
+    if (setupterm(nullptr, STDOUT_FILENO, &found) == OK) probe = cur_term;
+    if (probe) del_curterm(probe);
+    screen_ = probe ? newterm(nullptr, stdout, stdin) : nullptr;
+    if (!screen_) {
+        if (GuardBegin()) GuardEnd();
+        return false;
+    }
+    GuardSetResetText(ResetText());
+    // Interrupt keys arrive as keys; Ctrl-Z is handled here so the terminal is restored first.
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);  // sends the keypad-transmit string; the keys are decoded here
+    typeahead(-1);         // input is read by us, never by the library
+    const char* noColor = std::getenv("NO_COLOR");
+    bool coloursWanted = !(noColor && *noColor);
+    if (coloursWanted && has_colors() && start_color() == OK) {
+        depth_ = COLORS >= 16 ? ColourDepth::Sixteen : ColourDepth::Eight;
+    } else {
+        depth_ = ColourDepth::None;
+    }
+    setup_.sequences = TerminfoKeys();
+    linuxConsole_ = LinuxConsoleShift() >= 0;
+    cursorVisibility_ = -1;
+    shownValid_ = false;
+    Resized();
+    return true;
+}
+
+void TerminalBackend::Close() {
+    if (!screen_) return;
+    if (GuardBegin()) {
+        endwin();
+        GuardEnd();
+    }
+    delscreen(screen_);
+    screen_ = nullptr;
+}
+
+attr_t TerminalBackend::CursesAttributes(uint8_t attr, short* pair) {
+    TerminalStyle style = StyleOfAttribute(attr, depth_);
+    attr_t a = A_NORMAL;
+    if (style.bold) a |= A_BOLD;
+    if (style.reverse) a |= A_REVERSE;
+    *pair = 0;
+    if (style.foreground >= 0) {
+        short& p = pairs_[style.foreground & 15][style.background & 7];
+        if (p == 0 && nextPair_ < COLOR_PAIRS) {
+            if (init_pair(nextPair_, short(style.foreground), short(style.background)) == OK) {
+                p = nextPair_++;
+            }
+        }
+        *pair = p;
+    }
+    return a;
+}
+
+void TerminalBackend::DrawCell(int row, int col) {
+    int off = (row * kScreenCols + col) * 2;
+    uint8_t c = image_[off];
+    short pair = 0;
+    attr_t a = CursesAttributes(image_[off + 1], &pair);
+    if (utf8_) {
+        wchar_t text[2] = {wchar_t(Cp437ToUnicode(c)), L'\0'};
+        if (text[0] == 0) text[0] = L' ';
+        cchar_t cell;
+        setcchar(&cell, text, a, pair, nullptr);
+        mvadd_wch(row, col, &cell);
+    } else if (char acs = Cp437AcsLetter(c)) {
+        mvaddch(row, col, NCURSES_ACS(acs) | a | COLOR_PAIR(pair));
+    } else {
+        chtype ch = (c >= 0x20 && c < 0x7F) ? c : uint8_t(Cp437AsciiStandIn(c));
+        mvaddch(row, col, ch | a | COLOR_PAIR(pair));
+    }
+    shown_[off] = c;
+    shown_[off + 1] = image_[off + 1];
+}
+
+void TerminalBackend::ShowCursor() {
+    int visibility = shape_ == CursorHidden ? 0 : (shape_ == CursorSolid ? 2 : 1);
+    if (visibility != 0) {
+        int x = cursorX_ < 1 ? 1 : (cursorX_ > kScreenCols ? kScreenCols : cursorX_);
+        int y = cursorY_ < 1 ? 1 : (cursorY_ > kScreenRows ? kScreenRows : cursorY_);
+        move(y - 1, x - 1);
+    }
+    if (visibility != cursorVisibility_) {
+        // Terminals without a block cursor fall back to the normal one.
+        if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+        cursorVisibility_ = visibility;
+    }
+}
+
+// Pushes only the cells that changed since the last present.
+void TerminalBackend::Draw() {
+    if (!screen_ || tooSmall_ || !haveImage_) return;
+    for (int row = 0; row < kScreenRows; ++row) {
+        for (int col = 0; col < kScreenCols; ++col) {
+            int off = (row * kScreenCols + col) * 2;
+            if (!shownValid_ || image_[off] != shown_[off] || image_[off + 1] != shown_[off + 1]) {
+                DrawCell(row, col);
+            }
+        }
+    }
+    shownValid_ = true;
+    ShowCursor();
+    refresh();
+}
+
+void TerminalBackend::Present(const uint8_t* image, int x, int y, int shape) {
+    std::memcpy(image_, image, kScreenBytes);
+    haveImage_ = true;
+    cursorX_ = x;
+    cursorY_ = y;
+    shape_ = shape;
+    Draw();
+}
+
+void TerminalBackend::ShowSizeNotice(int rows, int cols) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "Orvik needs a terminal of at least %d columns and %d rows; this one has %d "
+                  "columns and %d rows. Please make it larger.",
+                  kScreenCols, kScreenRows, cols, rows);
+    erase();
+    attrset(A_NORMAL);
+    // Word-wrapped to the width there is.
+    int row = 0;
+    const char* p = text;
+    while (*p && row < rows && cols > 0) {
+        int len = int(std::strlen(p));
+        int take = len <= cols ? len : cols;
+        if (take < len) {
+            int cut = take;
+            while (cut > 0 && p[cut] != ' ') --cut;
+            if (cut > 0) take = cut;
+        }
+        mvaddnstr(row++, 0, p, take);
+        p += take;
+        while (*p == ' ') ++p;
+    }
+    curs_set(0);
+    cursorVisibility_ = 0;
+    refresh();
+}
+
+// Takes the terminal's size anew and shows the screen or the notice.
+void TerminalBackend::Resized() {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        resizeterm(ws.ws_row, ws.ws_col);
+    }
+    int rows = LINES;
+    int cols = COLS;
+    tooSmall_ = rows < kScreenRows || cols < kScreenCols;
+    clearok(curscr, TRUE);
+    shownValid_ = false;
+    if (tooSmall_) {
+        ShowSizeNotice(rows, cols);
+    } else {
+        erase();
+        if (haveImage_) {
+            Draw();
+        } else {
+            refresh();
+        }
+    }
+}
+
+void TerminalBackend::Suspend() {
+    if (GuardBegin()) {
+        endwin();
+        GuardEnd();
+    }
+    GuardStopProcess();
+    // Back from the shell: the modes it left are the ones to give back next time.
+    GuardTerminal(kInputFd, ResetText());
+    reset_prog_mode();
+    cursorVisibility_ = -1;
+    Resized();
+}
+
+void TerminalBackend::HandleNotices() {
+    GuardNotices notices = GuardTakeNotices();
+    if (notices.suspend) Suspend();
+    if (notices.resized) Resized();
+}
+
+TerminalBackend::Wait TerminalBackend::WaitForInput(int timeoutMs) {
+    pollfd fds[2] = {{kInputFd, POLLIN, 0}, {GuardWakeFd(), POLLIN, 0}};
+    int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
+    if (n < 0) return errno == EINTR ? Wait::Notice : Wait::Timeout;
+    if (n == 0) return Wait::Timeout;
+    if (fds[1].revents & POLLIN) {
+        HandleNotices();
+        return Wait::Notice;
+    }
+    char buf[256];
+    ssize_t got = read(kInputFd, buf, sizeof buf);
+    if (got > 0) {
+        pending_.append(buf, size_t(got));
+        return Wait::Bytes;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::Notice;
+    // The terminal has gone away: end as a hang-up does.
+    raise(SIGHUP);
+    _exit(128 + SIGHUP);
+}
+
+KeyEvent TerminalBackend::NextKey() {
+    for (;;) {
+        if (!tooSmall_ && !keys_.empty()) {
+            KeyEvent ev = keys_.front();
+            keys_.pop_front();
+            return ev;
+        }
+        if (pending_.empty()) {
+            WaitForInput(-1);
+            continue;
+        }
+        int shift = linuxConsole_ ? LinuxConsoleShift() : -1;
+        DecodeStep step = DecodeInput(pending_, setup_, false, shift);
+        if (step.kind == DecodeStep::NeedMore) {
+            Wait w = WaitForInput(escDelayMs_);
+            if (w != Wait::Timeout) continue;
+            step = DecodeInput(pending_, setup_, true, shift);
+        }
+        pending_.erase(0, step.consumed > 0 ? step.consumed : 1);
+        switch (step.kind) {
+            case DecodeStep::Key:
+                keys_.push_back(step.event);
+                break;
+            case DecodeStep::Refused:
+                Bell();
+                break;
+            case DecodeStep::Suspend:
+                Suspend();
+                break;
+            case DecodeStep::NeedMore:
+                break;
+        }
+    }
+}
+
+void TerminalBackend::Sleep(int seconds) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const long long endMs = start.tv_sec * 1000LL + start.tv_nsec / 1000000 + seconds * 1000LL;
+    for (;;) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long long left = endMs - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+        if (left <= 0) return;
+        pollfd fd{GuardWakeFd(), POLLIN, 0};
+        if (poll(&fd, fd.fd >= 0 ? 1 : 0, int(left)) > 0) HandleNotices();
+    }
+}
+
+CalendarDate TerminalBackend::Today() {
+    time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void TerminalBackend::WaitForEnter() {
+    while (KeyScan(NextKey().key) != ScanEnter) {
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeTerminalBackend() {
+    return std::make_unique<TerminalBackend>();
+}

@@ -3,5 +3,6 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/terminal_guard.h"
 
 std::unique_ptr<Backend> MakeTerminalBackend();

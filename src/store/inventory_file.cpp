@@ -212,7 +212,8 @@ bool SyncDirectory(const char* path) {
 // Creates a fresh temporary file beside target; -1 on failure.
 int CreateTemporary(const char* target, char (&name)[PATH_MAX]) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::snprintf(name, sizeof name, "%s.%d-%d.tmp", target, int(getpid()), attempt);
+        int n = std::snprintf(name, sizeof name, "%s.%d-%d.tmp", target, int(getpid()), attempt);
+        if (n < 0 || size_t(n) >= sizeof name) return -1;
         int fd = Files().Open(name, O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

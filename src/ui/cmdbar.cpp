@@ -1,5 +1,6 @@
 #include "ui/cmdbar.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/heap.h"
@@ -110,7 +111,7 @@ CommandBar* CommandBarCreateDisplay(DisplayBar kind) {
         table[i] = CommandBarEntry{uint16_t(ScanF1 + i), "", CommandNothing};
     }
     auto label = [&](int slot, const char* text) {
-        std::strncpy(table[slot].label, text, sizeof table[slot].label - 1);
+        std::snprintf(table[slot].label, sizeof table[slot].label, "%s", text);
     };
     switch (kind) {
         case DisplayBar::MenuChoices:

@@ -177,11 +177,21 @@ HelpScreenLayout HelpLayout(HelpScreen which) {
     std::size_t w = std::size_t(t.width);
     std::size_t k = std::size_t(t.keyColumn);
     HelpScreenLayout layout{t.row, t.column, {}};
-    layout.lines.push_back("\xDA" + std::string(w - 2, '\xC4') + "\xBF");
+    auto rule = [w](char left, char right) {
+        std::string line(w, '\xC4');
+        line.front() = left;
+        line.back() = right;
+        return line;
+    };
+    layout.lines.push_back(rule('\xDA', '\xBF'));
     for (const HelpRow& r : t.rows) {
-        layout.lines.push_back("\xB3 " + Fit(r.action, k - 2) + Fit(r.keys, w - 1 - k) + "\xB3");
+        std::string line = "\xB3 ";
+        line += Fit(r.action, k - 2);
+        line += Fit(r.keys, w - 1 - k);
+        line += '\xB3';
+        layout.lines.push_back(line);
     }
-    layout.lines.push_back("\xC0" + std::string(w - 2, '\xC4') + "\xD9");
+    layout.lines.push_back(rule('\xC0', '\xD9'));
     return layout;
 }
 

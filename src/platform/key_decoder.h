@@ -1,0 +1,46 @@
+// Terminal input bytes to PC key words. A pure function: the caller owns the pending bytes,
+// the clock and the terminal; the decoder only says what the bytes mean.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+
+// A sequence the terminal's description names for a key, e.g. "\x1bOP" for F1.
+struct KeySequence {
+    std::string bytes;
+    KeyWord key;
+    uint8_t shift;
+};
+
+enum class InputCharset { Utf8, Latin1, Ascii };
+
+struct DecoderSetup {
+    std::vector<KeySequence> sequences;  // tried before the built-in rules
+    InputCharset charset = InputCharset::Utf8;
+};
+
+struct DecodeStep {
+    enum Kind {
+        Key,       // event holds the key
+        NeedMore,  // the bytes may be the start of a longer sequence: wait for more
+        Refused,   // bytes that give no key the program knows (the caller beeps)
+        Suspend,   // Ctrl-Z
+    };
+    Kind kind;
+    size_t consumed;  // bytes of the input this step used up; 0 only with NeedMore
+    KeyEvent event;
+};
+
+// Decodes the first key in `input` (not empty). `timedOut` says that no further byte came within
+// the escape delay, so a lone Esc or an unfinished sequence is all there is; with it set the
+// step is never NeedMore. `consoleShift` is the shift state the Linux console reports
+// (ShiftBits), or -1 where the terminal cannot tell.
+DecodeStep DecodeInput(std::string_view input, const DecoderSetup& setup, bool timedOut,
+                       int consoleShift = -1);
+
+// The escape delay in milliseconds: ESCDELAY from the environment when it holds a sensible
+// number, short otherwise.
+int EscapeDelayMs(const char* escdelayEnv);

@@ -1,0 +1,35 @@
+// Gives the terminal back exactly as it was found, once, from whichever path ends the program:
+// a normal close, a suspend, a signal or a crash.
+#pragma once
+#include <string>
+
+// Called on SIGHUP and SIGTERM after the terminal is restored and before the process ends, so
+// the program can keep what it holds in memory. Must be async-signal-safe enough to write a file.
+using TerminalEndHook = void (*)(int signal);
+void SetTerminalEndHook(TerminalEndHook hook);
+
+// Remembers the terminal's modes on fd and the text that undoes the display's changes (for the
+// signal path, where the terminal library cannot be used). Arms the restore.
+void GuardTerminal(int fd, const std::string& resetText);
+// Updates the reset text (e.g. after a resize).
+void GuardSetResetText(const std::string& resetText);
+
+// Claims the restore: true for the one caller that must do it, false once done. Signals that
+// end the program are held off between GuardBegin and GuardEnd.
+bool GuardBegin();
+// Puts the remembered modes back on the terminal and lets signals in again.
+void GuardEnd();
+
+// Installs the handlers: ending signals restore and re-raise; SIGWINCH and SIGTSTP only wake
+// the input loop through GuardWakeFd.
+void GuardInstallHandlers();
+// Read end of the pipe the handlers write to; poll it together with the input.
+int GuardWakeFd();
+// Takes the pending notices (reads the pipe empty).
+struct GuardNotices {
+    bool resized = false;
+    bool suspend = false;
+};
+GuardNotices GuardTakeNotices();
+// Lets SIGTSTP stop the process for a moment, then catches it again.
+void GuardStopProcess();

@@ -1,0 +1,215 @@
+# Helpers for the end-to-end tests: the built program in a real terminal (tmux), keys sent with
+# send-keys, the screen read with capture-pane, every wait a poll with a deadline.
+# Usage in a test: source lib.sh "$@"; then call the helpers; finish with e2e_finish.
+set -u
+
+E2E_BIN=$(realpath "${1:?usage: $0 path/to/orvik}")
+E2E_FAILS=0
+E2E_SOCK=""
+E2E_DIR=""
+E2E_TIMEOUT=${E2E_TIMEOUT:-15}
+
+command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$E2E_SOCK" ]; then
+        echo "--- screen ---" >&2
+        tmux -L "$E2E_SOCK" capture-pane -p -t main >&2 2>/dev/null
+        echo "--------------" >&2
+    fi
+    E2E_FAILS=$((E2E_FAILS + 1))
+    return 1
+}
+
+# A fresh directory with the program as ./orvik and no message delays.
+e2e_new_dir() {
+    E2E_DIR=$(mktemp -d)
+    ln -s "$E2E_BIN" "$E2E_DIR/orvik"
+    printf '[Display]\nPromptDelay=0\n' >"$E2E_DIR/orvik.cfg"
+}
+
+# Starts a tmux server of its own (unique socket) with an interactive shell in E2E_DIR.
+e2e_start_terminal() {
+    local cols=${1:-100} rows=${2:-30}
+    E2E_SOCK="orvik-e2e-$$-$RANDOM"
+    tmux -L "$E2E_SOCK" -f /dev/null new-session -d -s main -x "$cols" -y "$rows" \
+        "cd '$E2E_DIR' && env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
+    tmux -L "$E2E_SOCK" set-option -g status off >/dev/null
+    tmux -L "$E2E_SOCK" set-option -g remain-on-exit on >/dev/null
+    e2e_wait_text '$' || fail "the shell did not start"
+}
+
+e2e_stop_terminal() {
+    [ -n "$E2E_SOCK" ] && tmux -L "$E2E_SOCK" kill-server 2>/dev/null
+    E2E_SOCK=""
+    [ -n "$E2E_DIR" ] && rm -rf "$E2E_DIR"
+    E2E_DIR=""
+}
+
+e2e_keys() { tmux -L "$E2E_SOCK" send-keys -t main "$@"; }
+e2e_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t main; }
+# The screen with its colours and attributes, to compare two moments.
+e2e_screen_styled() { tmux -L "$E2E_SOCK" capture-pane -p -e -t main; }
+e2e_pane_tty() { tmux -L "$E2E_SOCK" display-message -p -t main '#{pane_tty}'; }
+e2e_shell_pid() { tmux -L "$E2E_SOCK" display-message -p -t main '#{pane_pid}'; }
+
+# Polls until the screen shows the text (fixed string) or the deadline passes.
+e2e_wait_text() {
+    local text=$1 limit=${2:-$E2E_TIMEOUT}
+    local end=$((SECONDS + limit))
+    while [ $SECONDS -le $end ]; do
+        e2e_screen | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+e2e_wait_no_text() {
+    local text=$1 limit=${2:-$E2E_TIMEOUT}
+    local end=$((SECONDS + limit))
+    while [ $SECONDS -le $end ]; do
+        e2e_screen | grep -qF -- "$text" || return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Polls until the styled screen equals (or differs from) the given capture.
+e2e_wait_styled() {
+    local end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        [ "$(e2e_screen_styled)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+e2e_wait_text_screen() {
+    local end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        [ "$(e2e_screen)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+e2e_wait_styled_change() {
+    local end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        [ "$(e2e_screen_styled)" != "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# The styled screen once it has stopped changing (three polls alike).
+e2e_settled_screen() {
+    local end=$((SECONDS + E2E_TIMEOUT)) last="" now same=0
+    while [ $SECONDS -le $end ]; do
+        now=$(e2e_screen_styled)
+        if [ "$now" = "$last" ]; then
+            same=$((same + 1))
+            [ $same -ge 2 ] && break
+        else
+            same=0
+        fi
+        last=$now
+        sleep 0.05
+    done
+    printf '%s' "$last"
+}
+
+# Polls until the terminal has rung its bell since the window was last looked at.
+e2e_wait_bell() {
+    local end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        [ "$(tmux -L "$E2E_SOCK" display-message -p -t main '#{window_bell_flag}')" = 1 ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+e2e_wait_file() {
+    local file=$1 limit=${2:-$E2E_TIMEOUT}
+    local end=$((SECONDS + limit))
+    while [ $SECONDS -le $end ]; do
+        [ -s "$file" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Starts Orvik with the given environment words from a script, so its exit status lands in
+# ./status whatever ended it, with the terminal modes before and after in ./modes.before and
+# ./modes.after.
+e2e_run_orvik() {
+    rm -f "$E2E_DIR/status" "$E2E_DIR/modes.before" "$E2E_DIR/modes.after"
+    printf 'stty -g >modes.before\nenv %s ./orvik\necho $? >status\nstty -g >modes.after\n' \
+        "$*" >"$E2E_DIR/run.sh"
+    e2e_keys "bash run.sh" Enter
+}
+
+# Starts Orvik straight from the interactive shell, as a job that Ctrl-Z can stop.
+e2e_run_orvik_as_job() {
+    rm -f "$E2E_DIR/status" "$E2E_DIR/modes.before" "$E2E_DIR/modes.after"
+    e2e_keys "stty -g >modes.before; env $* ./orvik" Enter
+}
+
+# What the terminal emulator itself says: alternate screen, cursor, keypad mode.
+e2e_pane_flags() {
+    tmux -L "$E2E_SOCK" display-message -p -t main \
+        'alternate=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_flag}'
+}
+e2e_expect_shell_flags() {
+    local flags
+    flags=$(e2e_pane_flags)
+    [ "$flags" = "alternate=0 cursor=1 keypad=0" ] || fail "$1: terminal left with $flags"
+}
+
+e2e_orvik_pid() {
+    local end=$((SECONDS + E2E_TIMEOUT)) pid
+    while [ $SECONDS -le $end ]; do
+        pid=$(pgrep -s "$(e2e_shell_pid)" -x orvik | head -n1)
+        [ -n "$pid" ] && { echo "$pid"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+# Waits for the program to end; checks its status and that the terminal has its modes back.
+e2e_expect_end() {
+    local want=$1 what=$2
+    e2e_wait_file "$E2E_DIR/status" && e2e_wait_file "$E2E_DIR/modes.after" ||
+        { fail "$what: the program did not end"; return 1; }
+    local got
+    got=$(cat "$E2E_DIR/status")
+    [ "$got" = "$want" ] || fail "$what: exit status $got, expected $want"
+    cmp -s "$E2E_DIR/modes.before" "$E2E_DIR/modes.after" ||
+        fail "$what: terminal modes not restored ($(cat "$E2E_DIR/modes.before") vs $(cat "$E2E_DIR/modes.after"))"
+    e2e_expect_shell_flags "$what"
+}
+
+# Quits from the main screen: F10 (or the given key; "none" for a key already sent) then Quit
+# from the menu when there is one.
+e2e_quit() {
+    local key=${1:-F10}
+    [ "$key" = none ] || e2e_keys "$key"
+    local end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        [ -s "$E2E_DIR/status" ] && return 0
+        if e2e_screen | grep -qF "Recommend"; then
+            e2e_keys q
+            return 0
+        fi
+        sleep 0.05
+    done
+}
+
+e2e_finish() {
+    e2e_stop_terminal
+    if [ "$E2E_FAILS" -gt 0 ]; then
+        echo "$E2E_FAILS check(s) failed" >&2
+        exit 1
+    fi
+    echo "all checks passed"
+}
+trap 'e2e_stop_terminal' EXIT
