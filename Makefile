@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test release debug deps clean install
+.PHONY: run test release debug deps clean install fuzz soak
 
 deps:
 	@scripts/install-deps
@@ -18,8 +18,22 @@ run: release
 test: debug
 	@ctest --preset debug
 
+# Every fuzz target for FUZZ_SECONDS (default 60) each, under ASan and UBSan.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@scripts/run-fuzz $(FUZZ_SECONDS)
+
+# A million random keys through the whole program under the sanitizers; SOAK_SEED repeats a run.
+SOAK_KEYS ?= 1000000
+soak: debug
+	@ORVIK_SOAK_KEYS=$(SOAK_KEYS) ORVIK_SOAK_SEED=$(SOAK_SEED) \
+	  ./build.debug/orvik_tests --gtest_filter='Soak.*'
+
 clean:
-	rm -rf build.debug build.release
+	rm -rf build.debug build.release build.fuzz
 
 # `make install PREFIX=/usr/local DESTDIR=/tmp/stage`: the release program and its man page.
 PREFIX ?= /usr/local

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/emergency_save.h"
 #include "core/state.h"
 #include "inventory/inventory_screen.h"
 #include "platform/console.h"
@@ -20,6 +21,8 @@ int Initialise(const std::string& programPath) {
         ConsoleWaitForEnter();
         return loaded;
     }
+    TellAboutEmergencyCopy();
+    ArmEmergencyCopy();
     state.currentItem = state.header.itemCount > 0 ? 0 : -1;
     state.firstVisibleItem = 0;
     return 1;

@@ -7,4 +7,6 @@ int32_t DayNumberOf(CalendarDate date) {
     return int32_t(int16_t(v));
 }
 
-int32_t dayNumber() { return DayNumberOf(ConsoleToday()); }
+int32_t dayNumber() {
+    return DayNumberOf(ConsoleToday());
+}

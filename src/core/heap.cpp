@@ -35,4 +35,6 @@ void* ToolkitAllocate(std::size_t bytes, const char* module, int site) {
     return p;
 }
 
-void ToolkitRelease(void* p) { std::free(p); }
+void ToolkitRelease(void* p) {
+    std::free(p);
+}

@@ -1,4 +1,5 @@
-// The one place toolkit allocations fail: the out-of-heap report, and the seam tests fail it through.
+// The one place toolkit allocations fail: the out-of-heap report, and the seam tests fail it
+// through.
 #pragma once
 #include <cstddef>
 #include <new>

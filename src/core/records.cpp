@@ -5,7 +5,7 @@
 namespace {
 
 class Reader {
-public:
+  public:
     explicit Reader(const uint8_t* p) : p_(p) {}
     uint8_t U8() { return *p_++; }
     uint16_t U16() {
@@ -31,12 +31,12 @@ public:
         p_ += n;
     }
 
-private:
+  private:
     const uint8_t* p_;
 };
 
 class Writer {
-public:
+  public:
     explicit Writer(uint8_t* p) : p_(p) {}
     void U8(uint8_t v) { *p_++ = v; }
     void U16(uint16_t v) {
@@ -59,7 +59,7 @@ public:
         p_ += n;
     }
 
-private:
+  private:
     uint8_t* p_;
 };
 

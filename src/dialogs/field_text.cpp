@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/console.h"
 
@@ -16,23 +14,6 @@ void PrintFitted(const std::string& text, int width) {
     } else {
         Print("%s", std::string(size_t(width), '*').c_str());
     }
-}
-
-std::string FormatText(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string out;
-    if (n > 0) {
-        std::vector<char> buffer(size_t(n) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, again);
-        out.assign(buffer.data(), size_t(n));
-    }
-    va_end(again);
-    return out;
 }
 
 std::string EditText(const std::string& shown, int width) {

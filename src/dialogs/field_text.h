@@ -2,11 +2,12 @@
 #pragma once
 #include <string>
 
+#include "core/text_format.h"
+
 // Prints text at the cursor if it fits the field's width, else the width in '*': a value from a
 // damaged file must not spill over the dialog.
 void PrintFitted(const std::string& text, int width);
 // printf into a string.
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The field's edit text: the value as shown, or empty when it does not fit the editor.
 std::string EditText(const std::string& shown, int width);
 

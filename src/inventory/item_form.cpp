@@ -217,7 +217,9 @@ int16_t EditAccept() {
     } else {
         // Learn the pace from the decrease since the stock was recorded.
         long double used = (long double)it.stock - (long double)w.stock;
-        float rate = float(used / (long double)(state.today - it.stockDay));
+        // The 32-bit day difference wraps instead of overflowing on a damaged stock day.
+        int32_t days = int32_t(uint32_t(state.today) - uint32_t(it.stockDay));
+        float rate = float(used / (long double)days);
         // A stock day after today (the clock was set back) would give a negative pace.
         it.consumptionRate = rate < 0 ? 0.0f : rate;
         it.stock = w.stock;

@@ -18,7 +18,9 @@ int ItemCount() {
 
 double StockEstimateOf(int item) {
     const ItemRecord& it = state.items[item];
-    int32_t elapsed = state.today - it.stockDay;
+    // A 32-bit day difference that wraps, as it always did, rather than overflowing on a damaged
+    // record's stock day.
+    int32_t elapsed = int32_t(uint32_t(state.today) - uint32_t(it.stockDay));
     // Rounded to float before the subtraction, as the stored figures expect.
     float used = float(double(elapsed) * double(it.consumptionRate));
     return double(it.stock) - double(used);

@@ -22,7 +22,7 @@ constexpr int kScreenCols = 80;
 constexpr int kScreenBytes = kScreenRows * kScreenCols * 2;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Prepares the display; false when it cannot be used.
     virtual bool Open() = 0;
@@ -37,5 +37,4 @@ public:
     virtual CalendarDate Today() = 0;
     // A line of input after a failed start; the text is dropped.
     virtual void WaitForEnter() = 0;
-    // Text for the standard output before the display is open or after it is closed.
 };

@@ -18,10 +18,13 @@ struct Console {
 
 Console console;
 
-int Offset(int row, int col) { return ((row - 1) * kScreenCols + (col - 1)) * 2; }
+int Offset(int row, int col) {
+    return ((row - 1) * kScreenCols + (col - 1)) * 2;
+}
 
 void Present() {
-    if (console.backend) console.backend->Present(console.image, console.x, console.y, console.shape);
+    if (console.backend)
+        console.backend->Present(console.image, console.x, console.y, console.shape);
 }
 
 // Writes one character at the cursor, keeping the cell's attribute, and advances.
@@ -49,8 +52,12 @@ void EmitChar(uint8_t c, bool withDefaultAttr) {
 
 }  // namespace
 
-void ConsoleAttach(Backend* backend) { console.backend = backend; }
-Backend* ConsoleBackend() { return console.backend; }
+void ConsoleAttach(Backend* backend) {
+    console.backend = backend;
+}
+Backend* ConsoleBackend() {
+    return console.backend;
+}
 
 void ConsoleReset() {
     for (int i = 0; i < kScreenBytes; i += 2) {
@@ -107,7 +114,8 @@ void ScrollWindow(int top, int bottom, int left, int right, int lines) {
         for (int r = top; r <= bottom; ++r) {
             int src = r + lines;
             if (src <= bottom) {
-                std::memmove(console.image + Offset(r, left), console.image + Offset(src, left), width);
+                std::memmove(console.image + Offset(r, left), console.image + Offset(src, left),
+                             width);
             } else {
                 for (int c = left; c <= right; ++c) {
                     console.image[Offset(r, c)] = ' ';
@@ -120,7 +128,8 @@ void ScrollWindow(int top, int bottom, int left, int right, int lines) {
         for (int r = bottom; r >= top; --r) {
             int src = r - n;
             if (src >= top) {
-                std::memmove(console.image + Offset(r, left), console.image + Offset(src, left), width);
+                std::memmove(console.image + Offset(r, left), console.image + Offset(src, left),
+                             width);
             } else {
                 for (int c = left; c <= right; ++c) {
                     console.image[Offset(r, c)] = ' ';
@@ -136,17 +145,27 @@ void GotoXY(int x, int y) {
     console.y = y;
 }
 
-int WhereX() { return console.x; }
-int WhereY() { return console.y; }
+int WhereX() {
+    return console.x;
+}
+int WhereY() {
+    return console.y;
+}
 
-void SetCursorShape(int shape) { console.shape = shape; }
-int CursorShapeNow() { return console.shape; }
+void SetCursorShape(int shape) {
+    console.shape = shape;
+}
+int CursorShapeNow() {
+    return console.shape;
+}
 
 void PutText(const char* text) {
     for (const char* p = text; *p; ++p) EmitChar(uint8_t(*p), true);
 }
 
-void PutChar(char c) { EmitChar(uint8_t(c), true); }
+void PutChar(char c) {
+    EmitChar(uint8_t(c), true);
+}
 
 void Print(const char* format, ...) {
     char buffer[1024];
@@ -172,12 +191,15 @@ void ClearScreen() {
 
 KeyWord ReadKey() {
     Present();
-    KeyEvent ev = console.backend ? console.backend->NextKey() : KeyEvent{MakeKey(ScanEsc, 0x1B), 0};
+    KeyEvent ev =
+        console.backend ? console.backend->NextKey() : KeyEvent{MakeKey(ScanEsc, 0x1B), 0};
     console.shift = ev.shift;
     return ev.key;
 }
 
-uint8_t ShiftState() { return console.shift; }
+uint8_t ShiftState() {
+    return console.shift;
+}
 
 void SleepSeconds(int seconds) {
     Present();
@@ -193,5 +215,9 @@ void ConsoleWaitForEnter() {
     if (console.backend) console.backend->WaitForEnter();
 }
 
-uint8_t DefaultAttribute() { return console.defaultAttr; }
-const uint8_t* ScreenImage() { return console.image; }
+uint8_t DefaultAttribute() {
+    return console.defaultAttr;
+}
+const uint8_t* ScreenImage() {
+    return console.image;
+}

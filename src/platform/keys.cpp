@@ -22,14 +22,22 @@ constexpr KeyRow kRows[] = {
 
 uint8_t UsScanCodeOf(uint8_t c) {
     switch (c) {
-        case 0x1B: return ScanEsc;
-        case 0x08: return ScanBackspace;
-        case 0x7F: return ScanBackspace;
-        case 0x09: return ScanTab;
-        case 0x0D: return ScanEnter;
-        case 0x0A: return ScanEnter;
-        case ' ': return ScanSpace;
-        default: break;
+        case 0x1B:
+            return ScanEsc;
+        case 0x08:
+            return ScanBackspace;
+        case 0x7F:
+            return ScanBackspace;
+        case 0x09:
+            return ScanTab;
+        case 0x0D:
+            return ScanEnter;
+        case 0x0A:
+            return ScanEnter;
+        case ' ':
+            return ScanSpace;
+        default:
+            break;
     }
     for (const KeyRow& row : kRows) {
         for (int i = 0; row.plain[i] != '\0'; ++i) {

@@ -43,9 +43,15 @@ enum ShiftBits : uint8_t {
     ShiftAlt = 0x08,
 };
 
-constexpr KeyWord MakeKey(uint8_t scan, uint8_t ch) { return KeyWord((scan << 8) | ch); }
-constexpr uint8_t KeyScan(KeyWord k) { return uint8_t(k >> 8); }
-constexpr uint8_t KeyChar(KeyWord k) { return uint8_t(k & 0xFF); }
+constexpr KeyWord MakeKey(uint8_t scan, uint8_t ch) {
+    return KeyWord((scan << 8) | ch);
+}
+constexpr uint8_t KeyScan(KeyWord k) {
+    return uint8_t(k >> 8);
+}
+constexpr uint8_t KeyChar(KeyWord k) {
+    return uint8_t(k & 0xFF);
+}
 
 // Scan code of the key that types ASCII character c on a US keyboard; 0 when none.
 uint8_t UsScanCodeOf(uint8_t c);

@@ -15,7 +15,7 @@ struct ScriptEnded {};
 bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& out, std::string* error);
 
 class ScriptedBackend : public Backend {
-public:
+  public:
     ScriptedBackend() = default;
 
     // Appends keys to the queue; aborts the test (returns false) on a bad word.
@@ -44,7 +44,7 @@ public:
     size_t keysLeft() const { return keys_.size(); }
     void ResetCounts() { beeps_ = sleeps_ = sleptSeconds_ = presents_ = 0; }
 
-private:
+  private:
     std::deque<KeyEvent> keys_;
     CalendarDate today_{2026, 12, 13};
     bool openFails_ = false;

@@ -5,12 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "core/state.h"
+#include "core/text_format.h"
 #include "platform/console.h"
 #include "print/print_writer.h"
 #include "shop/shop_totals.h"
@@ -23,25 +22,6 @@ namespace {
 constexpr int kPageWidth = 80;
 constexpr char kPriceMark = char(247);  // the "about" sign: the average price stands in
 constexpr const char* kWriteFailed = "Can't write Print file!";
-
-// printf into a string of whatever length the values need (a huge number stays whole).
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string out;
-    if (n > 0) {
-        std::vector<char> buffer(size_t(n) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, again);
-        out.assign(buffer.data(), size_t(n));
-    }
-    va_end(again);
-    return out;
-}
 
 // A string field from the tables, which may fill its array without a terminator.
 template <int N>
@@ -68,17 +48,17 @@ std::string ItemLine(int item) {
     std::string name = FieldText(it.name);
     std::string unit = FieldText(it.unit);
     if (price == 0) {
-        return Format("%3s  %-20s  %c %-20s  %4.1f  %c $%5s  $%6s\n", aisle.c_str(), name.c_str(),
-                      couponMark, unit.c_str(), double(it.quantity), ' ', "", "");
+        return FormatText("%3s  %-20s  %c %-20s  %4.1f  %c $%5s  $%6s\n", aisle.c_str(),
+                          name.c_str(), couponMark, unit.c_str(), double(it.quantity), ' ', "", "");
     }
     long double total = (long double)it.quantity * price;
     if (it.taxable == 1) {
         float factor = 1 + state.header.taxRate;  // the tax factor is deliberately a float
         total *= factor;
     }
-    return Format("%3s  %-20s  %c %-20s  %4.1f  %c $%5.2f  $%6.2Lf\n", aisle.c_str(), name.c_str(),
-                  couponMark, unit.c_str(), double(it.quantity), average ? kPriceMark : ' ',
-                  double(price), total);
+    return FormatText("%3s  %-20s  %c %-20s  %4.1f  %c $%5.2f  $%6.2Lf\n", aisle.c_str(),
+                      name.c_str(), couponMark, unit.c_str(), double(it.quantity),
+                      average ? kPriceMark : ' ', double(price), total);
 }
 
 // The body of the print, on an open file; false once a write failed (its message shown).
@@ -104,8 +84,8 @@ bool WriteList(PrintWriter& out, Meter* meter) {
     const float remaining = RemainingAmount();
     const float coupons = ListedCoupons();
     const float totalCost = remaining + coupons;
-    if (!line(rule) ||
-        !line(Format("Total No. of Items: %d  Total Cost: $%7.2f\n", count, double(totalCost)))) {
+    if (!line(rule) || !line(FormatText("Total No. of Items: %d  Total Cost: $%7.2f\n", count,
+                                        double(totalCost)))) {
         return false;
     }
     if (!(coupons > 0)) return true;
@@ -121,14 +101,14 @@ bool WriteList(PrintWriter& out, Meter* meter) {
         float both = it.manufacturerCoupon + store;
         if (!(both > 0)) continue;
         std::string name = FieldText(it.name);
-        if (!line(Format("%-20s  %5.2f           %5.2f       %5.2f\n", name.c_str(),
-                         double(it.manufacturerCoupon), double(store), double(both)))) {
+        if (!line(FormatText("%-20s  %5.2f           %5.2f       %5.2f\n", name.c_str(),
+                             double(it.manufacturerCoupon), double(store), double(both)))) {
             ShowMessage("Can't write Print File!");
             return false;
         }
     }
-    return line(Format("\nTotal Coupons: $ %5.2f; Net Payment: $ %6.2f\n", double(coupons),
-                       double(remaining)));
+    return line(FormatText("\nTotal Coupons: $ %5.2f; Net Payment: $ %6.2f\n", double(coupons),
+                           double(remaining)));
 }
 
 }  // namespace

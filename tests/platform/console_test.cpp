@@ -58,9 +58,9 @@ TEST_F(ConsoleOps, ScriptWordsGiveScanCodesCharactersAndShiftState) {
         KeyWord key;
         uint8_t shift;
     } cases[] = {
-        {"Esc", 0x011B, 0},     {"S-Tab", 0x0F00, ShiftLeft}, {"Tab", 0x0F09, 0},
-        {"A-s", 0x1F00, ShiftAlt}, {"\"a\"", 0x1E61, 0},        {"\"=\"", 0x0D3D, 0},
-        {"F10", 0x4400, 0},     {"Del", 0x5300, 0},           {"C-c", 0x2E03, 0},
+        {"Esc", 0x011B, 0},        {"S-Tab", 0x0F00, ShiftLeft}, {"Tab", 0x0F09, 0},
+        {"A-s", 0x1F00, ShiftAlt}, {"\"a\"", 0x1E61, 0},         {"\"=\"", 0x0D3D, 0},
+        {"F10", 0x4400, 0},        {"Del", 0x5300, 0},           {"C-c", 0x2E03, 0},
     };
     for (const Case& c : cases) {
         std::vector<KeyEvent> keys;

@@ -47,7 +47,9 @@ std::string TempDir::Read(const std::string& name) const {
     return s.str();
 }
 
-bool TempDir::Exists(const std::string& name) const { return access(File(name).c_str(), F_OK) == 0; }
+bool TempDir::Exists(const std::string& name) const {
+    return access(File(name).c_str(), F_OK) == 0;
+}
 
 ConsoleTest::ConsoleTest() {
     ConfigFree();
@@ -66,7 +68,9 @@ void ConsoleTest::Keys(const std::string& script) {
     ASSERT_TRUE(backend.AddKeys(script)) << "bad key script: " << script;
 }
 
-std::string ConsoleTest::Row(int row) const { return Text(row, 1, 80); }
+std::string ConsoleTest::Row(int row) const {
+    return Text(row, 1, 80);
+}
 
 std::string ConsoleTest::Text(int row, int col, int count) const {
     std::string out;
@@ -92,9 +96,13 @@ std::vector<uint8_t> ConsoleTest::Snapshot() const {
     return std::vector<uint8_t>(ScreenImage(), ScreenImage() + kScreenBytes);
 }
 
-ProgramTest::ProgramTest() { WriteConfig("[Display]\nPromptDelay=0\n"); }
+ProgramTest::ProgramTest() {
+    WriteConfig("[Display]\nPromptDelay=0\n");
+}
 
-void ProgramTest::WriteConfig(const std::string& text) { dir.Write("orvik.cfg", text); }
+void ProgramTest::WriteConfig(const std::string& text) {
+    dir.Write("orvik.cfg", text);
+}
 
 int ProgramTest::Run(const std::string& script) {
     Keys(script);

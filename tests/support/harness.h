@@ -10,7 +10,7 @@
 
 // A fresh temporary directory that is the working directory while it lives.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& path() const { return path_; }
@@ -20,14 +20,14 @@ public:
     std::string Read(const std::string& name) const;
     bool Exists(const std::string& name) const;
 
-private:
+  private:
     std::string path_;
     std::string oldCwd_;
 };
 
 // Resets the shared state and the console and attaches a scripted backend.
 class ConsoleTest : public ::testing::Test {
-protected:
+  protected:
     ConsoleTest();
     ~ConsoleTest() override;
 
@@ -59,7 +59,7 @@ protected:
 
 // Runs the whole program in a temporary directory with PromptDelay=0 in its configuration.
 class ProgramTest : public ConsoleTest {
-protected:
+  protected:
     ProgramTest();
 
     // Writes the configuration file beside the program (replacing the default one).

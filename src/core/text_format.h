@@ -1,0 +1,5 @@
+// printf into a string of whatever length the values need.
+#pragma once
+#include <string>
+
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Nothing typed is lost: interrupt keys are only keys, and a hang-up or SIGTERM keeps unsaved
+# changes in SHOPLIST.ORV.save beside the inventory file, which the next start mentions.
+source "$(dirname "$0")/lib.sh" "$@"
+
+frame='╔══════════'
+env_words="TERM=xterm-256color LC_ALL=C.UTF-8"
+
+start() {
+    e2e_run_orvik $env_words
+    e2e_wait_text "$frame" || fail "$1: the frame was not drawn"
+    pid=$(e2e_orvik_pid) || fail "$1: no process"
+}
+
+# Sends a key that the screen refuses and checks that the bell rang and nothing changed.
+refused_key() {
+    local key=$1 where=$2 before
+    before=$(e2e_settled_screen)
+    tmux -L "$E2E_SOCK" display-message -p -t main '#{window_bell_flag}' >/dev/null
+    e2e_keys "$key"
+    e2e_wait_bell || fail "$where: $key did not ring the bell"
+    [ "$(e2e_settled_screen)" = "$before" ] || fail "$where: $key changed the screen"
+    kill -0 "$pid" 2>/dev/null || fail "$where: $key ended the program"
+}
+
+# The name of the first item in an inventory image.
+first_item() { dd if="$1" bs=1 skip=81 count=20 status=none | tr -d '\0'; }
+
+e2e_new_dir
+e2e_start_terminal
+
+# An item typed in and not saved.
+start "unsaved"
+e2e_keys F2 Milk Tab Bottle F10 F10
+e2e_wait_text "1 Items in Inventory" || fail "the item was not added"
+refused_key C-c "inventory screen"
+refused_key 'C-\' "inventory screen"
+e2e_keys F10 o
+e2e_wait_text "Days Between Shoppings" || fail "the Options dialog did not open"
+refused_key C-c "Options dialog"
+refused_key 'C-\' "Options dialog"
+e2e_keys Escape
+e2e_wait_no_text "Days Between Shoppings" || fail "the Options dialog did not close"
+e2e_keys F9
+e2e_wait_text "SHOPPING AT" || fail "the shop screen did not open"
+refused_key C-c "shop screen"
+refused_key 'C-\' "shop screen"
+e2e_keys F9
+e2e_wait_text "INVENTORY" || fail "back to the inventory screen"
+
+kill -s HUP "$pid"
+e2e_expect_end 129 "SIGHUP with unsaved changes"
+[ -f "$E2E_DIR/SHOPLIST.ORV.save" ] || fail "SIGHUP left no SHOPLIST.ORV.save"
+[ "$(stat -c %s "$E2E_DIR/SHOPLIST.ORV")" = 161 ] || fail "SIGHUP wrote the inventory file"
+[ "$(stat -c %s "$E2E_DIR/SHOPLIST.ORV.save")" = 308 ] || fail "the copy is not a one-item inventory"
+[ "$(first_item "$E2E_DIR/SHOPLIST.ORV.save")" = Milk ] || fail "the copy does not hold Milk"
+e2e_keys C-l
+
+# The next start says where the changes are, then goes on with the inventory file.
+printf '[Display]\nPromptDelay=2\n' >"$E2E_DIR/orvik.cfg"
+e2e_run_orvik $env_words
+e2e_wait_text "Unsaved changes of the last run are kept in SHOPLIST.ORV.save" ||
+    fail "the next start did not mention the copy"
+e2e_wait_text "0 Items in Inventory" || fail "the start did not go on"
+pid=$(e2e_orvik_pid) || fail "next start: no process"
+printf '[Display]\nPromptDelay=0\n' >"$E2E_DIR/orvik.cfg"
+
+# The copy loads as an inventory: renamed over the inventory file, it holds the item.
+kill -s TERM "$pid"
+e2e_expect_end 143 "SIGTERM without changes"
+e2e_keys C-l
+mv "$E2E_DIR/SHOPLIST.ORV.save" "$E2E_DIR/SHOPLIST.ORV"
+start "the copy taken into use"
+e2e_wait_text "Milk" || fail "the copy did not load"
+e2e_wait_text "1 Items in Inventory" || fail "the copy did not load whole"
+
+# Without unsaved changes nothing is written.
+kill -s TERM "$pid"
+e2e_expect_end 143 "SIGTERM without changes"
+[ -e "$E2E_DIR/SHOPLIST.ORV.save" ] && fail "SIGTERM without changes wrote a copy"
+e2e_keys C-l
+
+# SIGTERM with unsaved changes keeps them too.
+start "SIGTERM"
+e2e_keys F2 Tea F10 F10
+e2e_wait_text "2 Items in Inventory" || fail "the second item was not added"
+kill -s TERM "$pid"
+e2e_expect_end 143 "SIGTERM with unsaved changes"
+[ "$(stat -c %s "$E2E_DIR/SHOPLIST.ORV.save" 2>/dev/null)" = 455 ] ||
+    fail "SIGTERM did not keep the two items"
+[ "$(stat -c %s "$E2E_DIR/SHOPLIST.ORV")" = 308 ] || fail "SIGTERM wrote the inventory file"
+
+e2e_finish

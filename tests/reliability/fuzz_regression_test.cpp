@@ -1,0 +1,47 @@
+// Replays every input a fuzzer once failed on (tests/data/fuzz/<target>/) through the check the
+// fuzzer runs, so the fault stays mended.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "reliability/fuzz_checks.h"
+
+namespace {
+
+using Check = std::string (*)(FuzzWorkspace&, const std::string&);
+
+std::string CheckKeyDecoder(FuzzWorkspace&, const std::string& bytes) {
+    return CheckKeyDecoderBytes(bytes);
+}
+
+struct Target {
+    const char* name;
+    Check check;
+};
+
+class FuzzRegression : public ::testing::TestWithParam<Target> {};
+
+TEST_P(FuzzRegression, EveryKeptInputPassesTheFuzzersCheck) {
+    const Target& target = GetParam();
+    std::filesystem::path dir = std::filesystem::path(ORVIK_TEST_DATA) / "fuzz" / target.name;
+    FuzzWorkspace ws;
+    int replayed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(target.check(ws, bytes), "") << entry.path().filename();
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0) << "no inputs kept in " << dir;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression,
+                         ::testing::Values(Target{"inventory_file", CheckInventoryBytes},
+                                           Target{"config_file", CheckConfigBytes},
+                                           Target{"program_keys", CheckKeyBytes},
+                                           Target{"key_decoder", CheckKeyDecoder}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
