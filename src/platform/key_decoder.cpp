@@ -179,8 +179,10 @@ DecodeStep ControlSequence(std::string_view in, bool timedOut) {
 DecodeStep SingleShift(std::string_view in, bool timedOut) {
     size_t i = 2;
     int modifier = 0;
-    while (i < in.size() && in[i] >= '0' && in[i] <= '9')
-        modifier = modifier * 10 + (in[i++] - '0');
+    // A long run of digits from a broken terminal stays a (meaningless) number, not an overflow.
+    for (; i < in.size() && in[i] >= '0' && in[i] <= '9'; ++i) {
+        if (modifier < 10000) modifier = modifier * 10 + (in[i] - '0');
+    }
     if (i >= in.size()) return timedOut ? Refuse(in.size()) : NeedMore();
     char c = in[i];
     size_t used = i + 1;

@@ -18,6 +18,8 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/keys.h"
 #include "platform/scripted_backend.h"
 #include "reliability/random_keys.h"
 #include "reliability/sample_inventory.h"
@@ -180,4 +182,39 @@ inline std::string CheckKeyBytes(FuzzWorkspace& ws, const std::string& input) {
     bool loads = LoadInventory(ws.Program()) == FileDone;
     ws.Finish();
     return loads ? "" : "the saved inventory does not load";
+}
+
+// Any bytes from the terminal: every step uses up at least one byte and no more than it was
+// given unless it asks for more, and once the escape delay has passed it never asks for more;
+// so the whole input decodes, key by key, to its end. The first byte picks the character set
+// and the console's shift state.
+inline std::string CheckKeyDecoderBytes(const std::string& input) {
+    if (input.empty()) return "";
+    static const std::vector<KeySequence> kTerminfo = {
+        {"\x1bOP", MakeKey(ScanF1, 0), 0},          {"\x1b[15~", MakeKey(ScanF5, 0), 0},
+        {"\x1b[A", MakeKey(ScanUp, 0), 0},          {"\x1b[1;2A", MakeKey(ScanUp, 0), ShiftLeft},
+        {"\x1b[Z", MakeKey(ScanTab, 0), ShiftLeft}, {"\x1b[3~", MakeKey(ScanDel, 0), 0},
+    };
+    DecoderSetup setup;
+    const uint8_t first = uint8_t(input[0]);
+    setup.charset = first % 3 == 0   ? InputCharset::Utf8
+                    : first % 3 == 1 ? InputCharset::Latin1
+                                     : InputCharset::Ascii;
+    if (first & 0x10) setup.sequences = kTerminfo;
+    const int shift = first & 0x20 ? int(first >> 6) : -1;
+    std::string_view pending(input);
+    pending.remove_prefix(1);
+    while (!pending.empty()) {
+        DecodeStep waiting = DecodeInput(pending, setup, false, shift);
+        if (waiting.consumed > pending.size()) return "a step used more bytes than it was given";
+        if (waiting.kind != DecodeStep::NeedMore && waiting.consumed == 0) {
+            return "a step used up no bytes";
+        }
+        DecodeStep step = waiting;
+        if (step.kind == DecodeStep::NeedMore) step = DecodeInput(pending, setup, true, shift);
+        if (step.kind == DecodeStep::NeedMore) return "asked for more after the escape delay";
+        if (step.consumed == 0 || step.consumed > pending.size()) return "a bad step length";
+        pending.remove_prefix(step.consumed);
+    }
+    return "";
 }

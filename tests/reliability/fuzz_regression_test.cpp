@@ -12,6 +12,10 @@ namespace {
 
 using Check = std::string (*)(FuzzWorkspace&, const std::string&);
 
+std::string CheckKeyDecoder(FuzzWorkspace&, const std::string& bytes) {
+    return CheckKeyDecoderBytes(bytes);
+}
+
 struct Target {
     const char* name;
     Check check;
@@ -36,7 +40,8 @@ TEST_P(FuzzRegression, EveryKeptInputPassesTheFuzzersCheck) {
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression,
                          ::testing::Values(Target{"inventory_file", CheckInventoryBytes},
                                            Target{"config_file", CheckConfigBytes},
-                                           Target{"program_keys", CheckKeyBytes}),
+                                           Target{"program_keys", CheckKeyBytes},
+                                           Target{"key_decoder", CheckKeyDecoder}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
