@@ -8,11 +8,12 @@ E2E_FAILS=0
 E2E_SOCK=""
 E2E_DIR=""
 E2E_TIMEOUT=${E2E_TIMEOUT:-15}
+E2E_CONTEXT=""  # named in every failure, e.g. the terminal and locale of a run
 
 command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
 
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: ${E2E_CONTEXT:+[$E2E_CONTEXT] }$*" >&2
     if [ -n "$E2E_SOCK" ]; then
         echo "--- screen ---" >&2
         tmux -L "$E2E_SOCK" capture-pane -p -t main >&2 2>/dev/null
@@ -188,7 +189,7 @@ e2e_expect_end() {
     e2e_expect_shell_flags "$what"
 }
 
-# Quits from the main screen: F10 (or the given key; "none" for a key already sent) then Quit
+# Quits from either screen: F10 (or the given key; "none" for a key already sent) then Quit
 # from the menu when there is one.
 e2e_quit() {
     local key=${1:-F10}
@@ -196,12 +197,124 @@ e2e_quit() {
     local end=$((SECONDS + E2E_TIMEOUT))
     while [ $SECONDS -le $end ]; do
         [ -s "$E2E_DIR/status" ] && return 0
-        if e2e_screen | grep -qF "Recommend"; then
+        if e2e_screen | grep -qE "Recommend|Save  Quit"; then
             e2e_keys q
             return 0
         fi
         sleep 0.05
     done
+}
+
+# --- Journeys: typed text, screen rows, the cursor bar, saved files ---
+
+E2E_HERE=$(dirname "${BASH_SOURCE[0]}")
+
+e2e_type() { tmux -L "$E2E_SOCK" send-keys -t main -l "$1"; }
+
+# Forgets an earlier bell: a window's alert flags clear when it becomes current again.
+e2e_clear_bell() {
+    tmux -L "$E2E_SOCK" new-window -d -t main:9 "sleep 600" 2>/dev/null
+    tmux -L "$E2E_SOCK" select-window -t main:9
+    tmux -L "$E2E_SOCK" select-window -t main:0
+}
+
+# Glyphs as the locale draws them: the frame's side, the list mark, the coupon mark.
+e2e_glyphs() {
+    case "$1" in
+    *UTF-8*) SIDE='║' LISTED='♦' COUPON='‼' ;;
+    *) SIDE='x' LISTED='*' COUPON='!' ;;
+    esac
+}
+
+e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+# Fails unless screen row ROW comes to hold TEXT (fixed string).
+e2e_expect_row() {
+    local row=$1 text=$2 what=${3:-row $1}
+    local end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        e2e_row "$row" | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    fail "$what: row $row lacks '$text'"
+}
+
+# Fails unless list line K (0..9, screen row 7 + K) begins with CONTENT, which starts at the
+# column after the frame.
+e2e_expect_line() { e2e_expect_row $((7 + $1)) "$SIDE$2" "${3:-list line $1}"; }
+
+e2e_expect_text() { e2e_wait_text "$1" || fail "$2: '$1' not shown"; }
+e2e_expect_gone() { e2e_wait_no_text "$1" || fail "$2: '$1' still shown"; }
+
+# The list row (7..16) under the cursor bar: the one drawn on a light background, or in reverse
+# video without colours.
+e2e_cursor_row() {
+    e2e_screen_styled | sed -n '7,16p' |
+        grep -nE $'\e\\[([0-9;]*;)?(4[1-7]|7|10[1-7]|48;5;([1-9]|1[0-5]))(;[0-9;]*)?m' |
+        head -n1 | cut -d: -f1 | awk '{ print $1 + 6 }'
+}
+
+# Fails unless the cursor bar comes to rest on list line K holding NAME.
+e2e_expect_cursor() {
+    local k=$1 name=$2 what=$3 row
+    local end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        row=$(e2e_cursor_row)
+        [ "$row" = $((7 + k)) ] && e2e_row "$row" | grep -qF -- "$name" && return 0
+        sleep 0.05
+    done
+    fail "$what: cursor on row ${row:-none}, expected '$name' on row $((7 + k))"
+}
+
+# Fails unless no list line is drawn in the red of the gray-shades colours.
+e2e_expect_no_red() {
+    e2e_screen_styled | sed -n '7,16p' | grep -qE $'\e\\[([0-9;]*;)?(31|41)(;[0-9;]*)?m' &&
+        fail "$1: list lines still drawn in red"
+    return 0
+}
+
+# Polls until FILE in the run's directory holds TEXT (fixed string).
+e2e_wait_file_text() {
+    local file=$E2E_DIR/$1 end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        grep -qF -- "$2" "$file" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+e2e_fixture() { python3 "$E2E_HERE/orv.py" fixture "$1" "$E2E_DIR/SHOPLIST.ORV"; }
+e2e_dump() { PYTHONIOENCODING=utf-8 python3 "$E2E_HERE/orv.py" dump "$E2E_DIR/${1:-SHOPLIST.ORV}"; }
+
+# Fails unless the saved inventory reads as the expected text (stdin).
+e2e_expect_dump() {
+    local got want
+    got=$(e2e_dump) || { fail "$1: the inventory file cannot be read"; return 1; }
+    want=$(cat)
+    [ "$got" = "$want" ] || fail "$1: the inventory file differs:
+$(diff <(echo "$want") <(echo "$got"))"
+}
+
+# Fails unless FILE in the run's directory holds exactly the expected text (stdin).
+e2e_expect_file() {
+    local file=$E2E_DIR/$1 what=$2 want
+    want=$(mktemp)
+    cat >"$want"
+    if [ ! -f "$file" ]; then
+        fail "$what: no $1"
+    elif ! cmp -s "$want" "$file"; then
+        fail "$what: $1 differs:
+$(diff "$want" "$file")"
+    fi
+    rm -f "$want"
+}
+
+# A line of N copies of a character.
+e2e_rule() { printf "%${2}s\n" "" | tr ' ' "$1"; }
+# TEXT centred in 80 columns, as the print file's title lines.
+e2e_centred() {
+    local n=${#1}
+    printf '%*s%s%*s\n' $(((80 - n) / 2)) "" "$1" $((80 - n - (80 - n) / 2)) ""
 }
 
 e2e_finish() {
