@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test release debug deps clean install fuzz soak
+.PHONY: run test release debug deps clean install fuzz soak bench
 
 deps:
 	@scripts/install-deps
@@ -18,6 +18,12 @@ run: release
 test: debug
 	@ctest --preset debug
 
+# Release-built program and benchmarks, every figure side by side with its floor in one table.
+bench: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench
+	@bench/run.sh build.bench
+
 # Every fuzz target for FUZZ_SECONDS (default 60) each, under ASan and UBSan.
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -33,7 +39,7 @@ soak: debug
 	  ./build.debug/orvik_tests --gtest_filter='Soak.*'
 
 clean:
-	rm -rf build.debug build.release build.fuzz
+	rm -rf build.debug build.release build.fuzz build.bench
 
 # `make install PREFIX=/usr/local DESTDIR=/tmp/stage`: the release program and its man page.
 PREFIX ?= /usr/local

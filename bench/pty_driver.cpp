@@ -3,13 +3,19 @@
 // the time until its output settled.
 //
 //   pty_driver [--term T] [--settle MS] [--shim lib.so] --steps "name=keys;name=keys" -- cmd args
+//   pty_driver [--term T] --once KEYS -- cmd args
 //
 // Keys use C-style escapes (\e, \r, \t, \x1b). The first step's name "start" may have empty keys:
-// it measures the output up to the first settled frame.
+// it measures the output up to the first settled frame. Per step it prints the bytes, the write()
+// calls, the time to the first byte and the time to the last byte before the output settled.
+//
+// --once sends KEYS as soon as the command has written anything, reads until it ends and prints
+// the milliseconds from start to exit and the command's peak resident memory in KiB.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,14 +39,19 @@ std::string Unescape(const std::string& s) {
             continue;
         }
         char c = s[++i];
-        if (c == 'e') out += '\x1b';
-        else if (c == 'r') out += '\r';
-        else if (c == 't') out += '\t';
-        else if (c == 'n') out += '\n';
+        if (c == 'e')
+            out += '\x1b';
+        else if (c == 'r')
+            out += '\r';
+        else if (c == 't')
+            out += '\t';
+        else if (c == 'n')
+            out += '\n';
         else if (c == 'x' && i + 2 < s.size()) {
             out += char(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
             i += 2;
-        } else out += c;
+        } else
+            out += c;
     }
     return out;
 }
@@ -58,11 +69,11 @@ Counts ReadLog(const std::string& path) {
 }
 
 // Reads until the output has been quiet for settle ms (or 3 s pass); returns bytes read and the
-// time from start to the last byte.
-long Drain(int fd, int settleMs, double* lastByteMs, Clock::time_point start) {
+// times from start to the first and the last byte.
+long Drain(int fd, int settleMs, double* firstByteMs, double* lastByteMs, Clock::time_point start) {
     long total = 0;
     char buf[65536];
-    *lastByteMs = 0;
+    *firstByteMs = *lastByteMs = 0;
     auto deadline = start + std::chrono::seconds(3);
     for (;;) {
         pollfd p{fd, POLLIN, 0};
@@ -70,6 +81,9 @@ long Drain(int fd, int settleMs, double* lastByteMs, Clock::time_point start) {
         if (r <= 0) break;
         ssize_t n = read(fd, buf, sizeof buf);
         if (n <= 0) break;
+        if (total == 0) {
+            *firstByteMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        }
         total += n;
         *lastByteMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (Clock::now() > deadline) break;
@@ -77,22 +91,57 @@ long Drain(int fd, int settleMs, double* lastByteMs, Clock::time_point start) {
     return total;
 }
 
+// Start-up to exit with the keys typed as soon as the command shows anything.
+int RunOnce(int master, pid_t pid, const std::string& keys, Clock::time_point start) {
+    char buf[65536];
+    bool sent = false;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        int r = poll(&p, 1, 5000);
+        if (r <= 0) break;
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;  // EIO once the command has gone
+        if (!sent) {
+            sent = true;
+            if (!keys.empty() && write(master, keys.data(), keys.size()) < 0) break;
+        }
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) < 0) return 1;
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::printf("%.3f %ld\n", ms, usage.ru_maxrss);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string term = "xterm-256color", steps, shim;
+    std::string term = "xterm-256color", steps, shim, once;
+    bool runOnce = false;
     int settle = 150;
     int i = 1;
     for (; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--term" && i + 1 < argc) term = argv[++i];
-        else if (a == "--settle" && i + 1 < argc) settle = std::atoi(argv[++i]);
-        else if (a == "--steps" && i + 1 < argc) steps = argv[++i];
-        else if (a == "--shim" && i + 1 < argc) shim = argv[++i];
-        else if (a == "--") { ++i; break; }
+        if (a == "--term" && i + 1 < argc)
+            term = argv[++i];
+        else if (a == "--settle" && i + 1 < argc)
+            settle = std::atoi(argv[++i]);
+        else if (a == "--steps" && i + 1 < argc)
+            steps = argv[++i];
+        else if (a == "--shim" && i + 1 < argc)
+            shim = argv[++i];
+        else if (a == "--once" && i + 1 < argc) {
+            runOnce = true;
+            once = Unescape(argv[++i]);
+        } else if (a == "--") {
+            ++i;
+            break;
+        }
     }
     if (i >= argc) {
-        std::fprintf(stderr, "usage: pty_driver [--term T] [--settle MS] [--shim SO] --steps S -- cmd\n");
+        std::fprintf(stderr,
+                     "usage: pty_driver [--term T] [--settle MS] [--shim SO] --steps S -- cmd\n");
         return 2;
     }
     char logName[] = "/tmp/orvik-writes-XXXXXX";
@@ -103,6 +152,7 @@ int main(int argc, char** argv) {
     ws.ws_row = 25;
     ws.ws_col = 80;
     int master = -1;
+    auto born = Clock::now();
     pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid < 0) return 1;
     if (pid == 0) {
@@ -112,7 +162,12 @@ int main(int argc, char** argv) {
         execvp(argv[i], argv + i);
         _exit(127);
     }
-    std::printf("%-24s %10s %8s %10s\n", "step", "bytes", "writes", "ms");
+    if (runOnce) {
+        int rc = RunOnce(master, pid, once, born);
+        unlink(logName);
+        return rc;
+    }
+    std::printf("%-24s %10s %8s %10s %10s\n", "step", "bytes", "writes", "first_ms", "ms");
     Counts before{};
     size_t pos = 0;
     while (pos <= steps.size() && !steps.empty()) {
@@ -125,10 +180,11 @@ int main(int argc, char** argv) {
         std::string keys = eq == std::string::npos ? "" : Unescape(step.substr(eq + 1));
         auto start = Clock::now();
         if (!keys.empty() && write(master, keys.data(), keys.size()) < 0) break;
-        double lastMs = 0;
-        long bytes = Drain(master, settle, &lastMs, start);
+        double firstMs = 0, lastMs = 0;
+        long bytes = Drain(master, settle, &firstMs, &lastMs, start);
         Counts now = ReadLog(logName);
-        std::printf("%-24s %10ld %8ld %10.1f\n", name.c_str(), bytes, now.calls - before.calls, lastMs);
+        std::printf("%-24s %10ld %8ld %10.1f %10.1f\n", name.c_str(), bytes,
+                    now.calls - before.calls, firstMs, lastMs);
         before = now;
         if (end == steps.size()) break;
     }

@@ -228,20 +228,17 @@ ImageWrite WriteBlocks(int fd, ImageProgress progress, void* context) {
     if (!WriteAll(fd, header, sizeof header)) return ImageWrite::Header;
     done += kHeaderBytes;
     if (progress) progress(done, total, context);
+    // One write per block: a write per record made saving several times slower than the disk.
     int items = state.header.itemCount < kMaxItems ? state.header.itemCount : kMaxItems;
-    for (int i = 0; i < items; ++i) {
-        uint8_t record[kItemBytes];
-        EncodeItem(state.items[i], record);
-        if (!WriteAll(fd, record, sizeof record)) return ImageWrite::Items;
-        done += kItemBytes;
-        if (progress) progress(done, total, context);
-    }
+    uint8_t records[kMaxItems * kItemBytes];
+    for (int i = 0; i < items; ++i) EncodeItem(state.items[i], records + i * kItemBytes);
+    if (!WriteAll(fd, records, size_t(items) * kItemBytes)) return ImageWrite::Items;
+    done += long(items) * kItemBytes;
+    if (progress) progress(done, total, context);
     int names = state.header.storeCount < kStoreCount ? state.header.storeCount : kStoreCount;
-    for (int s = 0; s < names; ++s) {
-        if (!WriteAll(fd, state.storeNames[s], kStoreNameBytes)) return ImageWrite::Names;
-        done += kStoreNameBytes;
-        if (progress) progress(done, total, context);
-    }
+    if (!WriteAll(fd, state.storeNames, size_t(names) * kStoreNameBytes)) return ImageWrite::Names;
+    done += long(names) * kStoreNameBytes;
+    if (progress) progress(done, total, context);
     return ImageWrite::Ok;
 }
 

@@ -1,0 +1,214 @@
+// In-process figures: load and save of 250 items against plain file I/O, keys per second through
+// the whole program, and the ideal writer's bytes for a list of key steps.
+//
+//   orvik_bench [benchmark options]          the Google Benchmark figures
+//   orvik_bench ideal "name=keys;name=keys"  ideal bytes after each step (16 and 8 colours)
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_program.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "platform/console.h"
+#include "store/config_file.h"
+#include "store/file_ops.h"
+#include "store/inventory_file.h"
+
+namespace {
+
+constexpr long kImageBytes =
+    kHeaderBytes + long(kMaxItems) * kItemBytes + kStoreCount * kStoreNameBytes;
+
+// The real system calls, with the flushes to disk left out.
+class NoSyncFileOps : public FileOps {
+  public:
+    int Fsync(int) override { return 0; }
+};
+
+// The state of a freshly loaded 250-item inventory, with the console on a scripted backend.
+class LoadedProgram {
+  public:
+    LoadedProgram() {
+        ConfigFree();
+        state = AppState{};
+        ConsoleReset();
+        ConsoleAttach(&backend_);
+        if (!getcwd(cwd_, sizeof cwd_)) cwd_[0] = '\0';
+        if (chdir(dir.path().c_str()) != 0) std::perror("chdir");
+    }
+    ~LoadedProgram() {
+        if (cwd_[0] && chdir(cwd_) != 0) std::perror("chdir");
+        ConsoleAttach(nullptr);
+        ConfigFree();
+    }
+    int Load() {
+        ConfigFree();
+        state = AppState{};
+        return LoadInventory(dir.File("orvik"));
+    }
+
+    BenchDir dir;
+
+  private:
+    ScriptedBackend backend_;
+    char cwd_[4096];
+};
+
+void BM_OrvikLoad(benchmark::State& s) {
+    LoadedProgram program;
+    for (auto _ : s) {
+        if (program.Load() != 1) s.SkipWithError("load failed");
+    }
+}
+BENCHMARK(BM_OrvikLoad);
+
+void BM_RawRead(benchmark::State& s) {
+    BenchDir dir;
+    std::string path = dir.File("SHOPLIST.ORV");
+    static uint8_t header[kHeaderBytes], records[kMaxItems][kItemBytes],
+        names[kStoreCount][kStoreNameBytes];
+    for (auto _ : s) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        bool ok = f && std::fread(header, sizeof header, 1, f) == 1;
+        for (int i = 0; ok && i < kMaxItems; ++i)
+            ok = std::fread(records[i], kItemBytes, 1, f) == 1;
+        ok = ok && std::fread(names, sizeof names, 1, f) == 1;
+        if (f) std::fclose(f);
+        if (!ok) s.SkipWithError("read failed");
+        benchmark::DoNotOptimize(records);
+    }
+}
+BENCHMARK(BM_RawRead);
+
+void BM_OrvikSave(benchmark::State& s) {
+    bool sync = s.range(0);
+    LoadedProgram program;
+    if (program.Load() != 1) s.SkipWithError("load failed");
+    NoSyncFileOps noSync;
+    if (!sync) SetFileOps(&noSync);
+    for (auto _ : s) {
+        if (SaveInventory() != 2) s.SkipWithError("save failed");
+    }
+    SetFileOps(nullptr);
+}
+BENCHMARK(BM_OrvikSave)->Arg(0)->Arg(1)->ArgName("fsync");
+
+void BM_RawWrite(benchmark::State& s) {
+    bool sync = s.range(0);
+    BenchDir dir;
+    std::string path = dir.File("SHOPLIST.ORV"), temporary = path + ".tmp";
+    std::vector<uint8_t> image(kImageBytes);
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in || std::fread(image.data(), image.size(), 1, in) != 1) s.SkipWithError("read failed");
+    if (in) std::fclose(in);
+    for (auto _ : s) {
+        FILE* f = std::fopen(temporary.c_str(), "wb");
+        bool ok = f && std::fwrite(image.data(), kHeaderBytes, 1, f) == 1;
+        for (int i = 0; ok && i < kMaxItems; ++i) {
+            ok = std::fwrite(image.data() + kHeaderBytes + i * kItemBytes, kItemBytes, 1, f) == 1;
+        }
+        ok = ok && std::fwrite(image.data() + kImageBytes - 80, 80, 1, f) == 1;
+        ok = ok && std::fflush(f) == 0;
+        if (sync && ok) ok = fsync(fileno(f)) == 0;
+        if (f) ok = std::fclose(f) == 0 && ok;
+        ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+        if (!ok) s.SkipWithError("write failed");
+    }
+}
+BENCHMARK(BM_RawWrite)->Arg(0)->Arg(1)->ArgName("fsync");
+
+// A long walk over both screens: moving, listing, quantities, type-ahead, help, the menu, the
+// shop screen with buying and unbuying.
+std::string MixedScript() {
+    const char* round =
+        "Down Down Down \"==-\" Space \"2\" Enter Up PgDn PgUp F1 Esc End Home \"m\" Esc Tab S-Tab "
+        "Right Left F10 Esc F9 Down Down Space Space Up Enter \"=-\" F1 Esc Home End F9 ";
+    std::string script;
+    for (int i = 0; i < 40; ++i) script += round;
+    return script;
+}
+
+void BM_KeysThroughProgram(benchmark::State& s) {
+    BenchDir dir;
+    std::string script = MixedScript();
+    std::vector<KeyEvent> keys;
+    ParseKeyScript(script, keys, nullptr);
+    for (auto _ : s) {
+        s.PauseTiming();
+        dir.RestoreInventory();
+        ScriptedBackend backend;
+        s.ResumeTiming();
+        RunProgramWithKeys(dir, backend, script);
+        if (backend.keysLeft() != 0) s.SkipWithError("program ended early");
+    }
+    s.SetItemsProcessed(int64_t(s.iterations()) * int64_t(keys.size()));
+}
+BENCHMARK(BM_KeysThroughProgram)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    for (;;) {
+        size_t end = text.find(sep, pos);
+        out.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        if (end == std::string::npos) return out;
+        pos = end + 1;
+    }
+}
+
+// Prints "name ideal16 ideal8" for every step; the first step's screen is drawn from nothing.
+int Ideal(const std::string& steps) {
+    std::vector<std::pair<std::string, size_t>> marks;  // step name, keys read before its screen
+    std::string script;
+    size_t count = 0;
+    for (const std::string& step : Split(steps, ';')) {
+        size_t eq = step.find('=');
+        std::string name = step.substr(0, eq),
+                    keys = eq == std::string::npos ? "" : step.substr(eq + 1);
+        std::vector<KeyEvent> parsed;
+        std::string error;
+        if (!ParseKeyScript(keys, parsed, &error)) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+            return 2;
+        }
+        count += parsed.size();
+        script += keys + " ";
+        marks.push_back({name, count});
+    }
+    BenchDir dir;
+    RecordingBackend backend;
+    RunProgramWithKeys(dir, backend, script);
+    TerminalState term16, term8;
+    const Frame* before = nullptr;
+    for (const auto& [name, keys] : marks) {
+        if (keys >= backend.atKeyRead.size()) {
+            std::fprintf(stderr, "%s: the program ended before this step\n", name.c_str());
+            return 1;
+        }
+        const Frame& after = backend.atKeyRead[keys];
+        long b16 = IdealBytes(before, after, ColourMode::Sixteen, term16);
+        long b8 = IdealBytes(before, after, ColourMode::Eight, term8);
+        std::printf("%s %ld %ld\n", name.c_str(), b16, b8);
+        before = &after;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "ideal") == 0) return Ideal(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "make-inventory") == 0) {
+        return MakeInventoryFile(argv[2]) ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

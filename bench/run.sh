@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Runs every benchmark against its floor and prints one table. Called by `make bench`.
+#   bench/run.sh BUILD_DIR      (BUILD_DIR holds orvik and bench/)
+# Benchmarks report; they never fail: a figure that cannot be taken shows as "n/a".
+set -uo pipefail
+build=$(cd "${1:-build.bench}" && pwd)
+tools=$build/bench
+runs=${ORVIK_BENCH_RUNS:-50}
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset ESCDELAY
+
+work=$(mktemp -d /tmp/orvik-bench-run-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+ln -s "$build/orvik" "$work/orvik"
+printf '[Display]\nPromptDelay=0\n' >"$work/orvik.cfg"
+"$tools/orvik_bench" make-inventory "$work/inventory.orv" || exit 1
+fresh() { cp "$work/inventory.orv" "$work/SHOPLIST.ORV"; }
+rows=$work/rows   # figure|orvik|floor|goal|unit
+: >"$rows"
+row() { printf '%s|%s|%s|%s|%s\n' "$@" >>"$rows"; }
+median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+
+# Updates on the inventory screen: the same steps as key-script words (for the in-process ideal
+# writer) and as the bytes a terminal sends (for the pseudo-terminal).
+ideal_steps='start=;prompt=Space;unprompt=Esc;down=Down;line="=";help=F1;unhelp=Esc;setup=Down Down Down Down Down Down Down Down;scroll=Down'
+"$tools/orvik_bench" ideal "$ideal_steps" >"$work/ideal" 2>"$work/ideal.err" || cat "$work/ideal.err" >&2
+ideal() { awk -v s="$1" -v c="$2" '$1==s {print $c}' "$work/ideal"; }
+
+for term in xterm-256color linux; do
+    col=2; [ "$term" = linux ] && col=3
+    down=$(tput -T "$term" kcud1); f1=$(tput -T "$term" kf1)
+    fresh
+    (cd "$work" && "$tools/pty_driver" --term "$term" --shim "$tools/count_writes.so" \
+        --steps "start=;prompt= ;unprompt=\e;down=$down;line==;help=$f1;unhelp=\e;setup=$down$down$down$down$down$down$down$down;scroll=$down" \
+        -- ./orvik) >"$work/pty.$term" 2>&1
+    got() { awk -v s="$1" -v c="$2" '$1==s {print $c}' "$work/pty.$term"; }
+    sum() { echo $(( $(got "$1" 2) + $(got "$2" 2) )); }
+    isum() { echo $(( $(ideal "$1" $col) + $(ideal "$2" $col) )); }
+    row "bytes: cursor bar moved one line [$term]" "$(got down 2)" "$(ideal down $col)" "<= 1.25x" B
+    row "bytes: one list line rewritten [$term]" "$(got line 2)" "$(ideal line $col)" "<= 1.5x" B
+    row "bytes: list scrolled one line [$term]" "$(got scroll 2)" "$(ideal scroll $col)" "<= 1.0x" B
+    row "bytes: prompt box shown+removed [$term]" "$(sum prompt unprompt)" "$(isum prompt unprompt)" "<= 1.3x" B
+    row "bytes: help pop-up shown+removed [$term]" "$(sum help unhelp)" "$(isum help unhelp)" "<= 1.3x" B
+    row "bytes: first full frame [$term]" "$(got start 2)" "$(ideal start $col)" "" B
+    worst=$(awk '$1!="step" && $1!="setup" && $1!="start" {if ($3>m) m=$3} END {print m+0}' "$work/pty.$term")
+    row "write() calls, worst update [$term]" "$worst" 1 "<= 3 calls" ""
+    row "write() calls, first frame [$term]" "$(got start 3)" 1 "" ""
+done
+
+# Esc alone closes the menu: time from the Esc byte to the first byte of the redrawn screen.
+f10=$(tput -T xterm-256color kf10)
+esc_steps="start="
+for i in $(seq 1 15); do esc_steps+=";menu=$f10;esc=\e"; done
+fresh
+(cd "$work" && "$tools/pty_driver" --term xterm-256color --settle 100 --steps "$esc_steps" -- ./orvik) >"$work/esc" 2>&1
+row "Esc to action (median of 15)" "$(awk '$1=="esc" {print $4}' "$work/esc" | median)" "" "<= 30 ms" ms
+
+# Start-up, the first frame and quitting (F10, q) with 250 items, against the bare ncurses program.
+: >"$work/orvik.runs"; : >"$work/bare.runs"
+for i in $(seq 1 "$runs"); do
+    fresh
+    (cd "$work" && "$tools/pty_driver" --once "${f10}q" -- ./orvik) >>"$work/orvik.runs" 2>/dev/null
+    "$tools/pty_driver" --once "" -- "$tools/bare_ncurses" >>"$work/bare.runs" 2>/dev/null
+done
+row "start-up + first frame + quit, 250 items (median of $runs)" \
+    "$(awk '{print $1}' "$work/orvik.runs" | median)" "$(awk '{print $1}' "$work/bare.runs" | median)" "<= 1.3x" ms
+row "peak resident memory (median of $runs)" \
+    "$(awk '{print $2}' "$work/orvik.runs" | median)" "$(awk '{print $2}' "$work/bare.runs" | median)" "<= 1.3x" KiB
+
+# In-process: load and save against plain file I/O, keys per second.
+"$tools/orvik_bench" --benchmark_format=csv --benchmark_repetitions=5 --benchmark_min_time=0.2 \
+    --benchmark_report_aggregates_only=true >"$work/gbench.csv" 2>"$work/gbench.err"
+gb() { awk -F, -v n="\"$1_median\"" '$1==n {print $'"$2"'}' "$work/gbench.csv"; }
+us() { awk -v t="$(gb "$1" 3)" 'BEGIN {if (t=="") print "n/a"; else printf "%.1f", t/1000}'; }
+row "load 250 items" "$(us BM_OrvikLoad)" "$(us BM_RawRead)" "" us
+row "save 250 items, no flush to disk" "$(us BM_OrvikSave/fsync:0)" "$(us BM_RawWrite/fsync:0)" "<= 1.5x" us
+row "save 250 items, flushed to disk" "$(us BM_OrvikSave/fsync:1)" "$(us BM_RawWrite/fsync:1)" "" us
+row "keys per second, whole program (scripted)" \
+    "$(awk -v k="$(gb BM_KeysThroughProgram 8)" 'BEGIN {if (k=="") print "n/a"; else printf "%.0f", k}')" "" "" keys/s
+
+echo
+echo "Orvik benchmarks  ($(nproc) cores, $(uname -m), $(date -u '+%Y-%m-%d %H:%M UTC'); floors measured in the same run)"
+awk -F'|' '
+function ok(o, f, g,   r, lim) {
+    if (g == "") return ""
+    if (g ~ /ms$/) { split(g, p, " "); return (o + 0 <= p[2] + 0) ? "met" : "NOT met" }
+    if (g ~ /calls$/) { split(g, p, " "); return (o + 0 <= p[2] + 0) ? "met" : "NOT met" }
+    split(g, p, " "); lim = p[2]; sub(/x$/, "", lim)
+    if (f == "" || f + 0 == 0) return ""
+    return (o / f <= lim + 1e-9) ? "met" : "NOT met"
+}
+BEGIN { printf "%-58s %12s %12s %7s %-11s %s\n", "figure", "Orvik", "floor", "ratio", "goal", ""
+        printf "%-58s %12s %12s %7s %-11s %s\n", "------", "-----", "-----", "-----", "----", "" }
+{
+    o = $2; f = $3; u = $5
+    r = (f != "" && f != "n/a" && o != "n/a" && f + 0 != 0) ? sprintf("%.2f", o / f) : "-"
+    os = (o == "" ? "n/a" : o) (u != "" ? " " u : ""); fs = (f == "" ? "-" : f (u != "" ? " " u : ""))
+    printf "%-58s %12s %12s %7s %-11s %s\n", $1, os, fs, r, ($4 == "" ? "-" : $4), (o == "n/a" ? "" : ok(o, f, $4))
+}' "$rows"
+echo
+echo "Floors: bytes = the ideal writer over the same screen images; write() calls = one per update;"
+echo "start-up and memory = bare_ncurses (one 80x25 frame in the program's colours); load/save = stdio."
