@@ -26,7 +26,7 @@ class ShopDisplayTest : public ShopTest {
 
 TEST_F(ShopDisplayTest, LineShowsMarksAisleNameUnitQuantityAndPricePart) {
     struct Case {
-        ItemSpec spec;
+        ItemSpec shape;
         const char* head;  // columns 2..6
         const char* tail;  // columns 51..63
     };
@@ -49,7 +49,7 @@ TEST_F(ShopDisplayTest, LineShowsMarksAisleNameUnitQuantityAndPricePart) {
     };
     for (const Case& c : cases) {
         state.header.itemCount = 0;
-        int i = Add(c.spec);
+        int i = Add(c.shape);
         for (int row = 7; row <= 16; ++row) {
             GotoXY(64, row);
             Print("|");
@@ -57,14 +57,14 @@ TEST_F(ShopDisplayTest, LineShowsMarksAisleNameUnitQuantityAndPricePart) {
         RebuildShopList();
         DrawShopLine(i, 3);
         std::string tail = c.tail;
-        EXPECT_EQ(Text(10, 2, 5), c.head) << c.spec.name;
-        EXPECT_EQ(Text(10, 64 - int(tail.size()), int(tail.size())), tail) << c.spec.name;
-        EXPECT_EQ(Text(10, 7, 20), c.spec.name + std::string(19, ' ')) << c.spec.name;
-        EXPECT_EQ(Text(10, 30, 4), "each") << c.spec.name;
-        EXPECT_EQ(Char(10, 64), '|') << c.spec.name;
-        uint16_t attr = c.spec.status == Bought ? state.AttrOffList : state.AttrOnList;
-        EXPECT_EQ(Attr(10, 2), attr) << c.spec.name;
-        EXPECT_EQ(Attr(10, 63), attr) << c.spec.name;
+        EXPECT_EQ(Text(10, 2, 5), c.head) << c.shape.name;
+        EXPECT_EQ(Text(10, 64 - int(tail.size()), int(tail.size())), tail) << c.shape.name;
+        EXPECT_EQ(Text(10, 7, 20), c.shape.name + std::string(19, ' ')) << c.shape.name;
+        EXPECT_EQ(Text(10, 30, 4), "each") << c.shape.name;
+        EXPECT_EQ(Char(10, 64), '|') << c.shape.name;
+        uint16_t attr = c.shape.status == Bought ? state.AttrOffList : state.AttrOnList;
+        EXPECT_EQ(Attr(10, 2), attr) << c.shape.name;
+        EXPECT_EQ(Attr(10, 63), attr) << c.shape.name;
     }
 }
 

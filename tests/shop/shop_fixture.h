@@ -69,22 +69,22 @@ class ShopTest : public ConsoleTest {
     }
 
     // Appends an item and returns its index.
-    int Add(const ItemSpec& spec) {
+    int Add(const ItemSpec& shape) {
         int i = state.header.itemCount++;
         ItemRecord& item = state.items[i];
         item = ItemRecord{};
-        std::strncpy(item.name, spec.name.c_str(), sizeof item.name);
+        std::strncpy(item.name, shape.name.c_str(), sizeof item.name);
         std::strncpy(item.unit, "each", sizeof item.unit);
-        item.quantity = spec.quantity;
-        item.avgUnitPrice = spec.avgUnitPrice;
-        item.taxable = spec.taxable;
-        item.listStatus = spec.status;
-        item.manufacturerCoupon = spec.manufacturerCoupon;
+        item.quantity = shape.quantity;
+        item.avgUnitPrice = shape.avgUnitPrice;
+        item.taxable = shape.taxable;
+        item.listStatus = shape.status;
+        item.manufacturerCoupon = shape.manufacturerCoupon;
         item.stockDay = state.today;
         StoreSlot& slot = item.stores[state.currentStore];
-        slot.unitPrice = spec.storePrice;
-        slot.storeCoupon = spec.storeCoupon;
-        std::strncpy(slot.aisle, spec.aisle.c_str(), sizeof slot.aisle);
+        slot.unitPrice = shape.storePrice;
+        slot.storeCoupon = shape.storeCoupon;
+        std::strncpy(slot.aisle, shape.aisle.c_str(), sizeof slot.aisle);
         return i;
     }
 

@@ -69,20 +69,20 @@ struct ImageSpec {
     uint16_t magic2 = kMagic2;
 };
 
-inline std::vector<uint8_t> MakeImage(const ImageSpec& spec, unsigned seed = 7) {
+inline std::vector<uint8_t> MakeImage(const ImageSpec& shape, unsigned seed = 7) {
     std::mt19937 random(seed);
     std::vector<uint8_t> bytes(
-        size_t(kHeaderBytes + spec.itemCount * kItemBytes + spec.storeCount * kStoreNameBytes));
+        size_t(kHeaderBytes + shape.itemCount * kItemBytes + shape.storeCount * kStoreNameBytes));
     for (auto& b : bytes) b = uint8_t(random());
     InventoryHeader h;
     DecodeHeader(bytes.data(), h);
-    h.magic1 = spec.magic1;
-    h.magic2 = spec.magic2;
+    h.magic1 = shape.magic1;
+    h.magic2 = shape.magic2;
     std::memset(h.version, 0, sizeof h.version);
-    std::strncpy(h.version, spec.version, sizeof h.version);
+    std::strncpy(h.version, shape.version, sizeof h.version);
     h.version[30] = 'z';  // a byte after the terminator, carried along
-    h.itemCount = uint16_t(spec.itemCount);
-    h.storeCount = uint16_t(spec.storeCount);
+    h.itemCount = uint16_t(shape.itemCount);
+    h.storeCount = uint16_t(shape.storeCount);
     h.daysBetweenShoppings = 7;
     h.taxRate = 0.06f;
     EncodeHeader(h, bytes.data());
