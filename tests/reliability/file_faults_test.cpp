@@ -103,9 +103,9 @@ SaveOutcome ExpectedSave(FileCall call, int nth) {
             return {{dot}, true};
         case FileCall::Fchmod:
             return {{open}};
-        case FileCall::Write:  // the header, the items, the store names
+        case FileCall::Write:  // the header, the items, the store names: one call each
             if (nth == 1) return {{bang}};
-            if (nth <= 1 + kItems) return {{none}};
+            if (nth == 2) return {{none}};
             return {{dot}};
         case FileCall::Fsync:  // the temporary file, the directory
             return {{dot}, nth == 2};
@@ -136,8 +136,7 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
         };
         ASSERT_EQ(Run(backend, script), ExitOk);
         for (FileCall call : kCalls) calls[int(call)] = counter.Calls(call);
-        // At least the header, the items and the store names are written.
-        ASSERT_GE(calls[int(FileCall::Write)], 3);
+        ASSERT_EQ(calls[int(FileCall::Write)], 3);
     }
     const std::string newInventory = dir.Read("SHOPLIST.ORV");
     ASSERT_NE(newInventory, oldInventory);
