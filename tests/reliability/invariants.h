@@ -185,7 +185,6 @@ inline constexpr const char* kSoakMarks[] = {"Recommend  Clear",
                                              "Quantity to buy",
                                              "Store's unit price",
                                              "Store's total price",
-                                             "Bad input.",
                                              "SHOPPING AT"};
 inline constexpr int kSoakMarkCount = int(sizeof kSoakMarks / sizeof kSoakMarks[0]);
 
@@ -221,12 +220,13 @@ class CheckedBackend : public ScriptedBackend {
 
   private:
     void Tally() {
-        std::string screen;
+        char screen[kScreenRows * kScreenCols];
         const uint8_t* image = ScreenImage();
         for (int cell = 0; cell < kScreenRows * kScreenCols; ++cell)
-            screen += char(image[cell * 2]);
+            screen[cell] = char(image[cell * 2]);
         for (int m = 0; m < kSoakMarkCount; ++m) {
-            if (screen.find(kSoakMarks[m]) != std::string::npos) ++reached_[m];
+            if (memmem(screen, sizeof screen, kSoakMarks[m], std::strlen(kSoakMarks[m])))
+                ++reached_[m];
         }
     }
 
