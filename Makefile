@@ -32,8 +32,10 @@ fuzz:
 	@cmake --build --preset fuzz
 	@scripts/run-fuzz $(FUZZ_SECONDS)
 
-# A million random keys through the whole program under the sanitizers; SOAK_SEED repeats a run.
+# A million random keys through the whole program under the sanitizers, from a new seed each time
+# (printed); SOAK_SEED=n repeats a run.
 SOAK_KEYS ?= 1000000
+SOAK_SEED ?= $(shell date +%s)
 soak: debug
 	@ORVIK_SOAK_KEYS=$(SOAK_KEYS) ORVIK_SOAK_SEED=$(SOAK_SEED) \
 	  ./build.debug/orvik_tests --gtest_filter='Soak.*'
