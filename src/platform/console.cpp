@@ -27,14 +27,15 @@ void Present() {
         console.backend->Present(console.image, console.x, console.y, console.shape);
 }
 
-// Writes one character at the cursor, keeping the cell's attribute, and advances.
-void EmitChar(uint8_t c, bool withDefaultAttr) {
-    if (c == '\n') {
+// Writes one character at the cursor, keeping the cell's attribute, and advances. With
+// lineEnds, "\n" and "\r" move the cursor instead of filling a cell.
+void EmitChar(uint8_t c, bool withDefaultAttr, bool lineEnds) {
+    if (lineEnds && c == '\n') {
         console.x = 1;
         if (console.y < kScreenRows) ++console.y;
         return;
     }
-    if (c == '\r') {
+    if (lineEnds && c == '\r') {
         console.x = 1;
         return;
     }
@@ -159,12 +160,14 @@ int CursorShapeNow() {
     return console.shape;
 }
 
+// Text from the user or a file may hold any byte: each one is a character cell, so a stray line
+// end in a name never moves what follows to another row.
 void PutText(const char* text) {
-    for (const char* p = text; *p; ++p) EmitChar(uint8_t(*p), true);
+    for (const char* p = text; *p; ++p) EmitChar(uint8_t(*p), true, false);
 }
 
 void PutChar(char c) {
-    EmitChar(uint8_t(c), true);
+    EmitChar(uint8_t(c), true, false);
 }
 
 void Print(const char* format, ...) {
@@ -173,7 +176,10 @@ void Print(const char* format, ...) {
     va_start(args, format);
     vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    for (const char* p = buffer; *p; ++p) EmitChar(uint8_t(*p), false);
+    // Line ends act only when the program's own format has them; otherwise the arguments (names
+    // from the inventory file) are written cell by cell, whatever bytes they hold.
+    const bool lineEnds = std::strpbrk(format, "\n\r") != nullptr;
+    for (const char* p = buffer; *p; ++p) EmitChar(uint8_t(*p), false, lineEnds);
 }
 
 void Beep() {

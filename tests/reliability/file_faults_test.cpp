@@ -44,6 +44,24 @@ class HookedBackend : public MessageBackend {
     int given_ = 0;
 };
 
+// The nth write writes only half its bytes; the next one fails with the error.
+class ShortWriteOps : public FileOps {
+  public:
+    ShortWriteOps(int nth, int error) : nth_(nth), error_(error) {}
+    ssize_t Write(int fd, const void* buffer, size_t count) override {
+        ++writes_;
+        if (writes_ == nth_ && count > 1) return FileOps::Write(fd, buffer, count / 2);
+        if (writes_ == nth_ + 1) {
+            errno = error_;
+            return -1;
+        }
+        return FileOps::Write(fd, buffer, count);
+    }
+
+  private:
+    int nth_, error_, writes_ = 0;
+};
+
 class FileFaults : public ::testing::Test {
   protected:
     FileFaults() {
@@ -93,7 +111,7 @@ struct SaveOutcome {
     bool afterRename = false;
 };
 
-SaveOutcome ExpectedSave(FileCall call, int nth) {
+SaveOutcome ExpectedSave(FileCall call, int nth, int writes) {
     const std::string bang = "Can't write inventory file!", none = "Can't write inventory file",
                       dot = "Can't write inventory file.", open = "Cannot open inventory file.";
     switch (call) {
@@ -103,9 +121,9 @@ SaveOutcome ExpectedSave(FileCall call, int nth) {
             return {{dot}, true};
         case FileCall::Fchmod:
             return {{open}};
-        case FileCall::Write:  // the header, the items, the store names: one call each
+        case FileCall::Write:  // the header first, the store names last, the items between
             if (nth == 1) return {{bang}};
-            if (nth == 2) return {{none}};
+            if (nth < writes) return {{none}};
             return {{dot}};
         case FileCall::Fsync:  // the temporary file, the directory
             return {{dot}, nth == 2};
@@ -136,48 +154,60 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
         };
         ASSERT_EQ(Run(backend, script), ExitOk);
         for (FileCall call : kCalls) calls[int(call)] = counter.Calls(call);
-        ASSERT_EQ(calls[int(FileCall::Write)], 3);
+        ASSERT_GE(calls[int(FileCall::Write)], 3);
     }
     const std::string newInventory = dir.Read("SHOPLIST.ORV");
     ASSERT_NE(newInventory, oldInventory);
 
+    // One save with the fault, looked at, then one without it.
+    auto saveWith = [&](FileOps& ops, const SaveOutcome& expected) {
+        dir.Write("SHOPLIST.ORV", oldInventory);
+        HookedBackend backend;
+        backend.hook = [&](int key) {
+            if (key == 0) {
+                std::memcpy(state.items[0].name, "Changed", 8);
+                state.unsavedChanges = 1;
+                SetFileOps(&ops);
+                backend.messages.clear();
+            } else if (key == 2) {
+                SetFileOps(nullptr);
+                EXPECT_EQ(backend.messages, expected.messages);
+                const std::string now = dir.Read("SHOPLIST.ORV");
+                bool saved = expected.messages.empty();
+                EXPECT_TRUE(now == (saved || expected.afterRename ? newInventory : oldInventory))
+                    << "the inventory file is neither as it was nor the new image";
+                EXPECT_EQ(state.unsavedChanges, saved ? 0 : 1);
+                EXPECT_EQ(DirectoryEntries(), 2u) << "a temporary file was left behind";
+                backend.messages.clear();
+            } else if (key == 5) {
+                EXPECT_EQ(backend.messages, std::vector<std::string>{});
+                EXPECT_EQ(state.unsavedChanges, 0);
+                EXPECT_TRUE(dir.Read("SHOPLIST.ORV") == newInventory);
+            }
+        };
+        EXPECT_EQ(Run(backend, script), ExitOk);
+    };
+
+    const int writes = calls[int(FileCall::Write)];
     int injected = 0;
     for (int error : kErrors) {
         for (FileCall call : kCalls) {
             for (int nth = 1; nth <= calls[int(call)]; ++nth) {
                 SCOPED_TRACE(std::string(CallName(call)) + " " + std::to_string(nth) +
                              " fails with " + std::strerror(error));
-                dir.Write("SHOPLIST.ORV", oldInventory);
-                const SaveOutcome expected = ExpectedSave(call, nth);
-                HookedBackend backend;
                 FaultyFileOps faults;
                 faults.FailAt(call, nth, error);
-                backend.hook = [&](int key) {
-                    if (key == 0) {
-                        std::memcpy(state.items[0].name, "Changed", 8);
-                        state.unsavedChanges = 1;
-                        SetFileOps(&faults);
-                        backend.messages.clear();
-                    } else if (key == 2) {
-                        SetFileOps(nullptr);
-                        EXPECT_EQ(backend.messages, expected.messages);
-                        const std::string now = dir.Read("SHOPLIST.ORV");
-                        bool saved = expected.messages.empty();
-                        EXPECT_TRUE(now ==
-                                    (saved || expected.afterRename ? newInventory : oldInventory))
-                            << "the inventory file is neither as it was nor the new image";
-                        EXPECT_EQ(state.unsavedChanges, saved ? 0 : 1);
-                        EXPECT_EQ(DirectoryEntries(), 2u) << "a temporary file was left behind";
-                        backend.messages.clear();
-                    } else if (key == 5) {
-                        EXPECT_EQ(backend.messages, std::vector<std::string>{});
-                        EXPECT_EQ(state.unsavedChanges, 0);
-                        EXPECT_TRUE(dir.Read("SHOPLIST.ORV") == newInventory);
-                    }
-                };
-                EXPECT_EQ(Run(backend, script), ExitOk);
+                saveWith(faults, ExpectedSave(call, nth, writes));
                 ++injected;
             }
+        }
+        // A disk filling up mid-block: part of the block is written, then the rest fails.
+        for (int nth = 1; nth <= writes; ++nth) {
+            SCOPED_TRACE("write " + std::to_string(nth) + " cut short, then " +
+                         std::strerror(error));
+            ShortWriteOps faults(nth, error);
+            saveWith(faults, ExpectedSave(FileCall::Write, nth, writes));
+            ++injected;
         }
     }
     std::printf("save faults injected and survived: %d\n", injected);

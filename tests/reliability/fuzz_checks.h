@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "platform/key_decoder.h"
 #include "platform/keys.h"
 #include "platform/scripted_backend.h"
+#include "reliability/invariants.h"
 #include "reliability/random_keys.h"
 #include "reliability/sample_inventory.h"
 #include "store/config_file.h"
@@ -161,14 +163,17 @@ inline const std::string& KeyRunInventory() {
     return image;
 }
 
-// The whole program on the keys the bytes pick, over the sample inventory: it quits or runs out
-// of keys without a fault, and whatever it saved on the way loads again.
-inline std::string CheckKeyBytes(FuzzWorkspace& ws, const std::string& input) {
-    ws.Write("SHOPLIST.ORV", KeyRunInventory());
+// The whole program on the keys the bytes pick, over the given inventory file: the invariants
+// hold at every key, it quits or runs out of keys without a fault, and whatever it saved on the
+// way loads again.
+inline std::string RunKeys(FuzzWorkspace& ws, const std::string& inventory, std::string_view keys) {
+    ws.Write("SHOPLIST.ORV", inventory);
     ws.Remove("SHOPLIST.PRN");
-    ScriptedBackend& backend = ws.Reset();
+    ws.Reset();
+    CheckedBackend backend;
+    ConsoleAttach(&backend);
     std::string script;
-    for (unsigned char byte : input) {
+    for (unsigned char byte : keys) {
         script += KeyForByte(byte);
         script += ' ';
     }
@@ -178,10 +183,42 @@ inline std::string CheckKeyBytes(FuzzWorkspace& ws, const std::string& input) {
     } catch (const ScriptEnded&) {
     }
     ws.Finish();
+    if (!backend.failure().empty()) return backend.failure();
     ws.Reset();
     bool loads = LoadInventory(ws.Program()) == FileDone;
     ws.Finish();
     return loads ? "" : "the saved inventory does not load";
+}
+
+// Every byte picks a key; the run starts from the sample inventory.
+inline std::string CheckKeyBytes(FuzzWorkspace& ws, const std::string& input) {
+    return RunKeys(ws, KeyRunInventory(), input);
+}
+
+// Damaged records under random keys: the first byte gives the number of items (1 to 8), the next
+// 32 bytes the header's settings (gray shades, days between shoppings, tax rate, directory), then
+// come the item records, any bytes at all, and the rest picks the keys. No value read from the
+// file may make the program write outside a buffer or a figure outside its columns.
+inline std::string CheckDamagedKeyBytes(FuzzWorkspace& ws, const std::string& input) {
+    if (input.empty()) return "";
+    const int items = 1 + uint8_t(input[0]) % 8;
+    const size_t records = size_t(items) * kItemBytes;
+    std::string data = input.substr(1);
+    std::string settings = data.substr(0, std::min<size_t>(32, data.size()));
+    settings.resize(32, '\0');
+    data.erase(0, std::min<size_t>(32, data.size()));
+    std::string itemBytes = data.substr(0, std::min(records, data.size()));
+    itemBytes.resize(records, '\0');
+    std::string_view keys = std::string_view(data).substr(std::min(records, data.size()));
+
+    const std::string& sample = KeyRunInventory();
+    std::string inventory = sample.substr(0, kHeaderBytes);
+    inventory[45] = char(items);
+    inventory[46] = 0;
+    inventory.replace(49, 32, settings);
+    inventory += itemBytes;
+    inventory += sample.substr(sample.size() - kStoreCount * kStoreNameBytes);
+    return RunKeys(ws, inventory, keys);
 }
 
 // Any bytes from the terminal: every step uses up at least one byte and no more than it was

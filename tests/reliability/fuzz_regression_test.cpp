@@ -41,7 +41,27 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression,
                          ::testing::Values(Target{"inventory_file", CheckInventoryBytes},
                                            Target{"config_file", CheckConfigBytes},
                                            Target{"program_keys", CheckKeyBytes},
-                                           Target{"key_decoder", CheckKeyDecoder}),
+                                           Target{"key_decoder", CheckKeyDecoder},
+                                           Target{"damaged_inventory", CheckDamagedKeyBytes}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Names from a damaged file may hold line ends; shown, they stay on their row as characters.
+TEST(DamagedText, LineEndsFromDataStayCellsAndTheProgramsOwnStillEndLines) {
+    ConsoleReset();
+    GotoXY(3, 5);
+    Print("%s", "a\nb\rc");
+    PutText("\n");
+    EXPECT_EQ(WhereY(), 5);
+    EXPECT_EQ(WhereX(), 9);
+    const uint8_t* row = ScreenImage() + (4 * kScreenCols + 2) * 2;
+    EXPECT_EQ(std::string({char(row[0]), char(row[2]), char(row[4]), char(row[6])}), "a\nb\r");
+    Print("end\n");
+    EXPECT_EQ(WhereY(), 6);
+    EXPECT_EQ(WhereX(), 1);
+}
 
 }  // namespace

@@ -1,0 +1,260 @@
+// The invariants of the shared state and the screen that must hold whenever the program waits
+// for a key, and a scripted backend that checks them before handing out each key.
+#pragma once
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "core/state.h"
+#include "platform/console.h"
+#include "platform/scripted_backend.h"
+#include "reliability/random_keys.h"
+
+namespace invariant_detail {
+
+inline uint8_t At(int row, int col) {
+    return ScreenImage()[((row - 1) * kScreenCols + (col - 1)) * 2];
+}
+
+// Help screens and dialogs are drawn in this attribute, over the header as well.
+inline bool Covered(int row, int col, int count) {
+    for (int c = col; c < col + count; ++c) {
+        if (ScreenImage()[((row - 1) * kScreenCols + (c - 1)) * 2 + 1] == 0x27) return true;
+    }
+    return false;
+}
+
+inline std::string TextAt(int row, int col, int count) {
+    std::string text;
+    for (int c = col; c < col + count; ++c) text += char(At(row, c));
+    return text;
+}
+
+// The frame both screens share: its left and right edges, rows 4-17, are never covered.
+inline std::string BrokenFrame() {
+    static const uint8_t kLeft[] = {201, 186, 199, 186, 186, 186, 186,
+                                    186, 186, 186, 186, 186, 186, 200};
+    static const uint8_t kRight[] = {187, 186, 182, 186, 186, 186, 186,
+                                     186, 186, 186, 186, 186, 186, 188};
+    for (int row = 4; row <= 17; ++row) {
+        if (At(row, 1) != kLeft[row - 4] || At(row, 64) != kRight[row - 4]) {
+            return "the frame is broken on row " + std::to_string(row);
+        }
+    }
+    return "";
+}
+
+// The header's labels stand where they belong while the header is shown and no help screen
+// covers them (a figure wider than its columns would overwrite the next one), and nothing is
+// written right of the frame.
+inline std::string BrokenHeader() {
+    struct Label {
+        int row, col;
+        const char* text;
+    };
+    static const Label kInventory[] = {
+        {2, 50, " Items Selected"}, {3, 24, "Manuf. Coupons: $"}, {3, 51, "Cost: $"}};
+    static const Label kShop[] = {{2, 52, "Tax: $"}, {3, 50, "Total: $"}};
+    auto check = [](const auto& labels) -> std::string {
+        for (const Label& l : labels) {
+            int width = int(std::strlen(l.text));
+            if (!Covered(l.row, l.col, width) && TextAt(l.row, l.col, width) != l.text) {
+                return std::string("the header label \"") + l.text + "\" is overwritten";
+            }
+        }
+        return "";
+    };
+    // The menu bar takes the header's rows while it is open; the title says the header is back.
+    bool shop = state.activeScreen == ScreenShop;
+    bool header = shop ? TextAt(1, 24, 11) == "SHOPPING AT" : TextAt(1, 28, 9) == "INVENTORY";
+    std::string broken = !header ? "" : shop ? check(kShop) : check(kInventory);
+    if (!broken.empty()) return broken;
+    for (int row = 1; row <= 17; ++row) {
+        for (int col = 65; col <= kScreenCols; ++col) {
+            if (At(row, col) != ' ' && At(row, col) != 0) {
+                return "text right of the frame on row " + std::to_string(row);
+            }
+        }
+    }
+    return "";
+}
+
+// A list line is one attribute from column 2 to 63; the blanks between its columns stay blank
+// (a figure too wide for its column would fill them). Lines under a box are skipped.
+inline std::string BrokenListLines() {
+    static const int kInventoryBlanks[] = {23, 25, 46, 53, 54, 55, 56, 57, 58, 59};
+    static const int kShopBlanks[] = {6, 27, 29, 50};
+    for (int row = 7; row <= 16; ++row) {
+        const uint8_t* line = ScreenImage() + ((row - 1) * kScreenCols + 1) * 2;
+        bool oneAttribute = true;
+        for (int c = 0; c < 62; ++c) oneAttribute = oneAttribute && line[c * 2 + 1] == line[1];
+        if (!oneAttribute || line[1] == 0x27) continue;
+        auto check = [&](const auto& blanks) {
+            for (int col : blanks) {
+                if (At(row, col) != ' ') return false;
+            }
+            return true;
+        };
+        if (!(state.activeScreen == ScreenShop ? check(kShopBlanks) : check(kInventoryBlanks))) {
+            return "a figure runs out of its column on row " + std::to_string(row);
+        }
+    }
+    return "";
+}
+
+}  // namespace invariant_detail
+
+// What must hold between any two keys; "" when all does.
+inline std::string BrokenInvariant() {
+    using namespace invariant_detail;
+    const AppState& s = state;
+    const int items = s.header.itemCount;
+    if (items > kMaxItems) return "itemCount above the table";
+    if (s.header.storeCount > kStoreCount) return "storeCount above the table";
+    if (s.currentStore >= kStoreCount) return "currentStore outside the stores";
+    if (items > 0 && (s.currentItem < 0 || s.currentItem >= items)) {
+        return "currentItem " + std::to_string(s.currentItem) + " outside 0.." +
+               std::to_string(items - 1);
+    }
+    if (items == 0 && s.currentItem > 0) return "currentItem set in an empty inventory";
+    int listed = 0, bought = 0;
+    for (int i = 0; i < items; ++i) {
+        if (IsListed(s.items[i])) ++listed;
+    }
+    if (s.activeScreen == ScreenInventory) {
+        if (items > 0 && (s.firstVisibleItem < 0 || s.currentItem < s.firstVisibleItem ||
+                          s.currentItem > s.firstVisibleItem + 9)) {
+            return "the cursor is outside the list window: currentItem " +
+                   std::to_string(s.currentItem) + ", firstVisibleItem " +
+                   std::to_string(s.firstVisibleItem);
+        }
+        if (s.listCount != listed) {
+            return "listCount " + std::to_string(s.listCount) + " but " + std::to_string(listed) +
+                   " items listed";
+        }
+    }
+    if (s.activeScreen == ScreenShop) {
+        const int count = s.shopListCount;
+        if (count != listed) {
+            return "shopListCount " + std::to_string(count) + " but " + std::to_string(listed) +
+                   " items listed";
+        }
+        bool seen[kMaxItems] = {};
+        for (int k = 0; k < count; ++k) {
+            int i = s.shopList[k];
+            if (i >= items || !IsListed(s.items[i]) || seen[i]) return "a bad shopList entry";
+            seen[i] = true;
+            if (s.items[i].listStatus == Bought) ++bought;
+        }
+        if (s.shop.boughtCount != bought) {
+            return "boughtCount " + std::to_string(s.shop.boughtCount) + " but " +
+                   std::to_string(bought) + " items bought";
+        }
+        if (count > 0 &&
+            (s.shop.shopCursor < 0 || s.shop.shopCursor >= count || s.shop.shopTop < 0 ||
+             s.shop.shopCursor < s.shop.shopTop || s.shop.shopCursor > s.shop.shopTop + 9)) {
+            return "the shop cursor is outside the list or the window: shopCursor " +
+                   std::to_string(s.shop.shopCursor) + ", shopTop " +
+                   std::to_string(s.shop.shopTop) + ", count " + std::to_string(count);
+        }
+    }
+    if (s.activeScreen == ScreenInventory || s.activeScreen == ScreenShop) {
+        std::string broken = BrokenFrame();
+        if (broken.empty()) broken = BrokenHeader();
+        if (broken.empty()) broken = BrokenListLines();
+        if (!broken.empty()) return broken;
+    }
+    return "";
+}
+
+// Texts that show a dialog, menu or pop-up is up, to tell how much of the program a run reached.
+inline constexpr const char* kSoakMarks[] = {"Recommend  Clear",
+                                             "Save  Quit  Options  Print",
+                                             "Avg Unit Price",
+                                             "Days Between Shoppings",
+                                             "Issuer",
+                                             "Acknowledgements",
+                                             "Move to next inventory",
+                                             "Move to next shopping",
+                                             "Locating:",
+                                             "Do you want to save",
+                                             "Overwriting existing Print",
+                                             "Aisle name/no",
+                                             "Quantity buying",
+                                             "Quantity to buy",
+                                             "Store's unit price",
+                                             "Store's total price",
+                                             "Bad input.",
+                                             "SHOPPING AT"};
+inline constexpr int kSoakMarkCount = int(sizeof kSoakMarks / sizeof kSoakMarks[0]);
+
+// Checks the invariants before handing out every key after the first; the first broken one ends
+// the run (ScriptEnded) with a report. Keys come from the script, or, given a seed, from random
+// keys until the budget is spent.
+class CheckedBackend : public ScriptedBackend {
+  public:
+    CheckedBackend() : keys_(0), random_(false) {}
+    CheckedBackend(uint64_t seed, long budget) : keys_(seed), budget_(budget), random_(true) {}
+
+    KeyEvent NextKey() override {
+        if (given_ > 0 && failure_.empty()) {
+            std::string broken = BrokenInvariant();
+            if (!broken.empty()) failure_ = Report(broken);
+        }
+        Tally();
+        if (!failure_.empty() || (random_ && given_ >= budget_)) throw ScriptEnded{};
+        if (random_ && keysLeft() == 0) AddKeys(keys_.Script(256));
+        KeyEvent key = ScriptedBackend::NextKey();
+        recent_.push_back(key.key);
+        if (recent_.size() > 40) recent_.pop_front();
+        ++given_;
+        if (state.activeScreen == ScreenShop) ++onShop_;
+        return key;
+    }
+
+    long given() const { return given_; }
+    long onShop() const { return onShop_; }
+    // How many key reads saw each of kSoakMarks on the screen.
+    const long* reached() const { return reached_; }
+    const std::string& failure() const { return failure_; }
+
+  private:
+    void Tally() {
+        std::string screen;
+        const uint8_t* image = ScreenImage();
+        for (int cell = 0; cell < kScreenRows * kScreenCols; ++cell)
+            screen += char(image[cell * 2]);
+        for (int m = 0; m < kSoakMarkCount; ++m) {
+            if (screen.find(kSoakMarks[m]) != std::string::npos) ++reached_[m];
+        }
+    }
+
+    std::string Report(const std::string& broken) const {
+        std::string text = broken + "\nafter key " + std::to_string(given_) + "; the last keys:";
+        for (KeyWord k : recent_) {
+            char word[8];
+            std::snprintf(word, sizeof word, " %04X", unsigned(k));
+            text += word;
+        }
+        text += "\nthe screen:\n";
+        const uint8_t* image = ScreenImage();
+        for (int row = 0; row < kScreenRows; ++row) {
+            for (int col = 0; col < kScreenCols; ++col) {
+                uint8_t c = image[(row * kScreenCols + col) * 2];
+                text += c >= 0x20 && c < 0x7F ? char(c) : c == 0 ? ' ' : '#';
+            }
+            text += '\n';
+        }
+        return text;
+    }
+
+    RandomKeys keys_;
+    long budget_ = 0;
+    bool random_;
+    long given_ = 0;
+    long onShop_ = 0;
+    long reached_[kSoakMarkCount] = {};
+    std::string failure_;
+    std::deque<KeyWord> recent_;
+};
