@@ -209,6 +209,35 @@ void ScreenWriter::PutGlyph(uint8_t c, std::string& out) {
     out += PlainAscii(c) ? char(c) : Cp437AsciiStandIn(c);
 }
 
+// Blanks a run of blank cells of one attribute with the terminal's erase (which paints the
+// current background), when that is shorter than writing them; returns the cells done, 0 if none.
+int ScreenWriter::EraseRun(const uint8_t* image, int row, int col, std::string& out) {
+    if (t_.ech.empty() || !t_.backColourErase) return 0;
+    const uint8_t* first = image + (row * kScreenCols + col) * 2;
+    if (first[0] != ' ' && first[0] != 0) return 0;
+    if (StyleOfAttribute(first[1], t_.depth).reverse) return 0;
+    int n = 0;
+    while (col + n < kScreenCols) {
+        int cell = row * kScreenCols + col + n;
+        const uint8_t* want = image + cell * 2;
+        bool needed =
+            !shownValid_[cell] || want[0] != shown_[cell * 2] || want[1] != shown_[cell * 2 + 1];
+        if (!needed || (want[0] != ' ' && want[0] != 0) || want[1] != first[1]) break;
+        ++n;
+    }
+    if (n < 8) return 0;  // below this an erase and the move past it cost more than blanks
+    MoveTo(row, col, out);
+    SetStyle(first[1], out);
+    out += Param(t_.ech, n);
+    for (int k = 0; k < n; ++k) {
+        int cell = row * kScreenCols + col + k;
+        shown_[cell * 2] = image[cell * 2];
+        shown_[cell * 2 + 1] = first[1];
+        shownValid_[cell] = true;
+    }
+    return n;  // the cursor stays where the erase began
+}
+
 void ScreenWriter::Update(const uint8_t* image, int x, int y, int shape, std::string& out) {
     Scroll(image, out);
     for (int row = 0; row < kScreenRows; ++row) {
@@ -220,6 +249,10 @@ void ScreenWriter::Update(const uint8_t* image, int x, int y, int shape, std::st
                 continue;
             }
             if (t_.lastCellScrolls && row == kScreenRows - 1 && col == kScreenCols - 1) continue;
+            if (int erased = EraseRun(image, row, col, out)) {
+                col += erased - 1;
+                continue;
+            }
             MoveTo(row, col, out);
             SetStyle(want[1], out);
             PutGlyph(want[0], out);

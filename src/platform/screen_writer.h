@@ -10,7 +10,7 @@
 
 // The terminal's strings (terminfo syntax, parameters still in); empty when it lacks one.
 struct TerminalStrings {
-    std::string cup, hpa, cuf, cuf1, cr, csr, ind, ri;
+    std::string cup, hpa, cuf, cuf1, cr, csr, ind, ri, ech;
     std::string sgr0, bold, rev, setaf, setab;
     std::string civis, cnorm, cvvis;
     std::string smacs, rmacs;
@@ -41,6 +41,7 @@ class ScreenWriter {
     };
 
     void Scroll(const uint8_t* image, std::string& out);
+    int EraseRun(const uint8_t* image, int row, int col, std::string& out);
     void MoveTo(int row, int col, std::string& out);
     void SetStyle(uint8_t attr, std::string& out);
     void PutGlyph(uint8_t c, std::string& out);

@@ -90,6 +90,7 @@ TerminalStrings StringsOfTerminal(bool utf8, ColourDepth depth) {
     t.csr = raw("csr");
     t.ind = raw("ind");
     t.ri = raw("ri");
+    t.ech = raw("ech");
     t.sgr0 = raw("sgr0");
     t.bold = raw("bold");
     t.rev = raw("rev");

@@ -22,6 +22,7 @@ TerminalStrings Ansi(bool utf8, ColourDepth depth, bool bce) {
     t.csr = "\x1b[%i%p1%d;%p2%dr";
     t.ind = "\n";
     t.ri = "\x1bM";
+    t.ech = "\x1b[%p1%dX";
     t.sgr0 = "\x1b[m";
     t.bold = "\x1b[1m";
     t.rev = "\x1b[7m";
@@ -112,6 +113,10 @@ struct Emulator {
                     col = n[0] - 1;
                 } else if (f == 'C') {
                     col += n[0] ? n[0] : 1;
+                } else if (f == 'X') {
+                    for (int k = 0; k < n[0] && col + k < kScreenCols; ++k) {
+                        cells[row][col + k] = Cell{U' ', pen.fg, bce ? pen.bg : -1, false, false};
+                    }
                 } else if (f == 'r') {
                     top = n[0] - 1;
                     bottom = n[1] - 1;
