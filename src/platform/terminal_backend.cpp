@@ -106,6 +106,7 @@ TerminalStrings StringsOfTerminal(bool utf8, ColourDepth depth) {
         t.acs[uint8_t(pairs[i]) & 0x7F] = pairs[i + 1];
     }
     t.backColourErase = tigetflag(const_cast<char*>("bce")) > 0;
+    // Set for the size in use: only on a terminal of exactly 80x25 can that cell scroll it.
     t.lastCellScrolls =
         tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
     t.utf8 = utf8;
@@ -278,10 +279,7 @@ void TerminalBackend::Draw() {
 // and gives the terminal back; what is on screen is drawn anew afterwards.
 void TerminalBackend::HandOver() {
     if (!writer_) return;
-    std::string reset =
-        strings_.sgr0.empty() ? std::string() : std::string(tiparm(strings_.sgr0.c_str()));
-    if (!strings_.cnorm.empty()) reset += tiparm(strings_.cnorm.c_str());
-    WriteOut(reset);
+    WriteOut(TerminfoString("sgr0") + TerminfoString("cnorm"));
     writer_->Invalidate();
 }
 
@@ -331,9 +329,12 @@ void TerminalBackend::Resized() {
     int cols = COLS;
     tooSmall_ = rows < kScreenRows || cols < kScreenCols;
     HandOver();
-    strings_.height = rows;
-    strings_.width = cols;
-    writer_ = std::make_unique<ScreenWriter>(strings_);
+    TerminalStrings strings = strings_;
+    strings.height = rows;
+    strings.width = cols;
+    strings.lastCellScrolls =
+        strings_.lastCellScrolls && rows == kScreenRows && cols == kScreenCols;
+    writer_ = std::make_unique<ScreenWriter>(strings);
     clearok(curscr, TRUE);
     if (tooSmall_) {
         ShowSizeNotice(rows, cols);
