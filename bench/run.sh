@@ -76,7 +76,7 @@ row "load 250 items" "$(us BM_OrvikLoad)" "$(us BM_RawRead)" "" us
 row "save 250 items, no flush to disk" "$(us BM_OrvikSave/fsync:0)" "$(us BM_RawWrite/fsync:0)" "<= 1.5x" us
 row "save 250 items, flushed to disk" "$(us BM_OrvikSave/fsync:1)" "$(us BM_RawWrite/fsync:1)" "" us
 row "keys per second, whole program (scripted)" \
-    "$(awk -v k="$(gb BM_KeysThroughProgram 8)" 'BEGIN {if (k=="") print "n/a"; else printf "%.0f", k}')" "" "" keys/s
+    "$(awk -v k="$(gb BM_KeysThroughProgram 7)" 'BEGIN {if (k=="") print "n/a"; else printf "%.0f", k}')" "" "" keys/s
 
 echo
 echo "Orvik benchmarks  ($(nproc) cores, $(uname -m), $(date -u '+%Y-%m-%d %H:%M UTC'); floors measured in the same run)"

@@ -16,11 +16,13 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/screen_writer.h"
 
 namespace {
 
@@ -73,6 +75,64 @@ std::vector<KeySequence> TerminfoKeys() {
     return out;
 }
 
+// What the screen writer needs of the terminal, read once the terminal library knows it.
+TerminalStrings StringsOfTerminal(bool utf8, ColourDepth depth) {
+    TerminalStrings t;
+    auto raw = [](const char* cap) {
+        const char* s = tigetstr(const_cast<char*>(cap));
+        return (!s || s == reinterpret_cast<const char*>(-1)) ? std::string() : std::string(s);
+    };
+    t.cup = raw("cup");
+    t.hpa = raw("hpa");
+    t.cuf = raw("cuf");
+    t.cuf1 = raw("cuf1");
+    t.cr = raw("cr");
+    t.csr = raw("csr");
+    t.ind = raw("ind");
+    t.ri = raw("ri");
+    t.ech = raw("ech");
+    t.sgr0 = raw("sgr0");
+    t.bold = raw("bold");
+    t.rev = raw("rev");
+    t.setaf = raw("setaf");
+    t.setab = raw("setab");
+    t.civis = raw("civis");
+    t.cnorm = raw("cnorm");
+    t.cvvis = raw("cvvis");
+    t.smacs = raw("smacs");
+    t.rmacs = raw("rmacs");
+    std::string pairs = raw("acsc");
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        t.acs[uint8_t(pairs[i]) & 0x7F] = pairs[i + 1];
+    }
+    t.backColourErase = tigetflag(const_cast<char*>("bce")) > 0;
+    // Set for the size in use: only on a terminal of exactly 80x25 can that cell scroll it.
+    t.lastCellScrolls =
+        tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
+    t.utf8 = utf8;
+    // Without both colour strings the screen is drawn as on a monochrome terminal.
+    t.depth = t.setaf.empty() || t.setab.empty() ? ColourDepth::None : depth;
+    return t;
+}
+
+// Writes all of text to the terminal in as few calls as it takes.
+void WriteOut(const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n > 0) {
+            done += size_t(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{STDOUT_FILENO, POLLOUT, 0};
+            poll(&p, 1, 100);
+        } else {
+            return;  // the terminal has gone; the input side notices and ends the program
+        }
+    }
+}
+
 InputCharset CharsetOfLocale() {
     const char* codeset = nl_langinfo(CODESET);
     if (!codeset) return InputCharset::Ascii;
@@ -115,10 +175,8 @@ class TerminalBackend : public Backend {
     void Suspend();
     void Resized();
     void Draw();
-    void DrawCell(int row, int col);
+    void HandOver();
     void ShowSizeNotice(int rows, int cols);
-    void ShowCursor();
-    attr_t CursesAttributes(uint8_t attr, short* pair);
     std::string ResetText() const;
 
     SCREEN* screen_ = nullptr;
@@ -131,16 +189,14 @@ class TerminalBackend : public Backend {
     std::deque<KeyEvent> keys_;
 
     uint8_t image_[kScreenBytes] = {};
-    uint8_t shown_[kScreenBytes] = {};
-    bool shownValid_ = false;
     bool haveImage_ = false;
     bool tooSmall_ = false;
     int cursorX_ = 1;
     int cursorY_ = 1;
     int shape_ = CursorHidden;
-    int cursorVisibility_ = -1;
-    short pairs_[16][8] = {};
-    short nextPair_ = 1;
+    TerminalStrings strings_;
+    std::unique_ptr<ScreenWriter> writer_;
+    std::string out_;
 };
 
 std::string TerminalBackend::ResetText() const {
@@ -194,14 +250,14 @@ bool TerminalBackend::Open() {
     }
     setup_.sequences = TerminfoKeys();
     linuxConsole_ = LinuxConsoleShift() >= 0;
-    cursorVisibility_ = -1;
-    shownValid_ = false;
+    strings_ = StringsOfTerminal(utf8_, depth_);
     Resized();
     return true;
 }
 
 void TerminalBackend::Close() {
     if (!screen_) return;
+    HandOver();
     if (GuardBegin()) {
         endwin();
         GuardEnd();
@@ -210,73 +266,21 @@ void TerminalBackend::Close() {
     screen_ = nullptr;
 }
 
-attr_t TerminalBackend::CursesAttributes(uint8_t attr, short* pair) {
-    TerminalStyle style = StyleOfAttribute(attr, depth_);
-    attr_t a = A_NORMAL;
-    if (style.bold) a |= A_BOLD;
-    if (style.reverse) a |= A_REVERSE;
-    *pair = 0;
-    if (style.foreground >= 0) {
-        short& p = pairs_[style.foreground & 15][style.background & 7];
-        if (p == 0 && nextPair_ < COLOR_PAIRS) {
-            if (init_pair(nextPair_, short(style.foreground), short(style.background)) == OK) {
-                p = nextPair_++;
-            }
-        }
-        *pair = p;
-    }
-    return a;
-}
-
-void TerminalBackend::DrawCell(int row, int col) {
-    int off = (row * kScreenCols + col) * 2;
-    uint8_t c = image_[off];
-    short pair = 0;
-    attr_t a = CursesAttributes(image_[off + 1], &pair);
-    if (utf8_) {
-        wchar_t text[2] = {wchar_t(Cp437ToUnicode(c)), L'\0'};
-        if (text[0] == 0) text[0] = L' ';
-        cchar_t cell;
-        setcchar(&cell, text, a, pair, nullptr);
-        mvadd_wch(row, col, &cell);
-    } else if (char acs = Cp437AcsLetter(c)) {
-        mvaddch(row, col, NCURSES_ACS(acs) | a | COLOR_PAIR(pair));
-    } else {
-        chtype ch = (c >= 0x20 && c < 0x7F) ? c : uint8_t(Cp437AsciiStandIn(c));
-        mvaddch(row, col, ch | a | COLOR_PAIR(pair));
-    }
-    shown_[off] = c;
-    shown_[off + 1] = image_[off + 1];
-}
-
-void TerminalBackend::ShowCursor() {
-    int visibility = shape_ == CursorHidden ? 0 : (shape_ == CursorSolid ? 2 : 1);
-    if (visibility != 0) {
-        int x = cursorX_ < 1 ? 1 : (cursorX_ > kScreenCols ? kScreenCols : cursorX_);
-        int y = cursorY_ < 1 ? 1 : (cursorY_ > kScreenRows ? kScreenRows : cursorY_);
-        move(y - 1, x - 1);
-    }
-    if (visibility != cursorVisibility_) {
-        // Terminals without a block cursor fall back to the normal one.
-        if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
-        cursorVisibility_ = visibility;
-    }
-}
-
-// Pushes only the cells that changed since the last present.
+// Our own writer, not the terminal library, draws the image: it sends each update in one write
+// with no colour reset after it, and uses the terminal's scrolling for lists.
 void TerminalBackend::Draw() {
-    if (!screen_ || tooSmall_ || !haveImage_) return;
-    for (int row = 0; row < kScreenRows; ++row) {
-        for (int col = 0; col < kScreenCols; ++col) {
-            int off = (row * kScreenCols + col) * 2;
-            if (!shownValid_ || image_[off] != shown_[off] || image_[off + 1] != shown_[off + 1]) {
-                DrawCell(row, col);
-            }
-        }
-    }
-    shownValid_ = true;
-    ShowCursor();
-    refresh();
+    if (!screen_ || tooSmall_ || !haveImage_ || !writer_) return;
+    out_.clear();
+    writer_->Update(image_, cursorX_, cursorY_, shape_, out_);
+    WriteOut(out_);
+}
+
+// Leaves the terminal in plain colours for the terminal library, which draws the size notice
+// and gives the terminal back; what is on screen is drawn anew afterwards.
+void TerminalBackend::HandOver() {
+    if (!writer_) return;
+    WriteOut(TerminfoString("sgr0") + TerminfoString("cnorm"));
+    writer_->Invalidate();
 }
 
 void TerminalBackend::Present(const uint8_t* image, int x, int y, int shape) {
@@ -312,7 +316,6 @@ void TerminalBackend::ShowSizeNotice(int rows, int cols) {
         while (*p == ' ') ++p;
     }
     curs_set(0);
-    cursorVisibility_ = 0;
     refresh();
 }
 
@@ -325,21 +328,25 @@ void TerminalBackend::Resized() {
     int rows = LINES;
     int cols = COLS;
     tooSmall_ = rows < kScreenRows || cols < kScreenCols;
+    HandOver();
+    TerminalStrings strings = strings_;
+    strings.height = rows;
+    strings.width = cols;
+    strings.lastCellScrolls =
+        strings_.lastCellScrolls && rows == kScreenRows && cols == kScreenCols;
+    writer_ = std::make_unique<ScreenWriter>(strings);
     clearok(curscr, TRUE);
-    shownValid_ = false;
     if (tooSmall_) {
         ShowSizeNotice(rows, cols);
     } else {
         erase();
-        if (haveImage_) {
-            Draw();
-        } else {
-            refresh();
-        }
+        refresh();
+        Draw();
     }
 }
 
 void TerminalBackend::Suspend() {
+    HandOver();
     if (GuardBegin()) {
         endwin();
         GuardEnd();
@@ -348,7 +355,6 @@ void TerminalBackend::Suspend() {
     // Back from the shell: the modes it left are the ones to give back next time.
     GuardTerminal(kInputFd, ResetText());
     reset_prog_mode();
-    cursorVisibility_ = -1;
     Resized();
 }
 

@@ -147,23 +147,26 @@ int ReadExistingFile(FileHandle& file) {
         ShowMessage("Inventory file is corrupted.");
         return FileCorrupted;
     }
+    // One read per block, as the save writes them: a read per record made loading slow.
+    uint8_t records[kMaxItems * kItemBytes];
+    const ssize_t itemBytes = ssize_t(state.header.itemCount) * kItemBytes;
+    if (ReadAll(file.get(), records, size_t(itemBytes)) != itemBytes) {
+        ShowMessage("Inventory file is corrupted.");
+        return FileCorrupted;
+    }
     for (int i = 0; i < state.header.itemCount; ++i) {
-        uint8_t record[kItemBytes];
-        if (ReadAll(file.get(), record, sizeof record) != kItemBytes) {
-            ShowMessage("Inventory file is corrupted.");
-            return FileCorrupted;
-        }
-        DecodeItem(record, state.items[i]);
+        DecodeItem(records + i * kItemBytes, state.items[i]);
         done += kItemBytes;
         SetMeter(meter.get(), done, length);
     }
+    char names[kStoreCount][kStoreNameBytes];
+    const ssize_t nameBytes = ssize_t(state.header.storeCount) * kStoreNameBytes;
+    if (ReadAll(file.get(), names, size_t(nameBytes)) != nameBytes) {
+        ShowMessage("Inventory file is corrupted.");
+        return FileCorrupted;
+    }
     for (int s = 0; s < state.header.storeCount; ++s) {
-        char name[kStoreNameBytes];
-        if (ReadAll(file.get(), name, sizeof name) != kStoreNameBytes) {
-            ShowMessage("Inventory file is corrupted.");
-            return FileCorrupted;
-        }
-        std::memcpy(state.storeNames[s], name, kStoreNameBytes);
+        std::memcpy(state.storeNames[s], names[s], kStoreNameBytes);
         done += kStoreNameBytes;
         SetMeter(meter.get(), done, length);
     }
