@@ -282,13 +282,7 @@ void RedrawScreenHeader() {
 
 void CloseLocatingBox() {
     InventoryScreenState& inv = state.inventory;
-    if (!inv.locatingOpen) return;
-    inv.locatingOpen = false;
-    EditFieldFree(inv.locatingField);
-    inv.locatingField = nullptr;
-    TextBlockHide(inv.locatingBlock);
-    TextBlockFree(inv.locatingBlock);
-    inv.locatingBlock = nullptr;
+    CloseTypeAheadBox(inv.locatingOpen, inv.locatingBlock, inv.locatingField);
 }
 
 int16_t CursorUp() {

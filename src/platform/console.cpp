@@ -111,31 +111,17 @@ void ScrollWindow(int top, int bottom, int left, int right, int lines) {
         return;
     }
     int width = (right - left + 1) * 2;
-    if (lines > 0) {
-        for (int r = top; r <= bottom; ++r) {
-            int src = r + lines;
-            if (src <= bottom) {
-                std::memmove(console.image + Offset(r, left), console.image + Offset(src, left),
-                             width);
-            } else {
-                for (int c = left; c <= right; ++c) {
-                    console.image[Offset(r, c)] = ' ';
-                    console.image[Offset(r, c) + 1] = 0x07;
-                }
-            }
-        }
-    } else {
-        int n = -lines;
-        for (int r = bottom; r >= top; --r) {
-            int src = r - n;
-            if (src >= top) {
-                std::memmove(console.image + Offset(r, left), console.image + Offset(src, left),
-                             width);
-            } else {
-                for (int c = left; c <= right; ++c) {
-                    console.image[Offset(r, c)] = ' ';
-                    console.image[Offset(r, c) + 1] = 0x07;
-                }
+    // Start at the side the contents move towards, so every row is read before it is written.
+    bool up = lines > 0;
+    for (int k = 0; k <= bottom - top; ++k) {
+        int r = up ? top + k : bottom - k;
+        int src = r + lines;
+        if (src >= top && src <= bottom) {
+            std::memmove(console.image + Offset(r, left), console.image + Offset(src, left), width);
+        } else {
+            for (int c = left; c <= right; ++c) {
+                console.image[Offset(r, c)] = ' ';
+                console.image[Offset(r, c) + 1] = 0x07;
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include <cstring>
+
 namespace {
 
 // Glyphs of the control range 0x00..0x1F; 0x7F is the house.
@@ -112,4 +114,32 @@ char Cp437AsciiStandIn(uint8_t c) {
     if (c == 0x7F) return '^';
     if (c < 0x80) return char(c);
     return kHighAscii[c - 0x80];
+}
+
+void AppendUtf8(char32_t u, std::string& out) {
+    if (u < 0x80) {
+        out += char(u);
+    } else if (u < 0x800) {
+        out += char(0xC0 | (u >> 6));
+        out += char(0x80 | (u & 0x3F));
+    } else {
+        out += char(0xE0 | (u >> 12));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    }
+}
+
+std::string WithoutPadding(const char* s) {
+    std::string out;
+    for (const char* p = s; p && *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* close = std::strchr(p, '>');
+            if (close) {
+                p = close;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
 }

@@ -8,36 +8,11 @@
 
 namespace {
 
-// A terminal string with its parameters filled in; padding ("$<5>") is for slow hardware
-// terminals that pad with delays, which nothing this program runs on needs.
+// A terminal string with its parameters filled in, without delay padding.
 std::string Param(const std::string& cap, int a, int b = 0) {
     if (cap.empty()) return {};
     const char* s = tiparm(cap.c_str(), a, b);
-    std::string out;
-    for (const char* p = s; p && *p; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* close = std::strchr(p, '>');
-            if (close) {
-                p = close;
-                continue;
-            }
-        }
-        out += *p;
-    }
-    return out;
-}
-
-void AppendUtf8(char32_t u, std::string& out) {
-    if (u < 0x80) {
-        out += char(u);
-    } else if (u < 0x800) {
-        out += char(0xC0 | (u >> 6));
-        out += char(0x80 | (u & 0x3F));
-    } else {
-        out += char(0xE0 | (u >> 12));
-        out += char(0x80 | ((u >> 6) & 0x3F));
-        out += char(0x80 | (u & 0x3F));
-    }
+    return WithoutPadding(s);
 }
 
 bool PlainAscii(uint8_t c) {

@@ -31,19 +31,8 @@ constexpr int kInputFd = 0;
 std::string TerminfoString(const char* cap) {
     const char* s = tigetstr(const_cast<char*>(cap));
     if (!s || s == reinterpret_cast<const char*>(-1)) return {};
-    // Padding ("$<5>") is for tputs only; the signal path writes the bytes as they are.
-    std::string out;
-    for (const char* p = s; *p; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* close = std::strchr(p, '>');
-            if (close) {
-                p = close;
-                continue;
-            }
-        }
-        out += *p;
-    }
-    return out;
+    // Padding is for tputs only; the signal path writes the bytes as they are.
+    return WithoutPadding(s);
 }
 
 std::vector<KeySequence> TerminfoKeys() {

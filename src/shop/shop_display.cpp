@@ -242,13 +242,7 @@ void DrawShopHeader() {
 
 void CloseShopLocatingBox() {
     ShopScreenState& s = Shop();
-    if (!s.shopLocatingOpen) return;
-    s.shopLocatingOpen = false;
-    EditFieldFree(s.locatingField);
-    s.locatingField = nullptr;
-    TextBlockHide(s.locatingBlock);
-    TextBlockFree(s.locatingBlock);
-    s.locatingBlock = nullptr;
+    CloseTypeAheadBox(s.shopLocatingOpen, s.locatingBlock, s.locatingField);
 }
 
 int16_t ShopCursorUp() {

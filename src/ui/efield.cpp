@@ -221,3 +221,13 @@ bool IsBlank(const char* text) {
     }
     return true;
 }
+
+void CloseTypeAheadBox(bool& open, TextBlock*& block, EditField*& field) {
+    if (!open) return;
+    open = false;
+    EditFieldFree(field);
+    field = nullptr;
+    TextBlockHide(block);
+    TextBlockFree(block);
+    block = nullptr;
+}

@@ -41,3 +41,7 @@ int LineEdit(char* text, int width);
 // Left/Right keep current, Backspace clears, a printable key replaces; any other key beeps (27).
 int FieldEditStart(char* work, const char* current, int width, KeyWord key);
 bool IsBlank(const char* text);
+
+// Closes a type-ahead box (a one-line block with an edit field in it) when it is open: the field
+// is released, the block hidden and released.
+void CloseTypeAheadBox(bool& open, TextBlock*& block, EditField*& field);
