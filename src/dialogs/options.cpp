@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "dialogs/field_text.h"
 #include "inventory/inventory_display.h"
+#include "inventory/stock.h"
 #include "platform/console.h"
 #include "shop/shop_display.h"
 #include "ui/efield.h"
@@ -197,9 +198,15 @@ int16_t OptionsDialog() {
         state.header.daysBetweenShoppings, state.header.taxRate, state.header.shadesOfGray, {}};
     std::memcpy(copies.names, state.storeNames, sizeof copies.names);
     const int32_t shadesBefore = copies.shades;
+    const float taxBefore = state.header.taxRate;
     {
         WorkScope scope(&copies);
         FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar);
+    }
+    // The inventory header's cost includes the tax: a new rate would leave it showing a figure
+    // the list no longer costs.
+    if (state.header.taxRate != taxBefore && state.activeScreen == ScreenInventory) {
+        RecomputeListCost();
     }
     if (copies.shades != shadesBefore) {
         if (state.activeScreen == ScreenInventory) {

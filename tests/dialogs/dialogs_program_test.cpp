@@ -113,6 +113,16 @@ TEST_F(DialogsProgramTest, OptionsFromTheInventoryRecolourTheListAndReachTheFile
     EXPECT_STREQ(state.storeNames[0], "Corner Shop");
 }
 
+TEST_F(DialogsProgramTest, ANewTaxRateShowsInTheInventoryCostAtOnce) {
+    // Apples 1.00 and Bread 2.50 are listed, one each, not taxable: taxable Bread makes the
+    // rate count.
+    items[1].taxable = 1;
+    WriteInventory();
+    RunRecorded("F10 \"o\" Tab \"10\" Enter F10 Down");
+    // 1.00 + 2.50 + 10 % of 2.50.
+    EXPECT_EQ(rec.frames.back().Text(3, 58, 7), "   3.75");
+}
+
 TEST_F(DialogsProgramTest, CouponsFromTheShopEditTheItemUnderTheShopCursorAndPrint) {
     // In store 1 Bread (aisle 1) comes before Apples (aisle 2); the cursor starts on Apples.
     RunRecorded("F9 Up F4 \"1.5\" Enter \"0.25\" Enter F10 F10 \"p\" F9 F10 \"s\" F10 \"q\"");
