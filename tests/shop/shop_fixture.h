@@ -7,19 +7,15 @@
 #include "core/state.h"
 #include "platform/console.h"
 #include "support/harness.h"
+#include "support/recording_backend.h"
 
 // Records the text of every message box while it is up (the prompt delay is a sleep).
 class ShopRecordingBackend : public ScriptedBackend {
   public:
     void Sleep(int seconds) override {
         ScriptedBackend::Sleep(seconds);
-        const uint8_t* image = ScreenImage();
-        std::string row;
-        for (int c = 0; c < 80; ++c) row += char(image[(9 * 80 + c) * 2]);
-        size_t first = row.find('\xB3'), last = row.rfind('\xB3');
-        if (first != std::string::npos && last > first) {
-            messages.push_back(row.substr(first + 1, last - first - 1));
-        }
+        std::string message = PromptBoxMessage(ScreenImage());
+        if (!message.empty()) messages.push_back(message);
     }
     // The screen as the user last saw it before a key was read.
     void Present(const uint8_t* image, int x, int y, int shape) override {

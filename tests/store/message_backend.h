@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "platform/scripted_backend.h"
+#include "support/recording_backend.h"
 
 class MessageBackend : public ScriptedBackend {
   public:
     void Present(const uint8_t* image, int x, int y, int shape) override {
         ScriptedBackend::Present(image, x, y, shape);
-        std::string message = BoxMessage(image);
+        std::string message = PromptBoxMessage(image);
         if (!message.empty() && (messages.empty() || messages.back() != message)) {
             messages.push_back(message);
         }
@@ -43,25 +44,4 @@ class MessageBackend : public ScriptedBackend {
     std::vector<uint8_t> atFirstKey;
     // Runs once, when the first key is read (stands in for a command that changes data).
     std::function<void()> onFirstKey;
-
-  private:
-    static uint8_t At(const uint8_t* image, int row, int col) {
-        return image[((row - 1) * kScreenCols + (col - 1)) * 2];
-    }
-    // The prompt box: a frame on rows 9-11, centred in the 64 working columns, its message on
-    // row 10 (blanks of an input area included). Empty when no box is up.
-    static std::string BoxMessage(const uint8_t* image) {
-        for (int width = 64; width >= 3; --width) {
-            int left = (64 - width) / 2, right = left + width - 1;
-            if (left < 1) continue;
-            if (At(image, 9, left) == 0xDA && At(image, 9, right) == 0xBF &&
-                At(image, 10, left) == 0xB3 && At(image, 10, right) == 0xB3 &&
-                At(image, 11, left) == 0xC0 && At(image, 11, right) == 0xD9) {
-                std::string text;
-                for (int c = left + 1; c < right; ++c) text += char(At(image, 10, c));
-                return text;
-            }
-        }
-        return "";
-    }
 };
