@@ -13,6 +13,11 @@
 
 namespace {
 
+void PlaceCursor() {
+    state.currentItem = state.header.itemCount > 0 ? 0 : -1;
+    state.firstVisibleItem = 0;
+}
+
 // Loads the inventory and places the cursor; the load's result (1 on success).
 int Initialise(const std::string& programPath) {
     int loaded = LoadInventory(programPath);
@@ -23,8 +28,7 @@ int Initialise(const std::string& programPath) {
     }
     TellAboutEmergencyCopy();
     ArmEmergencyCopy();
-    state.currentItem = state.header.itemCount > 0 ? 0 : -1;
-    state.firstVisibleItem = 0;
+    PlaceCursor();
     return 1;
 }
 
@@ -93,4 +97,13 @@ int RunProgram(const std::string& programPath, Backend* backend) {
     ConsoleClose();
     ConfigFree();
     return status;
+}
+
+int RunLoadedProgram(Backend* backend) {
+    ConsoleAttach(backend);
+    if (!ConsoleOpen()) return ExitDisplay;
+    PlaceCursor();
+    ScreenLoop();
+    ConsoleClose();
+    return ExitOk;
 }

@@ -6,6 +6,7 @@
 
 #include "core/state.h"
 #include "platform/terminal_guard.h"
+#include "store/file_ops.h"
 #include "store/inventory_file.h"
 #include "ui/promptbox.h"
 
@@ -54,8 +55,8 @@ void TellAboutEmergencyCopy() {
     std::string copy = EmergencyCopyPath();
     struct stat copyInfo {
     }, fileInfo{};
-    if (stat(copy.c_str(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode)) return;
-    if (stat(state.inventoryPath, &fileInfo) == 0 && !NewerThan(copyInfo, fileInfo)) return;
+    if (Files().Stat(copy.c_str(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode)) return;
+    if (Files().Stat(state.inventoryPath, &fileInfo) == 0 && !NewerThan(copyInfo, fileInfo)) return;
     // The box holds 62 characters: a long name gets a message of its own.
     std::string message = "Unsaved changes of the last run are kept in " + copy;
     if (message.size() <= 62) {

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression,
                                            Target{"config_file", CheckConfigBytes},
                                            Target{"program_keys", CheckKeyBytes},
                                            Target{"key_decoder", CheckKeyDecoder},
-                                           Target{"damaged_inventory", CheckDamagedKeyBytes}),
+                                           Target{"damaged_inventory", CheckDamagedKeyBytes},
+                                           Target{"print_file", CheckPrintBytes}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
