@@ -1,5 +1,5 @@
 // Whole trips through the program: the inventory file in, keys, the file saved afterwards.
-#include "core/app.h"
+#include "app/app.h"
 #include "core/day_number.h"
 #include "shop_fixture.h"
 
