@@ -200,8 +200,8 @@ int16_t OptionsDialog() {
         WorkScope scope(&copies);
         FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar);
     }
-    // The inventory header's cost includes the tax: a new rate would leave it showing a figure
-    // the list no longer costs.
+    // The inventory header's cost and the shop's Tax and Total include the tax: a new rate would
+    // leave them showing figures the list no longer costs.
     const ScreenView* screen = CurrentScreen();
     if (state.header.taxRate != taxBefore && screen && screen->taxRateChanged) {
         screen->taxRateChanged();

@@ -50,7 +50,7 @@ void BlankWindow() {
     for (int row = 7; row <= 16; ++row) ScreenWrite(row, 2, cells, sizeof cells, 0);
 }
 
-const ScreenView kShopView = {DrawShopList, CloseShopLocatingBox, nullptr};
+const ScreenView kShopView = {DrawShopList, CloseShopLocatingBox, RetaxBoughtItems};
 
 int RunShopBar() {
     std::unique_ptr<CommandBar, ShopBarDeleter> bar(
@@ -67,6 +67,7 @@ const ScreenView& ShopScreenView() {
 
 int EnterShopScreen() {
     LocatingBoxGuard guard;
+    ForgetPurchases();
     RebuildShopList();
     SortShopList();
     BlankHeaderRows();

@@ -8,7 +8,7 @@ struct ScreenView {
     void (*redrawList)();
     // Closes the screen's Locating box when it is open.
     void (*closeLocatingBox)();
-    // The tax rate changed: the figures that include it are recomputed and shown; may be null.
+    // The tax rate changed: the figures that include it are recomputed and shown.
     void (*taxRateChanged)();
 };
 
