@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app.h"
+#include "app/app.h"
+#include "app/startup.h"
 #include "core/day_number.h"
 #include "core/heap.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "dialogs/save_question.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
