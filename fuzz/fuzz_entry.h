@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "reliability/fuzz_checks.h"
 
@@ -20,8 +21,8 @@ inline int FuzzCheck(const char* target, const std::string& problem) {
     std::abort();
 }
 
-inline std::string FuzzBytes(const uint8_t* data, size_t size) {
-    return std::string(reinterpret_cast<const char*>(data), size);
+inline std::string_view FuzzBytes(const uint8_t* data, size_t size) {
+    return std::string_view(reinterpret_cast<const char*>(data), size);
 }
 
 // A target whose check runs in the kept workspace.

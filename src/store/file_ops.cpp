@@ -142,11 +142,13 @@ ssize_t ReadAll(int fd, void* buffer, size_t count) {
     return ssize_t(total);
 }
 
-void MemoryFileOps::Put(const std::string& path, std::string bytes) {
-    auto node = std::make_shared<Node>();
-    node->bytes = std::move(bytes);
+void MemoryFileOps::Put(const std::string& path, std::string_view bytes) {
+    std::shared_ptr<Node>& node = files_[path];
+    // A file no descriptor holds is refilled in place, its buffer kept for the next time.
+    if (!node || node.use_count() > 1) node = std::make_shared<Node>();
+    node->bytes.assign(bytes);
+    node->mode = 0644;
     node->stamp = ++changes_;
-    files_[path] = std::move(node);
 }
 
 const std::string* MemoryFileOps::Get(const std::string& path) const {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class FileOps {
   public:
@@ -96,7 +97,7 @@ ssize_t ReadAll(int fd, void* buffer, size_t count);
 class MemoryFileOps : public FileOps {
   public:
     // Puts a file in place of whatever had its name.
-    void Put(const std::string& path, std::string bytes);
+    void Put(const std::string& path, std::string_view bytes);
     // The file's bytes, or nullptr when there is none.
     const std::string* Get(const std::string& path) const;
     // How many writes, renames and unlinks there have been since installation.

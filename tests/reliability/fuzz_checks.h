@@ -62,17 +62,19 @@ class FuzzWorkspace {
     FuzzWorkspace& operator=(const FuzzWorkspace&) = delete;
 
     std::string Program() const { return Path("orvik"); }
-    std::string Path(const char* name) const { return std::string("/orvik-fuzz/") + name; }
-    void Write(const char* name, const std::string& bytes) { files_.Put(Path(name), bytes); }
-    std::string Read(const char* name) const {
+    // Short, so that most names fit a string without a heap block.
+    std::string Path(const char* name) const { return std::string("/o/") + name; }
+    void Write(const char* name, std::string_view bytes) { files_.Put(Path(name), bytes); }
+    // The file's bytes as they are now; empty when there is no such file.
+    std::string_view Read(const char* name) const {
         const std::string* bytes = files_.Get(Path(name));
-        return bytes ? *bytes : std::string();
+        return bytes ? std::string_view(*bytes) : std::string_view();
     }
     // Only the configuration file, as at the start.
     void Clear() {
         files_.Clear();
         Write("orvik.cfg",
-              "[Inventory]\nDirectory=/orvik-fuzz\n[PrintFile]\nDirectory=/orvik-fuzz\n"
+              "[Inventory]\nDirectory=/o\n[PrintFile]\nDirectory=/o\n"
               "[Display]\nPromptDelay=0\n");
     }
 
@@ -117,7 +119,8 @@ class FuzzWorkspace {
     ScriptedBackend& Attach() {
         FailAllocationAt(nullptr, 0);
         ConsoleReset();
-        backend_ = ScriptedBackend{};
+        if (backend_.keysLeft() > 0) backend_ = ScriptedBackend{};
+        backend_.ResetCounts();
         ConsoleAttach(&backend_);
         return backend_;
     }
@@ -143,7 +146,7 @@ inline bool LoadAndSave(FuzzWorkspace& ws, std::string& saved, std::string& prob
 // Any bytes as the inventory file: refused and left as they were, or accepted and saved back as
 // the same bytes (the version text set to this program's, bytes after the last store name
 // dropped), which load and save to the same bytes again.
-inline std::string CheckInventoryBytes(FuzzWorkspace& ws, const std::string& input) {
+inline std::string CheckInventoryBytes(FuzzWorkspace& ws, std::string_view input) {
     ws.Write("SHOPLIST.ORV", input);
     std::string saved, problem;
     if (!LoadAndSave(ws, saved, problem)) {
@@ -154,7 +157,7 @@ inline std::string CheckInventoryBytes(FuzzWorkspace& ws, const std::string& inp
     DecodeHeader(reinterpret_cast<const uint8_t*>(input.data()), h);
     size_t image = size_t(kHeaderBytes) + size_t(h.itemCount) * kItemBytes +
                    size_t(h.storeCount) * kStoreNameBytes;
-    std::string expected = input.substr(0, image);
+    std::string expected(input.substr(0, image));
     std::memcpy(expected.data() + 4, "1.00", 5);
     if (saved != expected) return "the saved file differs from the loaded one";
     std::string again;
@@ -166,7 +169,7 @@ inline std::string CheckInventoryBytes(FuzzWorkspace& ws, const std::string& inp
 // Any bytes as the configuration file: every lookup answers and the composed file names fit.
 // Reading the configuration touches nothing but the entries and the two names, so they alone are
 // reset.
-inline std::string CheckConfigBytes(FuzzWorkspace& ws, const std::string& input) {
+inline std::string CheckConfigBytes(FuzzWorkspace& ws, std::string_view input) {
     ws.Finish();
     ws.Write("fuzz.cfg", input);
     ReadConfigurationFile(ws.Path("fuzz.cfg").c_str());
@@ -226,7 +229,7 @@ inline std::string RunKeys(FuzzWorkspace& ws, std::string_view keys) {
 }
 
 // Every byte picks a key; the run starts from the sample inventory.
-inline std::string CheckKeyBytes(FuzzWorkspace& ws, const std::string& input) {
+inline std::string CheckKeyBytes(FuzzWorkspace& ws, std::string_view input) {
     ws.StartLoaded();
     return RunKeys(ws, input);
 }
@@ -234,10 +237,10 @@ inline std::string CheckKeyBytes(FuzzWorkspace& ws, const std::string& input) {
 // The sample inventory's header and store names around the given item records; the first byte
 // gives the number of items (1 to 8), the next 32 bytes the header's settings (gray shades, days
 // between shoppings, tax rate, directory), then come the item records. What follows is returned.
-inline std::string_view DamagedInventory(const std::string& input, std::string& inventory) {
+inline std::string_view DamagedInventory(std::string_view input, std::string& inventory) {
     const int items = 1 + uint8_t(input[0]) % 8;
     const size_t records = size_t(items) * kItemBytes;
-    std::string_view data = std::string_view(input).substr(1);
+    std::string_view data = input.substr(1);
     std::string settings(data.substr(0, 32));
     settings.resize(32, '\0');
     data.remove_prefix(std::min<size_t>(32, data.size()));
@@ -258,7 +261,7 @@ inline std::string_view DamagedInventory(const std::string& input, std::string& 
 // Damaged records under random keys (DamagedInventory; the bytes after the records pick the
 // keys). No value read from the file may make the program write outside a buffer or a figure
 // outside its columns.
-inline std::string CheckDamagedKeyBytes(FuzzWorkspace& ws, const std::string& input) {
+inline std::string CheckDamagedKeyBytes(FuzzWorkspace& ws, std::string_view input) {
     if (input.empty()) return "";
     std::string inventory;
     std::string_view keys = DamagedInventory(input, inventory);
@@ -365,13 +368,13 @@ inline std::string CheckCouponLine(const std::u32string& line, const ItemRecord&
 // the store printed for, the next four the tax rate, the next sixteen that store's name, then come
 // the item records, any bytes at all, every item on the list. The print is UTF-8 throughout, its
 // lines are where they belong, and every field of an item line stands in its column.
-inline std::string CheckPrintBytes(FuzzWorkspace& ws, const std::string& input) {
+inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     using namespace print_check;
     if (input.empty()) return "";
     ws.StartLoaded();
     const int items = 1 + uint8_t(input[0]) % 16;
     state.currentStore = uint16_t(uint8_t(input[0]) / 16 % kStoreCount);
-    std::string data = input.substr(1);
+    std::string data(input.substr(1));
     data.resize(4 + kStoreNameBytes + size_t(items) * kItemBytes, '\0');
     std::memcpy(&state.header.taxRate, data.data(), 4);
     std::memcpy(state.storeNames[state.currentStore], data.data() + 4, kStoreNameBytes);
@@ -434,7 +437,7 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, const std::string& input) 
 // given unless it asks for more, and once the escape delay has passed it never asks for more;
 // so the whole input decodes, key by key, to its end. The first byte picks the character set
 // and the console's shift state.
-inline std::string CheckKeyDecoderBytes(const std::string& input) {
+inline std::string CheckKeyDecoderBytes(std::string_view input) {
     if (input.empty()) return "";
     static const std::vector<KeySequence> kTerminfo = {
         {"\x1bOP", MakeKey(ScanF1, 0), 0},          {"\x1b[15~", MakeKey(ScanF5, 0), 0},
@@ -448,7 +451,7 @@ inline std::string CheckKeyDecoderBytes(const std::string& input) {
                                      : InputCharset::Ascii;
     if (first & 0x10) setup.sequences = kTerminfo;
     const int shift = first & 0x20 ? int(first >> 6) : -1;
-    std::string_view pending(input);
+    std::string_view pending = input;
     pending.remove_prefix(1);
     while (!pending.empty()) {
         DecodeStep waiting = DecodeInput(pending, setup, false, shift);

@@ -10,9 +10,9 @@
 
 namespace {
 
-using Check = std::string (*)(FuzzWorkspace&, const std::string&);
+using Check = std::string (*)(FuzzWorkspace&, std::string_view);
 
-std::string CheckKeyDecoder(FuzzWorkspace&, const std::string& bytes) {
+std::string CheckKeyDecoder(FuzzWorkspace&, std::string_view bytes) {
     return CheckKeyDecoderBytes(bytes);
 }
 
