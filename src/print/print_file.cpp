@@ -59,8 +59,8 @@ std::string ItemLine(int item) {
     std::string aisle = FieldText(slot.aisle);
     std::string name = FieldText(it.name);
     std::string unit = FieldText(it.unit);
-    // Names and units longer than their columns come only from damaged files.
     const std::string quantity = Figure("%4.1f", 4, 1, double(it.quantity));
+    // Names and units are cut to their columns: longer ones come only from damaged files.
     if (price == 0) {
         return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6s", aisle.c_str(),
                           name.c_str(), couponMark, unit.c_str(), quantity.c_str(), ' ', "", "");
