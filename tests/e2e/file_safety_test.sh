@@ -80,11 +80,11 @@ cmp -s "$E2E_DIR/SHOPLIST.ORV.bak" "$E2E_DIR/loaded.ORV" || fail "the second sav
 kill -9 "$first"
 e2e_wait_file "$E2E_DIR/status" || fail "kill -9: the program did not end"
 e2e_keys "stty sane; tput rmcup; clear" Enter
+delay 1  # the messages of the refused save below stay up long enough to be read
 start "after kill -9"
 e2e_wait_text "8 Items in Inventory" || fail "after kill -9: the saved file did not load"
 
 # --- A file replaced on disk is not saved over; the changes go to SHOPLIST.ORV.save. ---
-delay 1
 add_item Kale 9
 cp "$E2E_DIR/loaded.ORV" "$E2E_DIR/theirs.tmp.ORV"
 mv "$E2E_DIR/theirs.tmp.ORV" "$E2E_DIR/SHOPLIST.ORV"
@@ -96,8 +96,7 @@ e2e_wait_text "Your changes are kept in SHOPLIST.ORV.save" ||
 cmp -s "$E2E_DIR/SHOPLIST.ORV" "$E2E_DIR/loaded.ORV" || fail "the replaced file was saved over"
 has_item SHOPLIST.ORV.save Kale || fail "the copy does not hold the change"
 has_item SHOPLIST.ORV.save Yams || fail "the copy does not hold the earlier items"
-delay 0
-e2e_keys F10 q
+e2e_keys Esc F10 q
 e2e_wait_text "Do you want to save changes" || fail "the changes were taken for saved"
 e2e_keys n Enter
 e2e_expect_end 0 "quit after the refused save"

@@ -18,10 +18,6 @@ namespace {
 
 using FileSafety = StoreTest;
 
-bool HasMessage(const MessageBackend& b, const std::string& message) {
-    return std::find(b.messages.begin(), b.messages.end(), message) != b.messages.end();
-}
-
 size_t TemporaryFiles(const std::string& path) {
     size_t n = 0;
     for (const auto& e : std::filesystem::directory_iterator(path)) {
@@ -172,8 +168,8 @@ TEST_P(ChangedFile, IsNotSavedOverAndTheChangesGoToTheEmergencyCopy) {
 
     // The copy is the inventory with the change.
     ASSERT_EQ(rename("SHOPLIST.ORV.save", "SHOPLIST.ORV"), 0);
-    state = AppState{};
     ConfigFree();
+    state = AppState{};
     ASSERT_EQ(Load(), FileDone);
     EXPECT_STREQ(state.items[0].name, "Mine");
     EXPECT_EQ(state.header.itemCount, 2);

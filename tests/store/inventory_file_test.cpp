@@ -492,6 +492,7 @@ TEST_F(InventoryFileTest, AMeterFillsWhileLoadingAndSavingAndIsRemovedAfterwards
     WatchingFileOps watch;
     SetFileOps(&watch);
     ASSERT_EQ(Load(), FileDone);
+    state.savedThisRun = true;  // no backup to read: every read is the load's
     state.unsavedChanges = 1;
     ASSERT_EQ(SaveInventory(), FileSaved);
     SetFileOps(nullptr);
