@@ -321,24 +321,21 @@ FileResult StartNewFile(FileObserver& observer) {
     FileIdentity written;
     ImageWrite step = WriteInventoryImage(state.inventoryPath, nullptr, nullptr, &written);
     const char* reason = std::strerror(errno);
-    switch (step) {
-        case ImageWrite::Ok:
-        case ImageWrite::DirectorySync:  // the file is whole in place; only its entry may lag
-            state.inventoryIdentity = written;
-            return FileDone;
-        case ImageWrite::Create:
-            observer.Message("Cannot create inventory file.");
-            observer.Failed(state.inventoryPath, reason);
-            return FileLoadOpenFailed;
-        case ImageWrite::Header:
-            observer.Message("Can't write inventory file!");
-            observer.Failed(state.inventoryPath, reason);
-            return FileLoadOpenFailed;
-        default:
-            observer.Message("Can't write inventory file.");
-            observer.Failed(state.inventoryPath, reason);
-            return FileNotWritten;
+    // In place either way when only the directory's flush failed: its entry may merely lag.
+    if (step == ImageWrite::Ok || step == ImageWrite::DirectorySync) {
+        state.inventoryIdentity = written;
+        return FileDone;
     }
+    const char* message = "Can't write inventory file.";
+    FileResult result = FileNotWritten;
+    if (step == ImageWrite::Create || step == ImageWrite::Header) {
+        message = step == ImageWrite::Create ? "Cannot create inventory file."
+                                             : "Can't write inventory file!";
+        result = FileLoadOpenFailed;
+    }
+    observer.Message(message);
+    observer.Failed(state.inventoryPath, reason);
+    return result;
 }
 
 }  // namespace
