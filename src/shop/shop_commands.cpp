@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/shop_totals.h"
 #include "core/state.h"
 #include "core/stock.h"
 #include "dialogs/coupons.h"
 #include "platform/console.h"
 #include "shop/shop_display.h"
-#include "shop/shop_totals.h"
+#include "shop/shop_figures.h"
 #include "ui/cmdbar.h"
 #include "ui/help.h"
 #include "ui/promptbox.h"
@@ -83,6 +84,7 @@ int16_t ShopQuantityUp() {
         q = float(double(q) - 1);
     }
     SetQuantity(i, q);
+    ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
     return 1;
@@ -94,6 +96,7 @@ int16_t ShopQuantityDown() {
     float q = float(double(Item(i).quantity) - 1);
     if (q >= 0.1) {
         SetQuantity(i, q);
+        ShowFiguresOf(i);
         RedrawShopCursorLine();
         Changed();
         return 1;
@@ -138,6 +141,7 @@ int16_t ShopEditQuantity() {
         return 1;
     }
     SetQuantity(i, q);
+    ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
     return 1;
@@ -164,6 +168,7 @@ int16_t ShopEditUnitPrice() {
         return 1;
     }
     SetStoreUnitPrice(i, x);
+    ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
     return 1;
@@ -197,6 +202,7 @@ int16_t ShopEditTotalPrice() {
     }
     float unit = float(double(x) / Item(i).quantity);
     SetStoreUnitPrice(i, unit);
+    ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
     return 1;
