@@ -30,6 +30,7 @@
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
+#include "support/program_reset.h"
 
 // Flushing to disk proves nothing here and would cost most of each run.
 class NoSyncFileOps : public FileOps {
@@ -75,12 +76,8 @@ class FuzzWorkspace {
     // A fresh state and console on a fresh scripted backend.
     ScriptedBackend& Reset() {
         ConsoleAttach(nullptr);
-        ConfigFree();
-        state = AppState{};
-        FailAllocationAt(nullptr, 0);
-        ConsoleReset();
         backend_ = ScriptedBackend{};
-        ConsoleAttach(&backend_);
+        ResetProgram(&backend_);
         return backend_;
     }
     void Finish() {
