@@ -50,10 +50,10 @@ class FuzzWorkspace {
         dir_ = made;
         Write("orvik.cfg", "[Inventory]\nDirectory=" + dir_ + "\n[PrintFile]\nDirectory=" + dir_ +
                                "\n[Display]\nPromptDelay=0\n");
-        SetFileOps(&ops_);
+        files_.Install(ops_);
     }
     ~FuzzWorkspace() {
-        SetFileOps(nullptr);
+        files_.Remove();
         std::string command = "rm -rf '" + dir_ + "'";
         if (std::system(command.c_str()) != 0)
             std::fprintf(stderr, "cannot remove %s\n", dir_.c_str());
@@ -88,6 +88,7 @@ class FuzzWorkspace {
   private:
     std::string dir_;
     NoSyncFileOps ops_;
+    InstalledFileOps files_;
     ScriptedBackend backend_;
 };
 
