@@ -12,6 +12,15 @@
 void FailAllocationAt(const char* module, int site);
 bool AllocationShouldFail(const char* module, int site);
 
+// Fails the allocation at (module, site) while it lives, so no failure outlasts a test. Tests only.
+class FailingAllocation {
+  public:
+    FailingAllocation(const char* module, int site) { FailAllocationAt(module, site); }
+    ~FailingAllocation() { FailAllocationAt(nullptr, 0); }
+    FailingAllocation(const FailingAllocation&) = delete;
+    FailingAllocation& operator=(const FailingAllocation&) = delete;
+};
+
 // Allocates zeroed bytes or ends the program with the report.
 void* ToolkitAllocate(std::size_t bytes, const char* module, int site);
 void ToolkitRelease(void* p);

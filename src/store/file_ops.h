@@ -33,6 +33,19 @@ FileOps& Files();
 // Installs ops (kept alive by the caller); nullptr restores the real system calls.
 void SetFileOps(FileOps* ops);
 
+// Installs ops while it lives, or from Install to Remove: the real system calls are back however
+// a test ends, so no fault outlasts it. Tests only.
+class InstalledFileOps {
+  public:
+    InstalledFileOps() = default;
+    explicit InstalledFileOps(FileOps& ops) { Install(ops); }
+    ~InstalledFileOps() { Remove(); }
+    InstalledFileOps(const InstalledFileOps&) = delete;
+    InstalledFileOps& operator=(const InstalledFileOps&) = delete;
+    void Install(FileOps& ops) { SetFileOps(&ops); }
+    void Remove() { SetFileOps(nullptr); }
+};
+
 // The calls a fault can be injected into.
 enum class FileCall { Open, Read, Write, Fstat, Fchmod, Fsync, Close, Rename, Unlink };
 

@@ -29,7 +29,7 @@ TEST_F(AppTest, DrawsTheFrameRunsTheInventoryScreenAndRestoresOnQuit) {
         EXPECT_EQ(row(r)[0], '\xBA') << r;
         EXPECT_EQ(row(r)[63], '\xBA') << r;
     }
-    EXPECT_EQ(screen[((7 - 1) * 80) * 2 + 1], 0x07) << "the frame keeps the cleared attribute";
+    EXPECT_EQ(CellAttr(screen.data(), 7, 1), 0x07) << "the frame keeps the cleared attribute";
     EXPECT_EQ(state.currentItem, 0);
     EXPECT_EQ(state.firstVisibleItem, 0);
 

@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "core/stock.h"
 #include "inventory/inventory_screen.h"
+#include "support/items.h"
 #include "ui/screen_frame.h"
 #include "ui/ui_support.h"
 
@@ -35,17 +36,15 @@ class InventoryScreenTest : public UiTest {
         ChooseListAttributes();
     }
 
+    // A plain item, not listed, at 1.00 a unit.
     ItemRecord& AddItem(const char* name, float stock = 1, float rate = 0, int daysAgo = 0) {
-        int i = state.header.itemCount++;
-        ItemRecord& it = state.items[i];
-        it = ItemRecord{};
-        std::snprintf(it.name, sizeof it.name, "%s", name);
-        std::snprintf(it.unit, sizeof it.unit, "each");
-        it.stock = stock;
-        it.consumptionRate = rate;
-        it.stockDay = state.today - daysAgo;
-        it.avgUnitPrice = 1.0f;
-        return it;
+        return state.items[AppendItem({.name = name,
+                                       .quantity = 0,
+                                       .avgUnitPrice = 1.0f,
+                                       .status = NotListed,
+                                       .stock = stock,
+                                       .consumptionRate = rate,
+                                       .daysAgo = daysAgo})];
     }
     ItemRecord& Item(int i) { return state.items[i]; }
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/state.h"
-#include "dialogs/message_recorder.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "support/harness.h"
+#include "support/recording_backend.h"
 
 namespace {
 
@@ -36,13 +36,11 @@ class PrintTest : public ConsoleTest {
         }
         state.activeScreen = ScreenShop;
     }
-    ~PrintTest() override { SetFileOps(nullptr); }
-
     // Makes the nth call of a kind from now on fail as a full disk does.
     void FailWriteAt(int nth, FileCall call = FileCall::Write) {
         faults = FaultyFileOps{};
         faults.FailAt(call, nth, ENOSPC);
-        SetFileOps(&faults);
+        installed.Install(faults);
     }
 
     // Keys go to the recording display.
@@ -93,8 +91,9 @@ class PrintTest : public ConsoleTest {
     }
 
     TempDir dir;
-    MessageRecorder screen;
+    PauseRecorder screen;
     FaultyFileOps faults;
+    InstalledFileOps installed;
 };
 
 TEST_F(PrintTest, PriceFormsAndTotals) {
@@ -237,7 +236,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         EXPECT_TRUE(screen.Showed(c.message));
         EXPECT_EQ(Tables(), before);
         EXPECT_EQ(state.unsavedChanges, 0);
-        SetFileOps(nullptr);
+        installed.Remove();
         ConfigFree();
         rmdir(dir.File("SHOPLIST.PRN").c_str());
         unlink(dir.File("SHOPLIST.PRN").c_str());

@@ -16,6 +16,7 @@
 #include "store/file_ops.h"
 #include "store/message_backend.h"
 #include "support/harness.h"
+#include "support/program_reset.h"
 
 namespace {
 
@@ -75,19 +76,14 @@ class FileFaults : public ::testing::Test {
         oldInventory.assign(image.begin(), image.end());
     }
     ~FileFaults() override {
-        SetFileOps(nullptr);
         ConsoleAttach(nullptr);
         ConfigFree();
     }
 
     // Runs the whole program on a fresh state; its exit status, -1000 when the keys ran out.
     int Run(HookedBackend& backend, const std::string& script) {
-        SetFileOps(nullptr);
-        ConfigFree();
-        state = AppState{};
-        FailAllocationAt(nullptr, 0);
-        ConsoleReset();
-        ConsoleAttach(&backend);
+        files.Remove();
+        ResetProgram(&backend);
         EXPECT_TRUE(backend.AddKeys(script));
         try {
             return RunProgram(dir.File("orvik"), &backend);
@@ -107,6 +103,7 @@ class FileFaults : public ::testing::Test {
 
     TempDir dir;
     std::string oldInventory;
+    InstalledFileOps files;
 };
 
 // What a save failing at the nth call of a kind shows; afterRename: the new file is already in
@@ -163,9 +160,9 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
             if (key == 0) {
                 std::memcpy(state.items[0].name, "Changed", 8);
                 state.unsavedChanges = 1;
-                SetFileOps(&counter);
+                files.Install(counter);
             }
-            if (key == 2) SetFileOps(nullptr);
+            if (key == 2) files.Remove();
         };
         ASSERT_EQ(Run(backend, script), ExitOk);
         for (FileCall call : kSaveCalls) calls[int(call)] = counter.Calls(call);
@@ -183,10 +180,10 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
             if (key == 0) {
                 std::memcpy(state.items[0].name, "Changed", 8);
                 state.unsavedChanges = 1;
-                SetFileOps(&ops);
+                files.Install(ops);
                 backend.messages.clear();
             } else if (key == 2) {
-                SetFileOps(nullptr);
+                files.Remove();
                 EXPECT_EQ(backend.messages, expected.messages);
                 const std::string now = dir.Read("SHOPLIST.ORV");
                 bool saved = expected.messages.empty();
@@ -275,8 +272,8 @@ TEST_F(FileFaults, EveryCallOfAPrintFailingInTurnKeepsTheDataAndTheNextPrintWork
         HookedBackend backend;
         FaultyFileOps counter;
         backend.hook = [&](int key) {
-            if (key == 0) SetFileOps(&counter);
-            if (key == 5) SetFileOps(nullptr);
+            if (key == 0) files.Install(counter);
+            if (key == 5) files.Remove();
         };
         ASSERT_EQ(Run(backend, script), ExitOk);
         for (FileCall call : kCalls) calls[int(call)] = counter.Calls(call);
@@ -304,11 +301,11 @@ TEST_F(FileFaults, EveryCallOfAPrintFailingInTurnKeepsTheDataAndTheNextPrintWork
                 faults.FailAt(call, nth, error);
                 backend.hook = [&](int key) {
                     if (key == 0) {
-                        SetFileOps(&faults);
+                        files.Install(faults);
                     } else if (key == 3) {
                         backend.messages.clear();
                     } else if (key == 5) {
-                        SetFileOps(nullptr);
+                        files.Remove();
                         EXPECT_EQ(Failures(backend.messages), messages);
                         const std::string now = dir.Read("SHOPLIST.PRN");
                         if (call == FileCall::Open) {

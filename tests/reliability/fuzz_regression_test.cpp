@@ -58,8 +58,7 @@ TEST(DamagedText, LineEndsFromDataStayCellsAndTheProgramsOwnStillEndLines) {
     PutText("\n");
     EXPECT_EQ(WhereY(), 5);
     EXPECT_EQ(WhereX(), 9);
-    const uint8_t* row = ScreenImage() + (4 * kScreenCols + 2) * 2;
-    EXPECT_EQ(std::string({char(row[0]), char(row[2]), char(row[4]), char(row[6])}), "a\nb\r");
+    EXPECT_EQ(CellText(ScreenImage(), 5, 3, 4), "a\nb\r");
     Print("end\n");
     EXPECT_EQ(WhereY(), 6);
     EXPECT_EQ(WhereX(), 1);

@@ -10,25 +10,24 @@
 #include "platform/console.h"
 #include "platform/scripted_backend.h"
 #include "reliability/random_keys.h"
+#include "support/screen_cells.h"
 
 namespace invariant_detail {
 
 inline uint8_t At(int row, int col) {
-    return ScreenImage()[((row - 1) * kScreenCols + (col - 1)) * 2];
+    return CellChar(ScreenImage(), row, col);
 }
 
 // Help screens and dialogs are drawn in this attribute, over the header as well.
 inline bool Covered(int row, int col, int count) {
     for (int c = col; c < col + count; ++c) {
-        if (ScreenImage()[((row - 1) * kScreenCols + (c - 1)) * 2 + 1] == 0x27) return true;
+        if (CellAttr(ScreenImage(), row, c) == 0x27) return true;
     }
     return false;
 }
 
 inline std::string TextAt(int row, int col, int count) {
-    std::string text;
-    for (int c = col; c < col + count; ++c) text += char(At(row, c));
-    return text;
+    return CellText(ScreenImage(), row, col, count);
 }
 
 // The frame both screens share: its left and right edges, rows 4-17, are never covered.
@@ -86,10 +85,11 @@ inline std::string BrokenListLines() {
     static const int kInventoryBlanks[] = {23, 25, 46, 53, 54, 55, 56, 57, 58, 59};
     static const int kShopBlanks[] = {6, 27, 29, 50};
     for (int row = 7; row <= 16; ++row) {
-        const uint8_t* line = ScreenImage() + ((row - 1) * kScreenCols + 1) * 2;
+        const uint8_t attr = CellAttr(ScreenImage(), row, 2);
         bool oneAttribute = true;
-        for (int c = 0; c < 62; ++c) oneAttribute = oneAttribute && line[c * 2 + 1] == line[1];
-        if (!oneAttribute || line[1] == 0x27) continue;
+        for (int c = 2; c <= 63; ++c)
+            oneAttribute = oneAttribute && CellAttr(ScreenImage(), row, c) == attr;
+        if (!oneAttribute || attr == 0x27) continue;
         auto check = [&](const auto& blanks) {
             for (int col : blanks) {
                 if (At(row, col) != ' ') return false;

@@ -10,6 +10,7 @@
 
 #include "core/day_number.h"
 #include "core/records.h"
+#include "support/items.h"
 
 inline std::vector<uint8_t> SampleInventoryImage(int itemCount, unsigned seed, int32_t today) {
     static const char* const kWords[] = {
@@ -44,18 +45,29 @@ inline std::vector<uint8_t> SampleInventoryImage(int itemCount, unsigned seed, i
                                kStoreCount * kStoreNameBytes);
     EncodeHeader(h, bytes.data());
     for (int i = 0; i < itemCount; ++i) {
-        ItemRecord it;
-        std::snprintf(it.name, sizeof it.name, "%s", names[size_t(i)].c_str());
-        std::snprintf(it.unit, sizeof it.unit, "%s", kUnits[pick(5)]);
-        it.taxable = uint8_t(pick(2));
-        it.avgUnitPrice = money(2000);
-        it.stock = float(pick(20));
-        it.buyBelow = float(pick(6));
-        it.consumptionRate = money(300);
-        it.stockDay = today - pick(30);
-        it.listStatus = uint8_t(pick(3));
-        it.quantity = it.listStatus == NotListed ? 0.0f : float(1 + pick(5));
-        it.manufacturerCoupon = pick(4) == 0 ? money(200) : 0.0f;
+        // The draws keep their order: seeds name the same inventories as before.
+        const char* unit = kUnits[pick(5)];
+        const auto taxable = uint8_t(pick(2));
+        const float price = money(2000);
+        const auto stock = float(pick(20));
+        const auto buyBelow = float(pick(6));
+        const float rate = money(300);
+        const int daysAgo = pick(30);
+        const auto status = uint8_t(pick(3));
+        const float quantity = status == NotListed ? 0.0f : float(1 + pick(5));
+        const float coupon = pick(4) == 0 ? money(200) : 0.0f;
+        ItemRecord it = MakeItem({.name = names[size_t(i)],
+                                  .quantity = quantity,
+                                  .avgUnitPrice = price,
+                                  .taxable = taxable,
+                                  .status = status,
+                                  .manufacturerCoupon = coupon,
+                                  .unit = unit,
+                                  .stock = stock,
+                                  .buyBelow = buyBelow,
+                                  .consumptionRate = rate,
+                                  .daysAgo = daysAgo},
+                                 0, today);
         for (StoreSlot& slot : it.stores) {
             if (pick(2)) std::snprintf(slot.aisle, sizeof slot.aisle, "%d", pick(40));
             slot.unitPrice = pick(2) ? money(2500) : 0.0f;

@@ -18,6 +18,7 @@
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
 #include "support/harness.h"
+#include "support/program_reset.h"
 
 namespace {
 
@@ -42,11 +43,7 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
     // The program is started again whenever the keys make it quit.
     int runs = 0;
     while (backend.given() < budget && backend.failure().empty()) {
-        ConfigFree();
-        state = AppState{};
-        FailAllocationAt(nullptr, 0);
-        ConsoleReset();
-        ConsoleAttach(&backend);
+        ResetProgram(&backend);
         ++runs;
         try {
             int status = RunProgram(program, &backend);
@@ -66,10 +63,7 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
     ASSERT_EQ(SaveInventory(), FileSaved);
     const std::string saved = dir.Read("SHOPLIST.ORV");
     const int items = state.header.itemCount;
-    ConfigFree();
-    state = AppState{};
-    ConsoleReset();
-    ConsoleAttach(&backend);
+    ResetProgram(&backend);
     ASSERT_EQ(LoadInventory(program), FileDone);
     EXPECT_EQ(state.header.itemCount, items);
     EXPECT_EQ(saved.size(), size_t(81 + 147 * items + 80));

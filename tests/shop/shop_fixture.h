@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "platform/console.h"
 #include "support/harness.h"
+#include "support/items.h"
 #include "support/recording_backend.h"
 
 // Records the text of every message box while it is up (the prompt delay is a sleep).
@@ -22,11 +23,9 @@ class ShopRecordingBackend : public ScriptedBackend {
         ScriptedBackend::Present(image, x, y, shape);
         seen.assign(image, image + kScreenBytes);
     }
-    uint8_t Attr(int row, int col) const { return seen[((row - 1) * 80 + col - 1) * 2 + 1]; }
+    uint8_t Attr(int row, int col) const { return CellAttr(seen.data(), row, col); }
     std::string Seen(int row, int col, int count) const {
-        std::string out;
-        for (int c = col; c < col + count; ++c) out += char(seen[((row - 1) * 80 + c - 1) * 2]);
-        return out;
+        return CellText(seen.data(), row, col, count);
     }
     bool SeenAnywhere(const std::string& text) const {
         for (int row = 1; row <= 25; ++row) {
@@ -36,18 +35,6 @@ class ShopRecordingBackend : public ScriptedBackend {
     }
     std::vector<std::string> messages;
     std::vector<uint8_t> seen;
-};
-
-struct ItemSpec {
-    std::string name = "";
-    float quantity = 1;
-    float avgUnitPrice = 0;
-    float storePrice = 0;  // at the current store
-    uint8_t taxable = 0;
-    uint8_t status = Listed;
-    std::string aisle = "";
-    float storeCoupon = 0;
-    float manufacturerCoupon = 0;
 };
 
 class ShopTest : public ConsoleTest {
@@ -64,25 +51,8 @@ class ShopTest : public ConsoleTest {
         state.nextShoppingDay = 17007;
     }
 
-    // Appends an item and returns its index.
-    int Add(const ItemSpec& shape) {
-        int i = state.header.itemCount++;
-        ItemRecord& item = state.items[i];
-        item = ItemRecord{};
-        std::strncpy(item.name, shape.name.c_str(), sizeof item.name);
-        std::strncpy(item.unit, "each", sizeof item.unit);
-        item.quantity = shape.quantity;
-        item.avgUnitPrice = shape.avgUnitPrice;
-        item.taxable = shape.taxable;
-        item.listStatus = shape.status;
-        item.manufacturerCoupon = shape.manufacturerCoupon;
-        item.stockDay = state.today;
-        StoreSlot& slot = item.stores[state.currentStore];
-        slot.unitPrice = shape.storePrice;
-        slot.storeCoupon = shape.storeCoupon;
-        std::strncpy(slot.aisle, shape.aisle.c_str(), sizeof slot.aisle);
-        return i;
-    }
+    // Appends an item (prices and aisle at the current store) and returns its index.
+    int Add(const ItemSpec& shape) { return AppendItem(shape); }
 
     // Names of the shop list's entries in list order, joined by commas.
     std::string ListNames() const {

@@ -122,13 +122,14 @@ TEST_F(FileSafety, AFailedStartNamesTheFileAndTheReasonOnStandardError) {
         SCOPED_TRACE(c.what);
         dir.WriteBytes("SHOPLIST.ORV", c.file);
         FaultyFileOps faults;
+        InstalledFileOps installed;
         if (c.error) {
             faults.FailAt(FileCall::Open, 1, c.error);
-            SetFileOps(&faults);
+            installed.Install(faults);
         }
         testing::internal::CaptureStderr();
         EXPECT_EQ(Run("Enter"), ExitStartFailed);
-        SetFileOps(nullptr);
+        installed.Remove();
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "orvik: " + dir.File("SHOPLIST.ORV") + ": " + c.reason + "\n");
         ConfigFree();
@@ -210,9 +211,9 @@ TEST_F(FileSafety, AChangedFileWhoseCopyCannotBeWrittenSaysSo) {
     backend.messages.clear();
     FaultyFileOps faults;
     faults.FailAt(FileCall::Open, 2, ENOSPC);  // the copy's temporary file
-    SetFileOps(&faults);
+    InstalledFileOps installed(faults);
     EXPECT_EQ(SaveInventory(), FileNotSaved);
-    SetFileOps(nullptr);
+    installed.Remove();
     EXPECT_EQ(backend.messages,
               (std::vector<std::string>{"Not saved: another program has changed SHOPLIST.ORV",
                                         "Your changes could not be kept in SHOPLIST.ORV.save"}));
@@ -253,9 +254,9 @@ TEST_F(FileSafety, ANewFileAppearsWholeWhicheverStepFails) {
         ConfigFree();
         state = AppState{};
         FaultyFileOps counter;
-        SetFileOps(&counter);
+        InstalledFileOps installed(counter);
         EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
-        SetFileOps(nullptr);
+        installed.Remove();
         for (FileCall call : calls) counted[int(call)] = counter.Calls(call);
     }
     int injected = 0;
@@ -269,11 +270,11 @@ TEST_F(FileSafety, ANewFileAppearsWholeWhicheverStepFails) {
             backend.messages.clear();
             FaultyFileOps faults;
             faults.FailAt(call, nth, ENOSPC);
-            SetFileOps(&faults);
+            InstalledFileOps installed(faults);
             testing::internal::CaptureStderr();
             int status = Run(QUIT_KEYS " Enter");
             std::string stderrText = testing::internal::GetCapturedStderr();
-            SetFileOps(nullptr);
+            installed.Remove();
             EXPECT_TRUE(status == ExitOk || status == ExitStartFailed) << status;
             if (dir.Exists("SHOPLIST.ORV")) {
                 EXPECT_EQ(Bytes("SHOPLIST.ORV"), image);

@@ -92,9 +92,10 @@ TEST_P(LoadFailure, ShowsItsMessageLeavesTheFileAndEndsAfterEnter) {
     dir.Write("orvik.cfg", std::string("[Display]\nPromptDelay=0\n") + c.config);
     if (!c.noFile) dir.WriteBytes("SHOPLIST.ORV", c.file);
     FaultyFileOps faults;
+    InstalledFileOps installed;
     if (c.error) {
         faults.FailAt(c.call, 1, c.error);
-        SetFileOps(&faults);
+        installed.Install(faults);
     }
 
     EXPECT_EQ(Run("Enter F10"), ExitStartFailed);
@@ -317,10 +318,10 @@ TEST_P(SaveFailure, ShowsItsMessageAndLeavesTheOldFileAndTheChangesPending) {
 
     FaultyFileOps faults;
     faults.FailAt(c.call, c.nth, c.error);
-    SetFileOps(&faults);
+    InstalledFileOps installed(faults);
     EXPECT_EQ(SaveInventory(), 1);
     EXPECT_GE(faults.Calls(c.call), c.nth) << "the fault was never reached";
-    SetFileOps(nullptr);
+    installed.Remove();
 
     EXPECT_EQ(backend.messages, c.messages);
     EXPECT_EQ(state.unsavedChanges, 1);
@@ -357,7 +358,7 @@ TEST_F(InventoryFileTest, FailedDirectoryFlushKeepsTheChangesPending) {
     state.unsavedChanges = 1;
     FaultyFileOps faults;
     faults.FailAt(FileCall::Fsync, 2, EIO);
-    SetFileOps(&faults);
+    InstalledFileOps installed(faults);
     EXPECT_EQ(SaveInventory(), 1);
     EXPECT_EQ(LastMessage(backend), "Can't write inventory file.");
     EXPECT_EQ(state.unsavedChanges, 1);
@@ -451,7 +452,7 @@ TEST_F(InventoryFileTest, AFailedSaveFromTheQuestionKeepsTheProgramRunning) {
     state.unsavedChanges = 1;
     FaultyFileOps faults;
     faults.FailAt(FileCall::Write, 1, ENOSPC);
-    SetFileOps(&faults);
+    InstalledFileOps installed(faults);
     Keys("\"y\" Enter");
     EXPECT_EQ(SaveChangesQuestion(), 1);
     EXPECT_EQ(LastMessage(backend), "Can't write inventory file!");
@@ -490,12 +491,12 @@ TEST_F(InventoryFileTest, AMeterFillsWhileLoadingAndSavingAndIsRemovedAfterwards
     dir.WriteBytes("SHOPLIST.ORV", MakeImage({.itemCount = 20}));
     std::vector<uint8_t> before(ScreenImage(), ScreenImage() + kScreenBytes);
     WatchingFileOps watch;
-    SetFileOps(&watch);
+    InstalledFileOps installed(watch);
     ASSERT_EQ(Load(), FileDone);
     state.savedThisRun = true;  // no backup to read: every read is the load's
     state.unsavedChanges = 1;
     ASSERT_EQ(SaveInventory(), FileSaved);
-    SetFileOps(nullptr);
+    installed.Remove();
 
     ASSERT_GE(watch.reads.size(), 3u);
     ASSERT_GE(watch.writes.size(), 3u);
@@ -541,11 +542,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, QuitWithChanges,
 TEST_F(InventoryFileTest, TheRunningProgramStaysWhenTheSaveFailsAndEndsOnceItWorks) {
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     FaultyFileOps faults;
-    backend.onFirstKey = [&faults] {
+    InstalledFileOps installed;
+    backend.onFirstKey = [&faults, &installed] {
         std::strcpy(state.items[0].name, "Changed");
         state.unsavedChanges = 1;
         faults.FailAt(FileCall::Rename, 1, EIO);
-        SetFileOps(&faults);
+        installed.Install(faults);
     };
     // Only the first rename fails: the program stays in the menu, and quitting again saves.
     EXPECT_EQ(Run(QUIT_KEYS " \"y\" Enter \"q\" \"y\" Enter"), ExitOk);

@@ -31,11 +31,7 @@ class MessageBackend : public ScriptedBackend {
 
     // The text of a row of an image, code page 437 bytes.
     static std::string RowOf(const std::vector<uint8_t>& image, int row) {
-        std::string out;
-        for (int c = 0; c < kScreenCols && !image.empty(); ++c) {
-            out += char(image[size_t(((row - 1) * kScreenCols + c) * 2)]);
-        }
-        return out;
+        return image.empty() ? "" : CellText(image.data(), row, 1, kScreenCols);
     }
 
     std::vector<std::string> messages;

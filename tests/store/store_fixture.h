@@ -20,6 +20,7 @@
 #include "store/inventory_file.h"
 #include "store/message_backend.h"
 #include "support/harness.h"
+#include "support/program_reset.h"
 
 // The keys that quit from the inventory screen (they lead to the save-changes question).
 #define QUIT_KEYS "F10 \"q\""
@@ -27,16 +28,10 @@
 class StoreTest : public ::testing::Test {
   protected:
     StoreTest() {
-        ConfigFree();
-        state = AppState{};
-        FailAllocationAt(nullptr, 0);
-        SetFileOps(nullptr);
-        ConsoleReset();
-        ConsoleAttach(&backend);
+        ResetProgram(&backend);
         dir.Write("orvik.cfg", "[Display]\nPromptDelay=0\n");
     }
     ~StoreTest() override {
-        SetFileOps(nullptr);
         ConsoleAttach(nullptr);
         ConfigFree();
     }

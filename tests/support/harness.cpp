@@ -10,6 +10,7 @@
 #include "core/heap.h"
 #include "platform/console.h"
 #include "store/config_file.h"
+#include "support/program_reset.h"
 
 TempDir::TempDir() {
     char tmpl[] = "/tmp/orvik-test-XXXXXX";
@@ -52,11 +53,7 @@ bool TempDir::Exists(const std::string& name) const {
 }
 
 ConsoleTest::ConsoleTest() {
-    ConfigFree();
-    state = AppState{};
-    FailAllocationAt(nullptr, 0);
-    ConsoleReset();
-    ConsoleAttach(&backend);
+    ResetProgram(&backend);
 }
 
 ConsoleTest::~ConsoleTest() {
@@ -73,9 +70,7 @@ std::string ConsoleTest::Row(int row) const {
 }
 
 std::string ConsoleTest::Text(int row, int col, int count) const {
-    std::string out;
-    for (int c = col; c < col + count && c <= 80; ++c) out += char(Char(row, c));
-    return out;
+    return CellText(ScreenImage(), row, col, count);
 }
 
 std::string ConsoleTest::Trimmed(int row) const {
@@ -85,11 +80,11 @@ std::string ConsoleTest::Trimmed(int row) const {
 }
 
 uint8_t ConsoleTest::Char(int row, int col) const {
-    return ScreenImage()[((row - 1) * 80 + (col - 1)) * 2];
+    return CellChar(ScreenImage(), row, col);
 }
 
 uint8_t ConsoleTest::Attr(int row, int col) const {
-    return ScreenImage()[((row - 1) * 80 + (col - 1)) * 2 + 1];
+    return CellAttr(ScreenImage(), row, col);
 }
 
 std::vector<uint8_t> ConsoleTest::Snapshot() const {

@@ -7,6 +7,7 @@
 
 #include "core/state.h"
 #include "platform/scripted_backend.h"
+#include "support/screen_cells.h"
 
 // A fresh temporary directory that is the working directory while it lives.
 class TempDir {

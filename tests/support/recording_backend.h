@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/scripted_backend.h"
+#include "support/screen_cells.h"
 
 // The message line of the prompt box on a screen image (blanks of an input area included);
 // empty when no box is up. The box is framed on rows 9-11, centred in the 64 working columns.
@@ -16,13 +18,34 @@ struct Frame {
     int y = 0;
     int shape = 0;
 
-    uint8_t Char(int row, int col) const { return image[((row - 1) * 80 + (col - 1)) * 2]; }
-    uint8_t Attr(int row, int col) const { return image[((row - 1) * 80 + (col - 1)) * 2 + 1]; }
+    uint8_t Char(int row, int col) const { return CellChar(image.data(), row, col); }
+    uint8_t Attr(int row, int col) const { return CellAttr(image.data(), row, col); }
     std::string Text(int row, int col, int count) const {
-        std::string out;
-        for (int c = col; c < col + count && c <= 80; ++c) out += char(Char(row, c));
-        return out;
+        return CellText(image.data(), row, col, count);
     }
+};
+
+// Row 10 of the screen, where the prompt box and the meter show their text, at every pause.
+class PauseRecorder : public ScriptedBackend {
+  public:
+    void Sleep(int seconds) override {
+        rows_.push_back(CellText(ScreenImage(), 10, 1, kScreenCols));
+        ScriptedBackend::Sleep(seconds);
+    }
+
+    // The first pause at which the prompt box showed this message; -1 when it never did.
+    int IndexOf(const std::string& message) const {
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            if (rows_[i].find("\xB3" + message + "\xB3") != std::string::npos) return int(i);
+        }
+        return -1;
+    }
+    bool Showed(const std::string& message) const { return IndexOf(message) >= 0; }
+    const std::vector<std::string>& rows() const { return rows_; }
+    void ClearRows() { rows_.clear(); }
+
+  private:
+    std::vector<std::string> rows_;
 };
 
 class RecordingBackend : public ScriptedBackend {

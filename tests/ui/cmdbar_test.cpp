@@ -62,8 +62,8 @@ TEST_F(CommandBars, DrawsTheLabelsInTheirSlotsBetweenSeparatorsAndHidesAfterward
               "Menu ");
     EXPECT_EQ(f.Attr(18, 3), 0x70);
     EXPECT_EQ(f.Attr(18, 64), 0x70);
-    EXPECT_EQ(f.Char(18, 2), before[(17 * 80 + 1) * 2]);
-    EXPECT_EQ(f.Char(18, 65), before[(17 * 80 + 64) * 2]);
+    EXPECT_EQ(f.Char(18, 2), CellChar(before.data(), 18, 2));
+    EXPECT_EQ(f.Char(18, 65), CellChar(before.data(), 18, 65));
     EXPECT_EQ(Snapshot(), before);
 }
 
@@ -115,7 +115,7 @@ TEST_F(CommandBarsDeathTest, HeapFailureEndsTheProgram) {
     EXPECT_EXIT(
         {
             Keys("Enter");
-            FailAllocationAt("CMDBAR", 46);
+            FailingAllocation failing("CMDBAR", 46);
             CommandBarPtr bar(CommandBarCreate(kTable, 18, 0x70, OtherKey));
         },
         ::testing::ExitedWithCode(1), "");

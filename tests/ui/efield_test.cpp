@@ -167,7 +167,7 @@ TEST_F(LineEditor, ShowsItsBarAndFieldWhileEditingAndRemovesThem) {
     // Only the field's columns keep the edited text; everything else is as it was.
     std::vector<uint8_t> after = Snapshot();
     for (int c = 20; c < 25; ++c) {
-        int at = (9 * 80 + c - 1) * 2;
+        size_t at = CellOffset(10, c);
         after[at] = before[at];
         after[at + 1] = before[at + 1];
     }
@@ -234,7 +234,7 @@ TEST_F(EditFieldsDeathTest, HeapFailureEndsTheProgram) {
         EXPECT_EXIT(
             {
                 Keys("Enter");
-                FailAllocationAt("EFIELD", site);
+                FailingAllocation failing("EFIELD", site);
                 EditFieldPtr f = Field("x", 5);
             },
             ::testing::ExitedWithCode(1), "")

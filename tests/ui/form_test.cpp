@@ -214,7 +214,7 @@ using FormsDeathTest = Forms;
 TEST_F(FormsDeathTest, HeapFailureEndsTheProgram) {
     EXPECT_EXIT(
         {
-            FailAllocationAt("FORM", 144);
+            FailingAllocation failing("FORM", 144);
             Run("Enter");
         },
         ::testing::ExitedWithCode(1), "");

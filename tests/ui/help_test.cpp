@@ -187,7 +187,7 @@ TEST_F(HelpScreens, EachShowsItsExactLinesAtItsPlaceAndRestoresTheScreen) {
             EXPECT_EQ(f.Attr(r, s.column), 0x27);
             EXPECT_EQ(f.Attr(r, s.column + w - 1), 0x27);
             if (r != 18) {  // the legend's row
-                EXPECT_EQ(f.Char(r, s.column + w), before[((r - 1) * 80 + s.column + w - 1) * 2]);
+                EXPECT_EQ(f.Char(r, s.column + w), CellChar(before.data(), r, s.column + w));
             }
         }
         if (last < 18) {

@@ -163,7 +163,7 @@ TEST_F(MenusDeathTest, HeapFailureEndsTheProgram) {
     EXPECT_EXIT(
         {
             Keys("Enter");
-            FailAllocationAt("MENU", 230);
+            FailingAllocation failing("MENU", 230);
             MenuPtr menu(MenuCreate(1, 1, 0x07, kLines, 4, kChoices));
         },
         ::testing::ExitedWithCode(1), "");

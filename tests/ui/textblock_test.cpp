@@ -23,7 +23,7 @@ TEST_F(TextBlocks, HideRestoresTheCellsUnderTheBlockEvenAfterOthersWroteOverIt) 
     EXPECT_EQ(Text(9, 30, 4), "abcd");
     EXPECT_EQ(Text(11, 30, 4), "ijkl");
     EXPECT_EQ(Attr(10, 33), 0x27);
-    EXPECT_EQ(Char(10, 34), before[((10 - 1) * 80 + 33) * 2]);  // the next cell is not the block's
+    EXPECT_EQ(Char(10, 34), CellChar(before.data(), 10, 34));  // the next cell is not the block's
 
     GotoXY(31, 10);
     Print("ZZ");
@@ -114,7 +114,7 @@ TEST_F(TextBlocksDeathTest, HeapFailureReportsTheModuleAndSite) {
         EXPECT_EXIT(
             {
                 Keys("Enter");
-                FailAllocationAt(s.module, s.site);
+                FailingAllocation failing(s.module, s.site);
                 MeterPtr meter(MeterCreate("Loading...", 9, 6));
             },
             ::testing::ExitedWithCode(1), "")

@@ -1,0 +1,54 @@
+// The one way tests and fuzz targets make an item: the fields a test names, the rest as below.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "core/records.h"
+#include "core/state.h"
+
+// Field order follows what tests name most; designated initializers must keep it. The store
+// fields are for one store.
+struct ItemSpec {
+    std::string name = "";
+    float quantity = 1;
+    float avgUnitPrice = 0;
+    float storePrice = 0;
+    uint8_t taxable = 0;
+    uint8_t status = Listed;
+    std::string aisle = "";
+    float storeCoupon = 0;
+    float manufacturerCoupon = 0;
+    std::string unit = "each";
+    float stock = 0;
+    float buyBelow = 0;
+    float consumptionRate = 0;
+    int daysAgo = 0;  // the stock was counted this many days before today
+};
+
+inline ItemRecord MakeItem(const ItemSpec& spec, int store, int32_t today) {
+    ItemRecord item;
+    std::snprintf(item.name, sizeof item.name, "%s", spec.name.c_str());
+    std::snprintf(item.unit, sizeof item.unit, "%s", spec.unit.c_str());
+    item.taxable = spec.taxable;
+    item.avgUnitPrice = spec.avgUnitPrice;
+    item.stock = spec.stock;
+    item.buyBelow = spec.buyBelow;
+    item.consumptionRate = spec.consumptionRate;
+    item.stockDay = today - spec.daysAgo;
+    item.listStatus = spec.status;
+    item.quantity = spec.quantity;
+    item.manufacturerCoupon = spec.manufacturerCoupon;
+    StoreSlot& slot = item.stores[store];
+    std::snprintf(slot.aisle, sizeof slot.aisle, "%s", spec.aisle.c_str());
+    slot.unitPrice = spec.storePrice;
+    slot.storeCoupon = spec.storeCoupon;
+    return item;
+}
+
+// Appends the item to the shared state's table, at the current store and today; its index.
+inline int AppendItem(const ItemSpec& spec) {
+    int i = state.header.itemCount++;
+    state.items[i] = MakeItem(spec, state.currentStore, state.today);
+    return i;
+}
