@@ -248,10 +248,11 @@ void ScreenWriter::Update(const uint8_t* image, int x, int y, int shape, std::st
     if (visibility != visibility_) {
         if (visibility == 0) {
             out += Param(t_.civis, 0);
-        } else if (visibility == 2 && !t_.cvvis.empty()) {
-            out += Param(t_.cvvis, 0);
         } else {
-            out += Param(t_.cnorm, 0);
+            // The very visible form only adds to the normal one: on screen and tmux it does
+            // not undo the hidden cursor by itself.
+            if (visibility_ != 1) out += Param(t_.cnorm, 0);
+            if (visibility == 2) out += Param(t_.cvvis, 0);
         }
         visibility_ = visibility;
     }

@@ -23,6 +23,7 @@
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/screen_writer.h"
+#include "platform/terminal_strings.h"
 
 namespace {
 
@@ -62,46 +63,6 @@ std::vector<KeySequence> TerminfoKeys() {
         if (bytes.size() >= 2 && bytes[0] == 0x1B) out.push_back({bytes, cap.key, cap.shift});
     }
     return out;
-}
-
-// What the screen writer needs of the terminal, read once the terminal library knows it.
-TerminalStrings StringsOfTerminal(bool utf8, ColourDepth depth) {
-    TerminalStrings t;
-    auto raw = [](const char* cap) {
-        const char* s = tigetstr(const_cast<char*>(cap));
-        return (!s || s == reinterpret_cast<const char*>(-1)) ? std::string() : std::string(s);
-    };
-    t.cup = raw("cup");
-    t.hpa = raw("hpa");
-    t.cuf = raw("cuf");
-    t.cuf1 = raw("cuf1");
-    t.cr = raw("cr");
-    t.csr = raw("csr");
-    t.ind = raw("ind");
-    t.ri = raw("ri");
-    t.ech = raw("ech");
-    t.sgr0 = raw("sgr0");
-    t.bold = raw("bold");
-    t.rev = raw("rev");
-    t.setaf = raw("setaf");
-    t.setab = raw("setab");
-    t.civis = raw("civis");
-    t.cnorm = raw("cnorm");
-    t.cvvis = raw("cvvis");
-    t.smacs = raw("smacs");
-    t.rmacs = raw("rmacs");
-    std::string pairs = raw("acsc");
-    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-        t.acs[uint8_t(pairs[i]) & 0x7F] = pairs[i + 1];
-    }
-    t.backColourErase = tigetflag(const_cast<char*>("bce")) > 0;
-    // Set for the size in use: only on a terminal of exactly 80x25 can that cell scroll it.
-    t.lastCellScrolls =
-        tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
-    t.utf8 = utf8;
-    // Without both colour strings the screen is drawn as on a monochrome terminal.
-    t.depth = t.setaf.empty() || t.setab.empty() ? ColourDepth::None : depth;
-    return t;
 }
 
 // Writes all of text to the terminal in as few calls as it takes.
@@ -216,8 +177,10 @@ bool TerminalBackend::Open() {
     int found = 0;
     TERMINAL* probe = nullptr;
     if (setupterm(nullptr, STDOUT_FILENO, &found) == OK) probe = cur_term;
+    // A terminal that cannot show the screen is refused before anything is sent to it.
+    bool drawable = probe && TerminalCanDraw();
     if (probe) del_curterm(probe);
-    screen_ = probe ? newterm(nullptr, stdout, stdin) : nullptr;
+    screen_ = drawable ? newterm(nullptr, stdout, stdin) : nullptr;
     if (!screen_) {
         if (GuardBegin()) GuardEnd();
         return false;
@@ -239,7 +202,7 @@ bool TerminalBackend::Open() {
     }
     setup_.sequences = TerminfoKeys();
     linuxConsole_ = LinuxConsoleShift() >= 0;
-    strings_ = StringsOfTerminal(utf8_, depth_);
+    strings_ = ReadTerminalStrings(utf8_, depth_);
     Resized();
     return true;
 }
