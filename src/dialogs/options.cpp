@@ -9,6 +9,7 @@
 #include "inventory/stock.h"
 #include "platform/console.h"
 #include "shop/shop_display.h"
+#include "shop/shop_totals.h"
 #include "ui/efield.h"
 #include "ui/form.h"
 #include "ui/help.h"
@@ -203,10 +204,14 @@ int16_t OptionsDialog() {
         WorkScope scope(&copies);
         FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar);
     }
-    // The inventory header's cost includes the tax: a new rate would leave it showing a figure
-    // the list no longer costs.
-    if (state.header.taxRate != taxBefore && state.activeScreen == ScreenInventory) {
-        RecomputeListCost();
+    // The inventory header's cost and the shop's Tax and Total include the tax: a new rate would
+    // leave them showing figures the list no longer costs.
+    if (state.header.taxRate != taxBefore) {
+        if (state.activeScreen == ScreenInventory) {
+            RecomputeListCost();
+        } else if (state.activeScreen == ScreenShop) {
+            RetaxBoughtItems();
+        }
     }
     if (copies.shades != shadesBefore) {
         if (state.activeScreen == ScreenInventory) {

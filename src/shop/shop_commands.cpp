@@ -259,13 +259,15 @@ int16_t ShopToInventory() {
 void SettleBoughtItem(int i) {
     // Every value is stored as float at each step on purpose: the saved figures depend on it.
     ItemRecord& item = Item(i);
-    StoreSlot& slot = Slot(i);
+    // The price paid and the coupons handed in are those of the store it was bought in.
+    StoreSlot& slot = item.stores[PurchaseStore(i)];
     item.manufacturerCoupon = 0;
     slot.storeCoupon = 0;
-    if (item.avgUnitPrice != 0) {
-        item.avgUnitPrice = float((double(slot.unitPrice) + item.avgUnitPrice) / 2.0);
-    } else {
-        item.avgUnitPrice = slot.unitPrice;
+    // No price recorded is no price paid: it must not pull the average down.
+    if (slot.unitPrice != 0) {
+        item.avgUnitPrice = item.avgUnitPrice != 0
+                                ? float((double(slot.unitPrice) + item.avgUnitPrice) / 2.0)
+                                : slot.unitPrice;
     }
     // Bought while still above the buy level: taken to have been at the buy level.
     float e = state.stockEstimate[i];

@@ -60,6 +60,7 @@ int RunShopBar() {
 
 int EnterShopScreen() {
     LocatingBoxGuard guard;
+    ForgetPurchases();
     RebuildShopList();
     SortShopList();
     BlankHeaderRows();

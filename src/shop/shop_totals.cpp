@@ -46,23 +46,77 @@ float EffectiveUnitPrice(int i) {
     return 0;
 }
 
+namespace {
+
+Purchase& PurchaseOf(int i) {
+    return state.shop.purchases[i];
+}
+
+void Forget(int i) {
+    PurchaseOf(i) = Purchase{};
+}
+
+// A bought item not seen bought before on this visit counts as bought here, at the price the
+// list assumes for it.
+Purchase& Known(int i) {
+    Purchase& p = PurchaseOf(i);
+    if (p.store < 0) {
+        float cost = float(double(EffectiveUnitPrice(i)) * Item(i).quantity);
+        p = {int8_t(state.currentStore), cost, TaxOf(i, cost)};
+    }
+    return p;
+}
+
+// Adds up what the bought items contribute, in inventory order.
+void SumPurchases() {
+    ShopScreenState& s = state.shop;
+    s.boughtTotal = 0;
+    s.boughtTax = 0;
+    for (int i = 0; i < state.header.itemCount && i < kMaxItems; ++i) {
+        if (Item(i).listStatus != Bought) continue;
+        const Purchase& p = Known(i);
+        s.boughtTax = float(double(p.tax) + s.boughtTax);
+        s.boughtTotal = float(double(p.cost) + p.tax + s.boughtTotal);
+    }
+}
+
+// The slot whose price and coupons a bought item was paid with; the current one otherwise.
+StoreSlot& PaidSlot(int i) {
+    return Item(i).stores[PurchaseStore(i)];
+}
+
+}  // namespace
+
+int PurchaseStore(int i) {
+    if (Item(i).listStatus != Bought) return state.currentStore;
+    return Known(i).store;
+}
+
+void ForgetPurchases() {
+    for (Purchase& p : state.shop.purchases) p = Purchase{};
+}
+
 void RebuildShopList() {
     ShopScreenState& s = state.shop;
     s.boughtCount = 0;
-    s.boughtTotal = 0;
-    s.boughtTax = 0;
     int count = 0;
     for (int i = 0; i < state.header.itemCount && i < kMaxItems; ++i) {
+        if (Item(i).listStatus != Bought) Forget(i);
         if (!IsListed(Item(i))) continue;
         state.shopList[count++] = uint16_t(i);
-        if (Item(i).listStatus != Bought) continue;
-        ++s.boughtCount;
-        float cost = float(double(EffectiveUnitPrice(i)) * Item(i).quantity);
-        float tax = TaxOf(i, cost);
-        s.boughtTax = float(double(tax) + s.boughtTax);
-        s.boughtTotal = float(double(cost) + tax + s.boughtTotal);
+        if (Item(i).listStatus == Bought) ++s.boughtCount;
     }
     state.shopListCount = uint16_t(count);
+    SumPurchases();
+}
+
+void RetaxBoughtItems() {
+    for (int i = 0; i < state.header.itemCount && i < kMaxItems; ++i) {
+        if (Item(i).listStatus != Bought) continue;
+        Purchase& p = Known(i);
+        p.tax = TaxOf(i, p.cost);
+    }
+    SumPurchases();
 }
 
 void MarkBought(int i) {
@@ -79,20 +133,24 @@ void MarkBought(int i) {
     float tax = TaxOf(i, cost);
     s.boughtTotal = float(double(s.boughtTotal) + cost + tax);
     s.boughtTax = float(double(s.boughtTax) + tax);
+    PurchaseOf(i) = {int8_t(state.currentStore), cost, tax};
 }
 
+// Takes off exactly what the item adds, wherever it was bought and whatever store is shown now.
 void MarkUnbought(int i) {
     ShopScreenState& s = state.shop;
+    const Purchase p = Known(i);
     Item(i).listStatus = Listed;
     if (s.boughtCount > 0) --s.boughtCount;
-    float cost = float(double(Item(i).quantity) * Slot(i).unitPrice);
-    float tax = TaxOf(i, cost);
-    s.boughtTotal = float(double(s.boughtTotal) - cost - tax);
-    s.boughtTax = float(double(s.boughtTax) - tax);
+    s.boughtTotal = float(double(s.boughtTotal) - p.cost - p.tax);
+    s.boughtTax = float(double(s.boughtTax) - p.tax);
+    Forget(i);
 }
 
 void SetStoreUnitPrice(int i, float x) {
     ShopScreenState& s = state.shop;
+    // Another store's price is only recorded: what the item was paid where it was bought stays.
+    bool paidHere = Item(i).listStatus == Bought && Known(i).store == state.currentStore;
     float old = Slot(i).unitPrice;
     if (old == 0) old = Item(i).avgUnitPrice;
     float delta = float(double(x) - old);
@@ -101,9 +159,14 @@ void SetStoreUnitPrice(int i, float x) {
         taxDelta = float(double(Item(i).quantity) * delta * state.header.taxRate);
     }
     Slot(i).unitPrice = x;
-    if (Item(i).listStatus == Bought) {
+    if (paidHere) {
         s.boughtTax = float(double(s.boughtTax) + taxDelta);
         s.boughtTotal = float(double(Item(i).quantity) * delta + s.boughtTotal + taxDelta);
+        Purchase& p = PurchaseOf(i);
+        p.cost = float(double(Item(i).quantity) * delta + p.cost);
+        p.tax = float(double(p.tax) + taxDelta);
+    }
+    if (Item(i).listStatus == Bought) {
         ShowTotal();
         ShowTax();
     } else {
@@ -113,14 +176,18 @@ void SetStoreUnitPrice(int i, float x) {
 
 void SetQuantity(int i, float x) {
     ShopScreenState& s = state.shop;
+    const StoreSlot& slot = PaidSlot(i);
     float delta = float(double(x) - Item(i).quantity);
-    float p = Slot(i).unitPrice != 0 ? Slot(i).unitPrice : Item(i).avgUnitPrice;
+    float p = slot.unitPrice != 0 ? slot.unitPrice : Item(i).avgUnitPrice;
     float taxDelta = 0;
     if (Item(i).taxable == 1) taxDelta = float(double(p) * delta * state.header.taxRate);
     Item(i).quantity = x;
     if (Item(i).listStatus == Bought) {
         s.boughtTax = float(double(s.boughtTax) + taxDelta);
         s.boughtTotal = float(double(delta) * p + s.boughtTotal + taxDelta);
+        Purchase& bought = PurchaseOf(i);
+        bought.cost = float(double(delta) * p + bought.cost);
+        bought.tax = float(double(bought.tax) + taxDelta);
         ShowTotal();
         ShowTax();
     } else {
@@ -143,10 +210,12 @@ float RemainingAmount() {
     return sum < 0 ? 0 : sum;
 }
 
+// A bought item's coupons are those handed in where it was bought.
 float ItemCoupon(int i) {
-    float p = float(double(Slot(i).unitPrice) * Item(i).quantity);
+    const StoreSlot& slot = PaidSlot(i);
+    float p = float(double(slot.unitPrice) * Item(i).quantity);
     if (p == 0) p = float(double(Item(i).quantity) * Item(i).avgUnitPrice);
-    float c = float(double(Slot(i).storeCoupon) + Item(i).manufacturerCoupon);
+    float c = float(double(slot.storeCoupon) + Item(i).manufacturerCoupon);
     return c <= p ? c : p;
 }
 

@@ -4,8 +4,16 @@
 
 // Price assumed for an item at the current store: its store price, else its average price.
 float EffectiveUnitPrice(int item);
-// Fills shopList with the listed items in inventory order and recounts the bought totals.
+// Fills shopList with the listed items in inventory order and recounts the bought totals; items
+// bought earlier on this visit count with what they added then.
 void RebuildShopList();
+// The running figures remember, for this visit only, where each item was bought and what it
+// added; entering the screen forgets all of it.
+void ForgetPurchases();
+// The store a bought item was bought in (the current store for any other item).
+int PurchaseStore(int item);
+// The bought items' tax again at the header's tax rate, after the user changed it.
+void RetaxBoughtItems();
 void MarkBought(int item);
 void MarkUnbought(int item);
 void SetStoreUnitPrice(int item, float price);

@@ -59,8 +59,8 @@ TEST_F(ShopCommandsTest, DoneSettlingCases) {
     const Case cases[] = {
         // Above its buy level the item counts as bought at the buy level: r = (10 - 6) / 4.
         {"above buy level", 8, 6, 10, 0, 2, 2, 4, 6 + 3, 1.0f, 2},
-        // A store price set to 0 after buying halves the average.
-        {"price cleared", 5, 6, 5, 0, 3, 0, 0, 5 + 3, 0, 1.5f},
+        // No price recorded where it was bought: the average stays as it was.
+        {"price cleared", 5, 6, 5, 0, 3, 0, 0, 5 + 3, 0, 3},
         // Counted today: the old rate stands; a gain in stock is no consumption.
         {"counted today", 2, 6, 2, 0.5f, 0, 1.2f, 0, 2 + 3, 0.5f, 1.2f},
         {"stock grew", 9, 9, 1, 0, 1, 1, 2, 9 + 3, 0, 1},
@@ -84,6 +84,19 @@ TEST_F(ShopCommandsTest, DoneSettlingCases) {
         EXPECT_FLOAT_EQ(item.consumptionRate, c.wantRate) << c.what;
         EXPECT_FLOAT_EQ(item.avgUnitPrice, c.wantAvg) << c.what;
     }
+}
+
+TEST_F(ShopCommandsTest, DoneAfterTheStorePriceWasClearedKeepsTheAverage) {
+    int i = Add({.name = "Salt", .quantity = 2, .avgUnitPrice = 1.00f});
+    Add({.name = "Tea"});
+    Show();
+    ShopToggleBought();
+    ASSERT_TRUE(backend.AddKeys("\"0\" Enter"));
+    ShopEditUnitPrice();
+    EXPECT_EQ(state.items[i].stores[0].unitPrice, 0.0f);
+    EXPECT_EQ(ShopDone(), 1);
+    EXPECT_EQ(state.items[i].avgUnitPrice, 1.00f);
+    EXPECT_EQ(state.items[i].stock, 2.0f);
 }
 
 TEST_F(ShopCommandsTest, DoneWithNothingBoughtOrAnEmptyListBeeps) {

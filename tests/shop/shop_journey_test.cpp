@@ -1,4 +1,7 @@
 // Whole trips through the program: the inventory file in, keys, the file saved afterwards.
+#include <initializer_list>
+#include <utility>
+
 #include "core/app.h"
 #include "core/day_number.h"
 #include "shop_fixture.h"
@@ -28,7 +31,30 @@ class ShopJourneyTest : public ProgramTest {
             {"Salt", 5, 1, 0.80f, 0, ""},
             {"Tea", 0, 1, 0.00f, 0, ""},
         };
-        const int count = int(sizeof items / sizeof items[0]);
+        std::vector<ItemRecord> records;
+        for (const FileItem& item : items) {
+            ItemRecord& r = records.emplace_back(Record(item.name));
+            r.stock = item.stock;
+            r.buyBelow = item.buyBelow;
+            r.avgUnitPrice = item.avgUnitPrice;
+            r.taxable = item.taxable;
+            std::strcpy(r.stores[0].aisle, item.aisleAtCorner);
+        }
+        WriteItems(records);
+    }
+
+    // An item counted today, of which each is one.
+    ItemRecord Record(const char* name) const {
+        ItemRecord r;
+        std::strcpy(r.name, name);
+        std::strcpy(r.unit, "each");
+        r.stockDay = today;
+        return r;
+    }
+
+    // The inventory file with these items and the stores Corner, Market, Farm, Bakery and Mall.
+    void WriteItems(const std::vector<ItemRecord>& items) {
+        const int count = int(items.size());
         InventoryHeader h;
         h.magic1 = kMagic1;
         h.magic2 = kMagic2;
@@ -41,16 +67,7 @@ class ShopJourneyTest : public ProgramTest {
         std::vector<uint8_t> bytes(kHeaderBytes + count * kItemBytes + 5 * kStoreNameBytes);
         EncodeHeader(h, bytes.data());
         for (int i = 0; i < count; ++i) {
-            ItemRecord r;
-            std::strcpy(r.name, items[i].name);
-            std::strcpy(r.unit, "each");
-            r.stock = items[i].stock;
-            r.buyBelow = items[i].buyBelow;
-            r.avgUnitPrice = items[i].avgUnitPrice;
-            r.taxable = items[i].taxable;
-            r.stockDay = today;
-            std::strcpy(r.stores[0].aisle, items[i].aisleAtCorner);
-            EncodeItem(r, bytes.data() + kHeaderBytes + i * kItemBytes);
+            EncodeItem(items[i], bytes.data() + kHeaderBytes + i * kItemBytes);
         }
         const char* names[] = {"Corner", "Market", "Farm", "Bakery", "Mall"};
         for (int s = 0; s < 5; ++s) {
@@ -189,6 +206,98 @@ TEST_F(ShopJourneyTest, QuantitiesAndBoughtMarksAreSavedAsTheShopLeftThem) {
     EXPECT_EQ(bread.listStatus, Bought);
     EXPECT_EQ(Saved("Milk").quantity, 4.5f);
     EXPECT_EQ(Saved("Milk").listStatus, Listed);
+}
+
+// Listed on the file with the quantity to buy.
+ItemRecord Listing(ItemRecord r, float quantity) {
+    r.listStatus = Listed;
+    r.quantity = quantity;
+    return r;
+}
+
+TEST_F(ShopJourneyTest, DoneAtTheNextStoreKeepsTheAveragePricePaid) {
+    ItemRecord apples = Record("Apples");
+    apples.avgUnitPrice = 1.00f;
+    WriteItems({Listing(apples, 2), Listing(Record("Bread"), 1)});
+    // Apples bought at Corner without a price (so at the average), Done at Market.
+    EXPECT_EQ(Trip("F9 Space F7 F8 F9 F10 \"s\" F10 \"q\""), 0);
+    ItemRecord saved = Saved("Apples");
+    EXPECT_EQ(saved.avgUnitPrice, 1.00f);
+    EXPECT_EQ(saved.stores[0].unitPrice, 1.00f);
+    EXPECT_EQ(saved.stores[1].unitPrice, 0.0f);
+    EXPECT_EQ(saved.stock, 2.0f);
+    EXPECT_EQ(saved.listStatus, NotListed);
+    EXPECT_EQ(Saved("Bread").listStatus, Listed);
+}
+
+TEST_F(ShopJourneyTest, DoneSettlesEachItemWithTheStoreItWasBoughtIn) {
+    // Stores' prices and coupons: Corner, Market, Farm.
+    auto slots = [](ItemRecord r, std::initializer_list<std::pair<float, float>> at) {
+        int s = 0;
+        for (auto [price, coupon] : at) {
+            r.stores[s].unitPrice = price;
+            r.stores[s++].storeCoupon = coupon;
+        }
+        return r;
+    };
+    ItemRecord apples = Record("Apples");
+    apples.avgUnitPrice = 1.00f;
+    apples.taxable = 1;
+    apples.stock = 1;
+    apples.buyBelow = 3;
+    apples.manufacturerCoupon = 0.50f;
+    ItemRecord bread = Record("Bread");
+    bread.avgUnitPrice = 2.00f;
+    bread.buyBelow = 1;
+    ItemRecord cheese = Record("Cheese");
+    cheese.avgUnitPrice = 4.00f;
+    cheese.manufacturerCoupon = 0.35f;
+    ItemRecord dates = Record("Dates");
+    dates.avgUnitPrice = 3.00f;
+    WriteItems({
+        Listing(slots(apples, {{1.20f, 0.30f}, {0, 0.20f}, {0, 0.10f}}), 2),
+        Listing(slots(bread, {{0, 0}, {2.40f, 0.25f}, {0, 0.15f}}), 1),
+        Listing(slots(cheese, {{0, 0.60f}, {4.50f, 0}}), 1),
+        Listing(slots(dates, {{0, 0.05f}, {0, 0}, {3.60f, 0.40f}}), 1),
+    });
+    // Apples at Corner; at Market their price there is noted and Bread bought; Dates at Farm;
+    // round to Corner again and Done there.
+    EXPECT_EQ(Trip("F9 Space F7 F5 \"1.80\" Enter Down Space F7 End Space F7 F7 F7 F8 "
+                   "F9 F10 \"s\" F10 \"q\""),
+              0);
+
+    ItemRecord a = Saved("Apples");
+    EXPECT_FLOAT_EQ(a.avgUnitPrice, 1.10f);
+    EXPECT_EQ(a.stock, 3.0f);
+    EXPECT_EQ(a.manufacturerCoupon, 0.0f);
+    EXPECT_EQ(a.stores[0].storeCoupon, 0.0f);
+    EXPECT_EQ(a.stores[1].storeCoupon, 0.20f);
+    EXPECT_EQ(a.stores[2].storeCoupon, 0.10f);
+    EXPECT_EQ(a.stores[1].unitPrice, 1.80f);
+
+    ItemRecord b = Saved("Bread");
+    EXPECT_FLOAT_EQ(b.avgUnitPrice, 2.20f);
+    EXPECT_EQ(b.stock, 1.0f);
+    EXPECT_EQ(b.stores[1].storeCoupon, 0.0f);
+    EXPECT_EQ(b.stores[2].storeCoupon, 0.15f);
+    EXPECT_EQ(b.stores[0].unitPrice, 0.0f);
+
+    ItemRecord d = Saved("Dates");
+    EXPECT_FLOAT_EQ(d.avgUnitPrice, 3.30f);
+    EXPECT_EQ(d.stock, 1.0f);
+    EXPECT_EQ(d.stores[2].storeCoupon, 0.0f);
+    EXPECT_EQ(d.stores[0].storeCoupon, 0.05f);
+    for (const ItemRecord& r : {a, b, d}) {
+        EXPECT_EQ(r.listStatus, NotListed) << r.name;
+        EXPECT_EQ(r.quantity, 0.0f) << r.name;
+        EXPECT_EQ(r.stockDay, today) << r.name;
+    }
+
+    ItemRecord c = Saved("Cheese");
+    EXPECT_EQ(c.listStatus, Listed);
+    EXPECT_EQ(c.avgUnitPrice, 4.00f);
+    EXPECT_EQ(c.manufacturerCoupon, 0.35f);
+    EXPECT_EQ(c.stores[0].storeCoupon, 0.60f);
 }
 
 }  // namespace
