@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "platform/terminal_backend.h"
 
 namespace {
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "orvik: unexpected argument '%s'\nTry 'orvik --help'.\n", arg);
         }
-        return 2;
+        return ExitUsage;
     }
     std::unique_ptr<Backend> backend = MakeTerminalBackend();
     return RunProgram(ProgramPath(argv[0]), backend.get());

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/shop_totals.h"
 #include "core/state.h"
+#include "core/stock.h"
 #include "dialogs/coupons.h"
-#include "inventory/stock.h"
 #include "platform/console.h"
 #include "shop/shop_display.h"
-#include "shop/shop_totals.h"
+#include "shop/shop_figures.h"
+#include "ui/cmdbar.h"
 #include "ui/help.h"
 #include "ui/promptbox.h"
 
@@ -82,6 +84,7 @@ int16_t ShopQuantityUp() {
         q = float(double(q) - 1);
     }
     SetQuantity(i, q);
+    ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
     return 1;
@@ -93,6 +96,7 @@ int16_t ShopQuantityDown() {
     float q = float(double(Item(i).quantity) - 1);
     if (q >= 0.1) {
         SetQuantity(i, q);
+        ShowFiguresOf(i);
         RedrawShopCursorLine();
         Changed();
         return 1;
@@ -137,6 +141,7 @@ int16_t ShopEditQuantity() {
         return 1;
     }
     SetQuantity(i, q);
+    ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
     return 1;
@@ -163,6 +168,7 @@ int16_t ShopEditUnitPrice() {
         return 1;
     }
     SetStoreUnitPrice(i, x);
+    ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
     return 1;
@@ -196,6 +202,7 @@ int16_t ShopEditTotalPrice() {
     }
     float unit = float(double(x) / Item(i).quantity);
     SetStoreUnitPrice(i, unit);
+    ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
     return 1;
@@ -253,7 +260,7 @@ int16_t ShopUnRemove() {
 int16_t ShopToInventory() {
     CloseShopLocatingBox();
     Shop().lastRemovedItem = -1;
-    return 2;
+    return CodeInventory;
 }
 
 void SettleBoughtItem(int i) {
@@ -275,23 +282,7 @@ void SettleBoughtItem(int i) {
         e = item.buyBelow;
         state.stockEstimate[i] = e;
     }
-    float r;
-    if (item.stockDay != state.today) {
-        // Day numbers from a file may lie far apart: subtract wide, keep 32 bits.
-        int32_t days = int32_t(int64_t(state.today) - int64_t(item.stockDay));
-        r = float((double(item.stock) - e) / days);
-    } else {
-        r = item.consumptionRate;
-    }
-    if (r < 0.0001) r = 0;
-    if (!(item.consumptionRate > 0)) {
-        item.consumptionRate = r;
-    } else {
-        item.consumptionRate = float((double(item.consumptionRate) + r) * 0.5);
-    }
-    if (item.consumptionRate < 0.0001) item.consumptionRate = 0;
-    item.stockDay = state.today;
-    item.stock = float(double(e) + item.quantity);
+    LearnConsumptionRate(item, {StockEvent::Restocked, 0, 0, e}, state.today);
     item.quantity = 0;
     item.listStatus = NotListed;
 }
@@ -314,7 +305,8 @@ int16_t ShopDone() {
     ShowTax();
     ShowTotal();
     Changed();
-    return state.shopListCount == 0 ? 2 : 1;
+    // Nothing left to buy: back to the inventory.
+    return state.shopListCount == 0 ? int16_t(CodeInventory) : int16_t(BarKeepRunning);
 }
 
 int16_t ShopKeyHandler(KeyWord key) {
@@ -326,7 +318,7 @@ int16_t ShopKeyHandler(KeyWord key) {
             return open ? ShopLocateKey(key) : ShopQuantityUp();
         case ScanTab:
             CloseShopLocatingBox();
-            return (ShiftState() & 3) != 0 ? PreviousUnboughtItem() : NextUnboughtItem();
+            return (ShiftState() & ShiftEither) != 0 ? PreviousUnboughtItem() : NextUnboughtItem();
         case ScanEnter:
             return open ? ShopLocateKey(key) : NextUnboughtItem();
         case ScanSpace:

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/shop_totals.h"
 #include "core/state.h"
 #include "platform/console.h"
+#include "shop/shop_figures.h"
 #include "shop/shop_format.h"
-#include "shop/shop_totals.h"
 #include "ui/efield.h"
 #include "ui/textblock.h"
 
