@@ -121,6 +121,9 @@ class TerminalBackend : public Backend {
     enum class Wait { Bytes, Timeout, Notice };
 
     Wait WaitForInput(int timeoutMs);
+    bool DecodePending(bool timedOut);
+    void SetKeyboardMode(bool on);
+    void SettleReplies();
     void HandleNotices();
     void Suspend();
     void Resized();
@@ -137,6 +140,11 @@ class TerminalBackend : public Backend {
     DecoderSetup setup_;
     std::string pending_;
     std::deque<KeyEvent> keys_;
+    // The keyboard protocol: asked about at start; its "disambiguate" mode is pushed while the
+    // screen is up, once the terminal has said that it speaks it.
+    bool keyboardSpoken_ = false;
+    bool keyboardPushed_ = false;
+    bool awaitingAttributes_ = false;
 
     uint8_t image_[kScreenBytes] = {};
     bool haveImage_ = false;
@@ -150,7 +158,8 @@ class TerminalBackend : public Backend {
 };
 
 std::string TerminalBackend::ResetText() const {
-    std::string text = TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx");
+    std::string text = keyboardPushed_ ? std::string(kKeyboardPop) : std::string();
+    text += TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx");
     std::string rmcup = TerminfoString("rmcup");
     if (!rmcup.empty()) {
         text += rmcup;
@@ -203,12 +212,17 @@ bool TerminalBackend::Open() {
     setup_.sequences = TerminfoKeys();
     linuxConsole_ = LinuxConsoleShift() >= 0;
     strings_ = ReadTerminalStrings(utf8_, depth_);
+    // The answers are read with the keys; until they come, Esc waits the escape delay.
+    WriteOut(std::string(kKeyboardQuery));
+    awaitingAttributes_ = true;
     Resized();
     return true;
 }
 
 void TerminalBackend::Close() {
     if (!screen_) return;
+    SetKeyboardMode(false);
+    SettleReplies();
     HandOver();
     if (GuardBegin()) {
         endwin();
@@ -288,6 +302,8 @@ void TerminalBackend::Resized() {
         strings_.lastCellScrolls && rows == kScreenRows && cols == kScreenCols;
     writer_ = std::make_unique<ScreenWriter>(strings);
     clearok(curscr, TRUE);
+    // The notice gives the terminal's keys back as it found them, as a way out would.
+    SetKeyboardMode(!tooSmall_);
     if (tooSmall_) {
         ShowSizeNotice(rows, cols);
     } else {
@@ -298,6 +314,7 @@ void TerminalBackend::Resized() {
 }
 
 void TerminalBackend::Suspend() {
+    SetKeyboardMode(false);
     HandOver();
     if (GuardBegin()) {
         endwin();
@@ -308,6 +325,49 @@ void TerminalBackend::Suspend() {
     GuardTerminal(kInputFd, ResetText());
     reset_prog_mode();
     Resized();
+}
+
+// Pushes the protocol's mode (when the terminal speaks it) or pops it. The signal path's reset
+// text pops it from before the push until after the pop: a second pop does no harm.
+void TerminalBackend::SetKeyboardMode(bool on) {
+    on = on && keyboardSpoken_;
+    if (on == keyboardPushed_) return;
+    if (on) {
+        keyboardPushed_ = true;
+        GuardSetResetText(ResetText());
+        WriteOut(std::string(kKeyboardPush));
+    } else {
+        WriteOut(std::string(kKeyboardPop));
+        keyboardPushed_ = false;
+        GuardSetResetText(ResetText());
+    }
+}
+
+// An answer still on its way would land in the shell's input once the program has gone: it is
+// waited for a moment and dropped with whatever was typed after the last key.
+void TerminalBackend::SettleReplies() {
+    constexpr int kWaitMs = 100;
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (awaitingAttributes_) {
+        DecodeStep step = DecodeInput(pending_, setup_, false);
+        if (step.kind == DecodeStep::DeviceAttributes) awaitingAttributes_ = false;
+        if (step.kind != DecodeStep::NeedMore) {
+            pending_.erase(0, step.consumed > 0 ? step.consumed : 1);
+            continue;
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long left = kWaitMs - ((now.tv_sec - start.tv_sec) * 1000L +
+                               (now.tv_nsec - start.tv_nsec) / 1000000L);
+        pollfd p{kInputFd, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, int(left)) <= 0) break;
+        char buf[256];
+        ssize_t got = read(kInputFd, buf, sizeof buf);
+        if (got <= 0) break;
+        pending_.append(buf, size_t(got));
+    }
+    pending_.clear();
 }
 
 void TerminalBackend::HandleNotices() {
@@ -348,28 +408,41 @@ KeyEvent TerminalBackend::NextKey() {
             WaitForInput(-1);
             continue;
         }
-        int shift = linuxConsole_ ? LinuxConsoleShift() : -1;
-        DecodeStep step = DecodeInput(pending_, setup_, false, shift);
-        if (step.kind == DecodeStep::NeedMore) {
-            Wait w = WaitForInput(escDelayMs_);
-            if (w != Wait::Timeout) continue;
-            step = DecodeInput(pending_, setup_, true, shift);
-        }
-        pending_.erase(0, step.consumed > 0 ? step.consumed : 1);
-        switch (step.kind) {
-            case DecodeStep::Key:
-                keys_.push_back(step.event);
-                break;
-            case DecodeStep::Refused:
-                Bell();
-                break;
-            case DecodeStep::Suspend:
-                Suspend();
-                break;
-            case DecodeStep::NeedMore:
-                break;
+        // An unfinished sequence gets the escape delay to complete; a terminal speaking the
+        // keyboard protocol sends Esc as a whole sequence, so it never waits.
+        if (!DecodePending(false) && WaitForInput(escDelayMs_) == Wait::Timeout) {
+            DecodePending(true);
         }
     }
+}
+
+// Acts on the first key or answer in the pending bytes; false when they may be unfinished.
+bool TerminalBackend::DecodePending(bool timedOut) {
+    int shift = linuxConsole_ ? LinuxConsoleShift() : -1;
+    DecodeStep step = DecodeInput(pending_, setup_, timedOut, shift);
+    if (step.kind == DecodeStep::NeedMore) return false;
+    pending_.erase(0, step.consumed > 0 ? step.consumed : 1);
+    switch (step.kind) {
+        case DecodeStep::Key:
+            keys_.push_back(step.event);
+            break;
+        case DecodeStep::Refused:
+            Bell();
+            break;
+        case DecodeStep::Suspend:
+            Suspend();
+            break;
+        case DecodeStep::KeyboardFlags:
+            keyboardSpoken_ = true;
+            SetKeyboardMode(!tooSmall_);
+            break;
+        case DecodeStep::DeviceAttributes:
+            awaitingAttributes_ = false;
+            break;
+        case DecodeStep::NeedMore:
+            break;
+    }
+    return true;
 }
 
 void TerminalBackend::Sleep(int seconds) {

@@ -127,16 +127,20 @@ struct Emulator {
                     bottom = n[1] - 1;
                     row = col = 0;
                 } else if (f == 'm') {
-                    if (n[0] == 0 && n.size() == 1)
-                        pen = Cell{};
-                    else if (n[0] == 1)
-                        pen.bold = true;
-                    else if (n[0] == 7)
-                        pen.reverse = true;
-                    else if (n[0] == 38)
-                        pen.fg = n[2];
-                    else if (n[0] == 48)
-                        pen.bg = n[2];
+                    for (size_t k = 0; k < n.size(); ++k) {
+                        if (n[k] == 0)
+                            pen = Cell{};
+                        else if (n[k] == 1)
+                            pen.bold = true;
+                        else if (n[k] == 7)
+                            pen.reverse = true;
+                        else if (n[k] == 38 && k + 2 < n.size())
+                            pen.fg = n[k += 2];
+                        else if (n[k] == 48 && k + 2 < n.size())
+                            pen.bg = n[k += 2];
+                        else
+                            FAIL() << "unknown SGR parameter " << n[k];
+                    }
                 } else {
                     FAIL() << "unknown sequence " << f;
                 }
@@ -305,6 +309,11 @@ TEST(ScreenWriter, SendsOnlyWhatChangedAndScrollsListsWithTheTerminal) {
     writer.Update(image.data(), 1, 1, CursorHidden, out);
     EXPECT_EQ(out, "\x1b[3;5HX") << "one cell: a move and the character, no colours again";
 
+    image[size_t((2 * kScreenCols + 5) * 2 + 1)] = 0x70;
+    out.clear();
+    writer.Update(image.data(), 1, 1, CursorHidden, out);
+    EXPECT_EQ(out, "\x1b[38;5;0;48;5;7mc") << "the next cell: both colours in one sequence";
+
     // Rows 7..16 move up by one and row 16 gets a new line: the terminal scrolls them.
     const int rb = kScreenCols * 2;
     std::memmove(image.data() + 6 * rb, image.data() + 7 * rb, size_t(9 * rb));
@@ -378,7 +387,9 @@ TEST(ScreenWriter, ShowsAndHidesTheCursorWithEachTerminalsOwnStrings) {
             std::string out;
             writer.Update(image.data(), 10, 5, step.shape, out);
             EXPECT_TRUE(EndsWith(out, step.tail)) << testing::PrintToString(out);
-            if (step.tail != cvvis) EXPECT_EQ(CursorShownAfter(out), step.shown);
+            if (step.tail != cvvis) {
+                EXPECT_EQ(CursorShownAfter(out), step.shown);
+            }
         }
     }
 }
