@@ -36,8 +36,12 @@ constexpr const char* kHelp =
     "  SHOPLIST.PRN  the shopping list written by the print command (plain text)\n"
     "  orvik.cfg     the configuration file (optional), see below\n"
     "  SHOPLIST.ORV.save  changes not yet saved when the terminal went away (hang-up or\n"
-    "                SIGTERM); the next start tells you about it. To take it into use,\n"
-    "                rename it over the inventory file: mv SHOPLIST.ORV.save SHOPLIST.ORV\n"
+    "                SIGTERM), or that Save kept aside because another program had changed\n"
+    "                the inventory file; the next start tells you about it. To take it into\n"
+    "                use, rename it over the inventory file: mv SHOPLIST.ORV.save SHOPLIST.ORV\n"
+    "  SHOPLIST.ORV.bak   the inventory as it was before the first save of the last run;\n"
+    "                to go back: mv SHOPLIST.ORV.bak SHOPLIST.ORV\n"
+    "  SHOPLIST.ORV.lock  there while Orvik runs: one Orvik at a time per inventory file\n"
     "\n"
     "Configuration file: the program's path with the extension of its file name replaced\n"
     "by \".cfg\", or with \".cfg\" appended when the file name has none (./orvik reads\n"
@@ -65,7 +69,8 @@ constexpr const char* kHelp =
     "(highlights in reverse video instead of colours), TERM, LANG/LC_ALL/LC_CTYPE.\n"
     "\n"
     "Exit status: 0 after a normal quit, 1 when the display cannot be used, 2 when the\n"
-    "inventory file cannot be loaded, 3 on an internal error.\n";
+    "inventory file cannot be loaded or another Orvik is using it (standard error names\n"
+    "the file and the reason), 3 on an internal error.\n";
 
 }  // namespace
 
