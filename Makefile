@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test release debug deps clean install fuzz soak bench
+.PHONY: run test release debug deps clean install fuzz fuzz-build fuzz-corpus soak bench
 
 deps:
 	@scripts/install-deps
@@ -24,13 +24,22 @@ bench: deps
 	@cmake --build --preset bench
 	@bench/run.sh build.bench
 
-# Every fuzz target for FUZZ_SECONDS (default 60) each, under ASan and UBSan.
+# Every fuzz target (or those of FUZZ_TARGETS) for FUZZ_SECONDS each with FUZZ_JOBS workers,
+# under ASan and UBSan, each on a corpus kept between runs (~/.cache/orvik-fuzz); a table of what
+# each run did at the end. `make fuzz-corpus` writes the minimised corpora to fuzz/corpus/.
 FUZZ_SECONDS ?= 60
-fuzz:
+FUZZ_JOBS ?= 1
+FUZZ_TARGETS ?=
+fuzz-build:
 	@scripts/install-deps fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
-	@scripts/run-fuzz $(FUZZ_SECONDS)
+
+fuzz: fuzz-build
+	@FUZZ_JOBS=$(FUZZ_JOBS) scripts/run-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+fuzz-corpus: fuzz-build
+	@scripts/run-fuzz --corpus $(FUZZ_TARGETS)
 
 # A million random keys through the whole program under the sanitizers, from a new seed each time
 # (printed); SOAK_SEED=n repeats a run.

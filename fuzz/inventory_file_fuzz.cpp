@@ -1,16 +1,4 @@
-// libFuzzer entry for CheckInventoryBytes (tests/reliability/fuzz_checks.h): a failed check aborts.
-#include <cstdio>
-#include <cstdlib>
+// libFuzzer entry for CheckInventoryBytes (tests/reliability/fuzz_checks.h).
+#include "fuzz_entry.h"
 
-#include "reliability/fuzz_checks.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzWorkspace ws;
-    std::string problem =
-        CheckInventoryBytes(ws, std::string(reinterpret_cast<const char*>(data), size));
-    if (!problem.empty()) {
-        std::fprintf(stderr, "inventory_file: %s\n", problem.c_str());
-        std::abort();
-    }
-    return 0;
-}
+ORVIK_WORKSPACE_FUZZER("inventory_file", CheckInventoryBytes)

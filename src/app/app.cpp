@@ -30,6 +30,12 @@ void ReportFailure(const StartUpFailure& failure) {
                  failure.reason.c_str());
 }
 
+void RunTheScreens() {
+    // Both screens draw inside the one frame, drawn once.
+    DrawFrame();
+    RunScreens(kScreens, CodeInventory);
+}
+
 }  // namespace
 
 int RunProgram(const std::string& programPath, Backend* backend) {
@@ -43,9 +49,7 @@ int RunProgram(const std::string& programPath, Backend* backend) {
     InventoryLock lock;
     StartUpFailure failure;
     if (StartUp(programPath, lock, failure)) {
-        // Both screens draw inside the one frame, drawn once.
-        DrawFrame();
-        RunScreens(kScreens, CodeInventory);
+        RunTheScreens();
     } else {
         status = ExitStartFailed;
     }
@@ -53,4 +57,13 @@ int RunProgram(const std::string& programPath, Backend* backend) {
     if (!failure.reason.empty()) ReportFailure(failure);
     ConfigFree();
     return status;
+}
+
+int RunLoadedProgram(Backend* backend) {
+    ConsoleAttach(backend);
+    if (!ConsoleOpen()) return ExitDisplay;
+    PlaceCursor();
+    RunTheScreens();
+    ConsoleClose();
+    return ExitOk;
 }

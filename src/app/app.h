@@ -7,3 +7,7 @@
 
 // Runs Orvik on the backend; programPath is argument 0 made whole. Returns the exit status.
 int RunProgram(const std::string& programPath, Backend* backend);
+
+// Runs the screens on the inventory in memory, as a start that loaded it would, and leaves the
+// configuration in place: fuzzers run many inputs from one load.
+int RunLoadedProgram(Backend* backend);

@@ -63,7 +63,11 @@ bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure
     }
     TellAboutEmergencyCopy();
     ArmEmergencyCopy();
+    PlaceCursor();
+    return true;
+}
+
+void PlaceCursor() {
     state.currentItem = state.header.itemCount > 0 ? 0 : -1;
     state.firstVisibleItem = 0;
-    return true;
 }

@@ -24,3 +24,6 @@ FileResult LoadInventory(const std::string& programPath, InventoryLock* lock = n
 // key when the file is in use), tells about a newer emergency copy, arms the emergency copy and
 // places the cursor. True when the screens may run.
 bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure& failure);
+
+// Puts the cursor on the first item, as a start does.
+void PlaceCursor();

@@ -20,6 +20,8 @@ class ScriptedBackend : public Backend {
 
     // Appends keys to the queue; aborts the test (returns false) on a bad word.
     bool AddKeys(const std::string& script);
+    // Appends one key already parsed: fuzzers hand out many keys per input.
+    void AddKey(const KeyEvent& key) { keys_.push_back(key); }
     void SetToday(CalendarDate date) { today_ = date; }
     void SetOpenFails(bool fails) { openFails_ = fails; }
 

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "print/print_writer.h"
 #include "store/config_file.h"
+#include "store/file_ops.h"
 #include "ui/menu.h"
 #include "ui/promptbox.h"
 #include "ui/textblock.h"
@@ -36,7 +37,17 @@ std::string Centred(const std::string& text) {
     std::string line(size_t(lead), ' ');
     line += text;
     if (int(line.size()) < kPageWidth) line.append(size_t(kPageWidth) - line.size(), ' ');
-    return line + "\n";
+    return line;
+}
+
+// A figure that has more columns after it: one too wide for its own (only a damaged file or an
+// extreme entry holds such) shows as #'s, as on the screens, so the next columns stay in place.
+std::string Figure(const char* format, int width, int decimals, double value) {
+    std::string text = FormatText(format, value);
+    if (int(text.size()) <= width) return text;
+    std::string mask(size_t(width), '#');
+    mask[size_t(width - decimals - 1)] = '.';
+    return mask;
 }
 
 std::string ItemLine(int item) {
@@ -48,30 +59,35 @@ std::string ItemLine(int item) {
     std::string aisle = FieldText(slot.aisle);
     std::string name = FieldText(it.name);
     std::string unit = FieldText(it.unit);
+    const std::string quantity = Figure("%4.1f", 4, 1, double(it.quantity));
+    // Names and units are cut to their columns: longer ones come only from damaged files.
     if (price == 0) {
-        return FormatText("%3s  %-20s  %c %-20s  %4.1f  %c $%5s  $%6s\n", aisle.c_str(),
-                          name.c_str(), couponMark, unit.c_str(), double(it.quantity), ' ', "", "");
+        return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6s", aisle.c_str(),
+                          name.c_str(), couponMark, unit.c_str(), quantity.c_str(), ' ', "", "");
     }
     long double total = (long double)it.quantity * price;
     if (it.taxable == 1) {
         float factor = 1 + state.header.taxRate;  // the tax factor is deliberately a float
         total *= factor;
     }
-    return FormatText("%3s  %-20s  %c %-20s  %4.1f  %c $%5.2f  $%6.2Lf\n", aisle.c_str(),
-                      name.c_str(), couponMark, unit.c_str(), double(it.quantity),
-                      average ? kPriceMark : ' ', double(price), total);
+    return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6.2Lf", aisle.c_str(),
+                      name.c_str(), couponMark, unit.c_str(), quantity.c_str(),
+                      average ? kPriceMark : ' ', Figure("%5.2f", 5, 2, double(price)).c_str(),
+                      total);
 }
 
 // The body of the print, on an open file; false once a write failed (its message shown).
 bool WriteList(PrintWriter& out, Meter* meter) {
-    auto line = [&](const std::string& text) {
-        if (out.Write(text)) return true;
+    auto fail = [] {
         ShowMessage(kWriteFailed);
         return false;
     };
+    auto line = [&](const std::string& text) { return out.Write(text) || fail(); };
+    // A line holding text from the records: their bytes are all characters.
+    auto row = [&](const std::string& text) { return out.WriteLine(text) || fail(); };
     const std::string rule = std::string(74, '=') + "\n";
-    if (!line(Centred("Orvik The Shopping Assistant")) ||
-        !line(Centred("Shopping List for " + FieldText(state.storeNames[state.currentStore]))) ||
+    if (!row(Centred("Orvik The Shopping Assistant")) ||
+        !row(Centred("Shopping List for " + FieldText(state.storeNames[state.currentStore]))) ||
         !line("\n") || !line("\n") ||
         !line("Aisle   Item                    Unit               Quant    Price   Total\n") ||
         !line(rule)) {
@@ -79,7 +95,7 @@ bool WriteList(PrintWriter& out, Meter* meter) {
     }
     const int count = state.shopListCount;
     for (int k = 0; k < count; ++k) {
-        if (!line(ItemLine(state.shopList[k]))) return false;
+        if (!row(ItemLine(state.shopList[k]))) return false;
         MeterSet(meter, float((k + 1) * 70) / float(count * 70));
     }
     const float remaining = RemainingAmount();
@@ -102,8 +118,9 @@ bool WriteList(PrintWriter& out, Meter* meter) {
         float both = it.manufacturerCoupon + store;
         if (!(both > 0)) continue;
         std::string name = FieldText(it.name);
-        if (!line(FormatText("%-20s  %5.2f           %5.2f       %5.2f\n", name.c_str(),
-                             double(it.manufacturerCoupon), double(store), double(both)))) {
+        if (!row(FormatText("%-20.20s  %5s           %5s       %5.2f", name.c_str(),
+                            Figure("%5.2f", 5, 2, double(it.manufacturerCoupon)).c_str(),
+                            Figure("%5.2f", 5, 2, double(store)).c_str(), double(both)))) {
             ShowMessage("Can't write Print File!");
             return false;
         }
@@ -121,7 +138,7 @@ int OpenPrintFile(int* fd) {
         return PrintNameTooLong;
     }
     struct stat info;
-    if (stat(state.printPath, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (Files().Stat(state.printPath, &info) == 0 && S_ISREG(info.st_mode)) {
         char answer[2] = "N";
         PromptBox("Overwriting existing Print file (y/n)? ", answer, 1);
         if (answer[0] != 'y' && answer[0] != 'Y') return PrintDeclined;

@@ -24,6 +24,13 @@ bool PrintWriter::Write(std::string_view cp437) {
     return WriteAll(fd_, bytes.data(), bytes.size());
 }
 
+bool PrintWriter::WriteLine(std::string_view cp437) {
+    if (fd_ < 0) return false;
+    std::string bytes = Utf8FromCp437(cp437);
+    bytes += '\n';
+    return WriteAll(fd_, bytes.data(), bytes.size());
+}
+
 bool PrintWriter::Close() {
     if (fd_ < 0) return true;
     int fd = fd_;

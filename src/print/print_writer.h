@@ -13,8 +13,11 @@ class PrintWriter {
     PrintWriter& operator=(const PrintWriter&) = delete;
     ~PrintWriter() { Close(); }
 
-    // Writes the whole text; false when any of it could not be written.
+    // Writes the whole text, its line ends as line ends; false when any of it was not written.
     bool Write(std::string_view cp437);
+    // Writes one line whose every byte is a character (a line end from a damaged record too),
+    // then the line end.
+    bool WriteLine(std::string_view cp437);
     // Closes the file; false when the close reported an error. Closing twice does nothing.
     bool Close();
 

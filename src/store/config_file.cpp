@@ -7,6 +7,7 @@
 #include "core/exit_status.h"
 #include "core/state.h"
 #include "platform/console.h"
+#include "store/file_ops.h"
 
 namespace {
 
@@ -126,8 +127,11 @@ void AddConfigEntry(const char* section, char* key, char* value, int line) {
 }
 
 void ReadConfigurationFile(const char* name) {
-    std::FILE* file = std::fopen(name, "r");
+    std::FILE* file = Files().OpenText(name);
     if (!file) return;
+    // A buffer of our own spares a heap block per read: fuzzers read the file millions of times.
+    char streamBuffer[4096];
+    std::setvbuf(file, streamBuffer, _IOFBF, sizeof streamBuffer);
     SectionCopy section;
     char buffer[kLineLimit + 1];
     int lineNumber = 0;

@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "platform/terminal_guard.h"
+#include "store/file_ops.h"
 #include "store/inventory_file.h"
 
 namespace {
@@ -36,7 +37,8 @@ std::string NewerEmergencyCopy() {
     std::string copy = EmergencyCopyPath();
     struct stat copyInfo {
     }, fileInfo{};
-    if (stat(copy.c_str(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode)) return "";
-    if (stat(state.inventoryPath, &fileInfo) == 0 && !NewerThan(copyInfo, fileInfo)) return "";
+    if (Files().Stat(copy.c_str(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode)) return "";
+    if (Files().Stat(state.inventoryPath, &fileInfo) == 0 && !NewerThan(copyInfo, fileInfo))
+        return "";
     return copy;
 }

@@ -351,11 +351,11 @@ ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* c
     // Replace what a symbolic link points to, not the link.
     char target[PATH_MAX];
     struct stat info {};
-    if (lstat(path, &info) != 0 || !S_ISLNK(info.st_mode) || !realpath(path, target)) {
+    if (Files().Lstat(path, &info) != 0 || !S_ISLNK(info.st_mode) || !realpath(path, target)) {
         std::snprintf(target, sizeof target, "%s", path);
     }
     mode_t mode;
-    if (stat(target, &info) == 0) {
+    if (Files().Stat(target, &info) == 0) {
         mode = info.st_mode & 07777;
     } else {
         mode_t mask = umask(0);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "store/config_file.h"
@@ -117,6 +119,29 @@ TEST_F(PrintTest, AllBoughtTotalIsTheCountedCoupons) {
     peas.stores[0].storeCoupon = 0.40f;
     EXPECT_EQ(RunPrint(), 2);
     EXPECT_EQ(dir.Read("SHOPLIST.PRN"), Expected("all_bought.prn"));
+}
+
+// Records from a damaged file: a store name and an item name holding line ends, the name filling
+// its field with no end, a quantity, a price and coupons no column holds. The page keeps its lines,
+// and each figure with columns after it keeps to its own.
+TEST_F(PrintTest, DamagedRecordsKeepTheLinesAndColumns) {
+    std::memcpy(state.storeNames[0], "Two\nLines", 10);
+    ItemRecord& it = Add("", "box", 0, 1e30f, 0);
+    std::memcpy(it.name, "Twenty-one\ncharacters", 21);
+    it.stores[0].unitPrice = 123456.0f;
+    it.manufacturerCoupon = 1e20f;
+    it.stores[0].storeCoupon = -0.5f;
+    EXPECT_EQ(RunPrint(), 2);
+    std::vector<std::string> lines;
+    std::istringstream text(dir.Read("SHOPLIST.PRN"));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_NE(lines[1].find("Shopping List for Two\u25D9Lines"), std::string::npos);
+    const std::string itemLine =
+        "     Twenty-one\u25D9character  ! box" + std::string(19, ' ') + "##.#    $##.##  $";
+    EXPECT_EQ(lines[6].substr(0, itemLine.size()), itemLine);
+    const std::string couponLine = "Twenty-one\u25D9character  ##.##           -0.50       ";
+    EXPECT_EQ(lines[13].substr(0, couponLine.size()), couponLine);
 }
 
 TEST_F(PrintTest, CouponsOfTheCurrentStoreOnly) {

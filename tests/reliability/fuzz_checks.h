@@ -1,16 +1,13 @@
 // The properties the fuzz targets check, shared with the ordinary tests that replay the inputs
 // the fuzzers once failed on. Each check returns what went wrong, or "" when all held.
 #pragma once
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app.h"
@@ -21,75 +18,117 @@
 #include "core/state.h"
 #include "dialogs/save_question.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/keys.h"
 #include "platform/scripted_backend.h"
+#include "print/print_file.h"
 #include "reliability/invariants.h"
 #include "reliability/random_keys.h"
 #include "reliability/sample_inventory.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
-#include "support/program_reset.h"
 
-// Flushing to disk proves nothing here and would cost most of each run.
-class NoSyncFileOps : public FileOps {
-  public:
-    int Fsync(int) override { return 0; }
-};
+// The sample inventory the key runs start from.
+inline const std::string& KeyRunInventory() {
+    static const std::string image = [] {
+        std::vector<uint8_t> bytes = SampleInventoryImage(24, 5, DayNumberOf({2026, 12, 13}));
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    return image;
+}
 
-// A private directory holding the program's configuration and its files, named through the
-// configuration: libFuzzer reads its corpus relative to the working directory, which therefore
-// stays as it was.
+// A directory that exists only in memory, named by the configuration for the inventory and the
+// print file: an input costs no disk access, and a fuzzer's working directory stays as it was.
+// It also keeps the state a start left after loading the sample inventory, so that whole-program
+// runs need not load it again.
 class FuzzWorkspace {
   public:
     FuzzWorkspace() {
-        char tmpl[] = "/tmp/orvik-fuzz-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        if (!made) std::abort();
-        dir_ = made;
-        Write("orvik.cfg", "[Inventory]\nDirectory=" + dir_ + "\n[PrintFile]\nDirectory=" + dir_ +
-                               "\n[Display]\nPromptDelay=0\n");
-        files_.Install(ops_);
+        SetFileOps(&files_);
+        Clear();
     }
     ~FuzzWorkspace() {
-        files_.Remove();
-        std::string command = "rm -rf '" + dir_ + "'";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "cannot remove %s\n", dir_.c_str());
+        Finish();
+        if (loaded_) {
+            state.configHead = loaded_->configHead;
+            state.configTail = loaded_->configTail;
+            ConfigFree();
+        }
+        SetFileOps(nullptr);
     }
     FuzzWorkspace(const FuzzWorkspace&) = delete;
     FuzzWorkspace& operator=(const FuzzWorkspace&) = delete;
 
-    std::string Program() const { return dir_ + "/orvik"; }
-    std::string Path(const char* name) const { return dir_ + "/" + name; }
-    void Write(const char* name, const std::string& bytes) const {
-        std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-        out << bytes;
+    std::string Program() const { return Path("orvik"); }
+    // Short, so that most names fit a string without a heap block.
+    std::string Path(const char* name) const { return std::string("/o/") + name; }
+    void Write(const char* name, std::string_view bytes) { files_.Put(Path(name), bytes); }
+    // The file's bytes as they are now; empty when there is no such file.
+    std::string_view Read(const char* name) const {
+        const std::string* bytes = files_.Get(Path(name));
+        return bytes ? std::string_view(*bytes) : std::string_view();
     }
-    std::string Read(const char* name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Only the configuration file, as at the start.
+    void Clear() {
+        files_.Clear();
+        Write("orvik.cfg",
+              "[Inventory]\nDirectory=/o\n[PrintFile]\nDirectory=/o\n"
+              "[Display]\nPromptDelay=0\n");
     }
-    void Remove(const char* name) const { unlink(Path(name).c_str()); }
 
     // A fresh state and console on a fresh scripted backend.
     ScriptedBackend& Reset() {
-        ConsoleAttach(nullptr);
-        backend_ = ScriptedBackend{};
-        ResetProgram(&backend_);
-        return backend_;
+        Finish();
+        static const AppState fresh;
+        state = fresh;
+        return Attach();
     }
     void Finish() {
         ConsoleAttach(nullptr);
+        // The kept state's configuration is the workspace's, never the run's to free.
+        if (loaded_ && state.configHead == loaded_->configHead) {
+            state.configHead = state.configTail = nullptr;
+        }
         ConfigFree();
     }
 
+    // The sample inventory as a start loads it, on a fresh console and backend, with only the
+    // configuration and the sample inventory on file; the load itself happens once.
+    ScriptedBackend& StartLoaded() {
+        if (files_.changes() != clean_) {
+            Clear();
+            Write("SHOPLIST.ORV", KeyRunInventory());
+            clean_ = files_.changes();
+        }
+        if (!loaded_) {
+            Reset();
+            if (LoadInventory(Program()) != FileDone) std::abort();
+            loaded_ = std::make_unique<AppState>(state);
+            clean_ = files_.changes();
+        }
+        Finish();
+        state = *loaded_;
+        return Attach();
+    }
+    // Whether a file was written, renamed or removed since StartLoaded.
+    bool FilesChanged() const { return files_.changes() != clean_; }
+
   private:
-    std::string dir_;
-    NoSyncFileOps ops_;
-    InstalledFileOps files_;
+    ScriptedBackend& Attach() {
+        FailAllocationAt(nullptr, 0);
+        ConsoleReset();
+        if (backend_.keysLeft() > 0) backend_ = ScriptedBackend{};
+        backend_.ResetCounts();
+        ConsoleAttach(&backend_);
+        return backend_;
+    }
+
+    MemoryFileOps files_;
     ScriptedBackend backend_;
+    std::unique_ptr<AppState> loaded_;
+    long clean_ = -1;
 };
 
 // Loads SHOPLIST.ORV and, when it is accepted, saves it; false when the load refused it.
@@ -107,7 +146,7 @@ inline bool LoadAndSave(FuzzWorkspace& ws, std::string& saved, std::string& prob
 // Any bytes as the inventory file: refused and left as they were, or accepted and saved back as
 // the same bytes (the version text set to this program's, bytes after the last store name
 // dropped), which load and save to the same bytes again.
-inline std::string CheckInventoryBytes(FuzzWorkspace& ws, const std::string& input) {
+inline std::string CheckInventoryBytes(FuzzWorkspace& ws, std::string_view input) {
     ws.Write("SHOPLIST.ORV", input);
     std::string saved, problem;
     if (!LoadAndSave(ws, saved, problem)) {
@@ -118,7 +157,7 @@ inline std::string CheckInventoryBytes(FuzzWorkspace& ws, const std::string& inp
     DecodeHeader(reinterpret_cast<const uint8_t*>(input.data()), h);
     size_t image = size_t(kHeaderBytes) + size_t(h.itemCount) * kItemBytes +
                    size_t(h.storeCount) * kStoreNameBytes;
-    std::string expected = input.substr(0, image);
+    std::string expected(input.substr(0, image));
     std::memcpy(expected.data() + 4, "1.00", 5);
     if (saved != expected) return "the saved file differs from the loaded one";
     std::string again;
@@ -128,8 +167,10 @@ inline std::string CheckInventoryBytes(FuzzWorkspace& ws, const std::string& inp
 }
 
 // Any bytes as the configuration file: every lookup answers and the composed file names fit.
-inline std::string CheckConfigBytes(FuzzWorkspace& ws, const std::string& input) {
-    ws.Reset();
+// Reading the configuration touches nothing but the entries and the two names, so they alone are
+// reset.
+inline std::string CheckConfigBytes(FuzzWorkspace& ws, std::string_view input) {
+    ws.Finish();
     ws.Write("fuzz.cfg", input);
     ReadConfigurationFile(ws.Path("fuzz.cfg").c_str());
     std::string problem;
@@ -154,36 +195,33 @@ inline std::string CheckConfigBytes(FuzzWorkspace& ws, const std::string& input)
     return problem;
 }
 
-// The sample inventory the key runs start from.
-inline const std::string& KeyRunInventory() {
-    static const std::string image = [] {
-        std::vector<uint8_t> bytes = SampleInventoryImage(24, 5, DayNumberOf({2026, 12, 13}));
-        return std::string(bytes.begin(), bytes.end());
+// The keys a byte of fuzz input stands for, parsed once.
+inline const std::vector<KeyEvent>& KeysForByte(uint8_t byte) {
+    static const std::vector<std::vector<KeyEvent>> table = [] {
+        std::vector<std::vector<KeyEvent>> keys(kRandomKeyCount);
+        for (int k = 0; k < kRandomKeyCount; ++k) {
+            if (!ParseKeyScript(kRandomKeys[k].word, keys[size_t(k)], nullptr)) std::abort();
+        }
+        return keys;
     }();
-    return image;
+    return table[byte % kRandomKeyCount];
 }
 
-// The whole program on the keys the bytes pick, over the given inventory file: the invariants
+// The whole program, on the inventory already loaded, on the keys the bytes pick: the invariants
 // hold at every key, it quits or runs out of keys without a fault, and whatever it saved on the
 // way loads again.
-inline std::string RunKeys(FuzzWorkspace& ws, const std::string& inventory, std::string_view keys) {
-    ws.Write("SHOPLIST.ORV", inventory);
-    ws.Remove("SHOPLIST.PRN");
-    ws.Reset();
+inline std::string RunKeys(FuzzWorkspace& ws, std::string_view keys) {
     CheckedBackend backend;
-    ConsoleAttach(&backend);
-    std::string script;
     for (unsigned char byte : keys) {
-        script += KeyForByte(byte);
-        script += ' ';
+        for (const KeyEvent& key : KeysForByte(byte)) backend.AddKey(key);
     }
-    if (!backend.AddKeys(script)) return "a bad key script";
     try {
-        RunProgram(ws.Program(), &backend);
+        RunLoadedProgram(&backend);
     } catch (const ScriptEnded&) {
     }
     ws.Finish();
     if (!backend.failure().empty()) return backend.failure();
+    if (!ws.FilesChanged()) return "";
     ws.Reset();
     bool loads = LoadInventory(ws.Program()) == FileDone;
     ws.Finish();
@@ -191,41 +229,215 @@ inline std::string RunKeys(FuzzWorkspace& ws, const std::string& inventory, std:
 }
 
 // Every byte picks a key; the run starts from the sample inventory.
-inline std::string CheckKeyBytes(FuzzWorkspace& ws, const std::string& input) {
-    return RunKeys(ws, KeyRunInventory(), input);
+inline std::string CheckKeyBytes(FuzzWorkspace& ws, std::string_view input) {
+    ws.StartLoaded();
+    return RunKeys(ws, input);
 }
 
-// Damaged records under random keys: the first byte gives the number of items (1 to 8), the next
-// 32 bytes the header's settings (gray shades, days between shoppings, tax rate, directory), then
-// come the item records, any bytes at all, and the rest picks the keys. No value read from the
-// file may make the program write outside a buffer or a figure outside its columns.
-inline std::string CheckDamagedKeyBytes(FuzzWorkspace& ws, const std::string& input) {
-    if (input.empty()) return "";
+// The sample inventory's header and store names around the given item records; the first byte
+// gives the number of items (1 to 8), the next 32 bytes the header's settings (gray shades, days
+// between shoppings, tax rate, directory), then come the item records. What follows is returned.
+inline std::string_view DamagedInventory(std::string_view input, std::string& inventory) {
     const int items = 1 + uint8_t(input[0]) % 8;
     const size_t records = size_t(items) * kItemBytes;
-    std::string data = input.substr(1);
-    std::string settings = data.substr(0, std::min<size_t>(32, data.size()));
+    std::string_view data = input.substr(1);
+    std::string settings(data.substr(0, 32));
     settings.resize(32, '\0');
-    data.erase(0, std::min<size_t>(32, data.size()));
-    std::string itemBytes = data.substr(0, std::min(records, data.size()));
+    data.remove_prefix(std::min<size_t>(32, data.size()));
+    std::string itemBytes(data.substr(0, records));
     itemBytes.resize(records, '\0');
-    std::string_view keys = std::string_view(data).substr(std::min(records, data.size()));
+    data.remove_prefix(std::min(records, data.size()));
 
     const std::string& sample = KeyRunInventory();
-    std::string inventory = sample.substr(0, kHeaderBytes);
+    inventory = sample.substr(0, kHeaderBytes);
     inventory[45] = char(items);
     inventory[46] = 0;
     inventory.replace(49, 32, settings);
     inventory += itemBytes;
     inventory += sample.substr(sample.size() - kStoreCount * kStoreNameBytes);
-    return RunKeys(ws, inventory, keys);
+    return data;
+}
+
+// Damaged records under random keys (DamagedInventory; the bytes after the records pick the
+// keys). No value read from the file may make the program write outside a buffer or a figure
+// outside its columns.
+inline std::string CheckDamagedKeyBytes(FuzzWorkspace& ws, std::string_view input) {
+    if (input.empty()) return "";
+    std::string inventory;
+    std::string_view keys = DamagedInventory(input, inventory);
+    ws.StartLoaded();
+    ws.Write("SHOPLIST.ORV", inventory);
+    ws.Reset();
+    if (LoadInventory(ws.Program()) != FileDone) {
+        ws.Finish();
+        return "";
+    }
+    return RunKeys(ws, keys);
+}
+
+namespace print_check {
+
+// The code points of UTF-8 text; false when it is not valid UTF-8.
+inline bool DecodeUtf8(std::string_view bytes, std::u32string& out) {
+    for (size_t i = 0; i < bytes.size();) {
+        const uint8_t c = uint8_t(bytes[i]);
+        int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (more < 0 || bytes.size() - i < size_t(more) + 1) return false;
+        char32_t u = more == 0 ? c : c & (0x3F >> more);
+        for (int k = 1; k <= more; ++k) {
+            const uint8_t next = uint8_t(bytes[i + size_t(k)]);
+            if ((next >> 6) != 2) return false;
+            u = (u << 6) | (next & 0x3F);
+        }
+        static const char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (u < kLeast[more] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return false;
+        out.push_back(u);
+        i += size_t(more) + 1;
+    }
+    return true;
+}
+
+// A string field of a record as the print shows it, one code point per byte.
+template <int N>
+std::u32string Glyphs(const char (&field)[N]) {
+    std::u32string text;
+    for (int k = 0; k < FieldLength(field); ++k) text.push_back(Cp437ToUnicode(uint8_t(field[k])));
+    return text;
+}
+
+inline std::u32string Ascii(std::string_view text) {
+    return std::u32string(text.begin(), text.end());
+}
+
+// "" when the line holds text at column col (0-based); else what is wrong.
+inline std::string Expect(const std::u32string& line, size_t col, const std::u32string& text,
+                          const char* what) {
+    if (col + text.size() > line.size() || line.compare(col, text.size(), text) != 0) {
+        return std::string(what) + " out of its column";
+    }
+    return "";
+}
+
+// One item line: aisle right-aligned in 3 columns (a longer aisle shifts the rest), then each
+// field in its column, the figures between their separators.
+inline std::string CheckItemLine(const std::u32string& line, const ItemRecord& item) {
+    const StoreSlot& slot = item.stores[state.currentStore];
+    std::u32string aisle = Glyphs(slot.aisle);
+    const size_t a = std::max<size_t>(3, aisle.size());
+    aisle.insert(0, a - aisle.size(), U' ');
+    std::u32string name = Glyphs(item.name).substr(0, 20);
+    name.resize(20, U' ');
+    std::u32string unit = Glyphs(item.unit).substr(0, 20);
+    unit.resize(20, U' ');
+    struct Field {
+        size_t col;
+        std::u32string text;
+        const char* what;
+    };
+    const Field fields[] = {
+        {0, aisle, "the aisle"},         {a, U"  ", "the name"},
+        {a + 2, name, "the name"},       {a + 22, U"  ", "the coupon mark"},
+        {a + 25, U" ", "the unit"},      {a + 26, unit, "the unit"},
+        {a + 46, U"  ", "the quantity"}, {a + 52, U"  ", "the quantity"},
+        {a + 55, U" $", "the price"},    {a + 62, U"  $", "the price"},
+    };
+    for (const Field& f : fields) {
+        std::string wrong = Expect(line, f.col, f.text, f.what);
+        if (!wrong.empty()) return wrong;
+    }
+    if (line[a + 24] != U'!' && line[a + 24] != U' ') return "a bad coupon mark";
+    if (line[a + 54] != U'\u2248' && line[a + 54] != U' ') return "a bad price mark";
+    if (line.size() < a + 71) return "the total out of its column";
+    return "";
+}
+
+inline std::string CheckCouponLine(const std::u32string& line, const ItemRecord& item) {
+    std::u32string name = Glyphs(item.name).substr(0, 20);
+    name.resize(20, U' ');
+    std::string wrong = Expect(line, 0, name, "the coupon's name");
+    if (wrong.empty()) wrong = Expect(line, 20, U"  ", "the manufacturer's coupon");
+    if (wrong.empty()) wrong = Expect(line, 27, U"           ", "the manufacturer's coupon");
+    if (wrong.empty()) wrong = Expect(line, 43, U"       ", "the store coupon");
+    if (wrong.empty() && line.size() < 55) wrong = "the coupon total out of its column";
+    return wrong;
+}
+
+}  // namespace print_check
+
+// Damaged records through the print file: the first byte gives the number of items (1 to 16) and
+// the store printed for, the next four the tax rate, the next sixteen that store's name, then come
+// the item records, any bytes at all, every item on the list. The print is UTF-8 throughout, its
+// lines are where they belong, and every field of an item line stands in its column.
+inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
+    using namespace print_check;
+    if (input.empty()) return "";
+    ws.StartLoaded();
+    const int items = 1 + uint8_t(input[0]) % 16;
+    state.currentStore = uint16_t(uint8_t(input[0]) / 16 % kStoreCount);
+    std::string data(input.substr(1));
+    data.resize(4 + kStoreNameBytes + size_t(items) * kItemBytes, '\0');
+    std::memcpy(&state.header.taxRate, data.data(), 4);
+    std::memcpy(state.storeNames[state.currentStore], data.data() + 4, kStoreNameBytes);
+    state.header.itemCount = uint16_t(items);
+    for (int i = 0; i < items; ++i) {
+        DecodeItem(
+            reinterpret_cast<const uint8_t*>(data.data()) + 4 + kStoreNameBytes + i * kItemBytes,
+            state.items[i]);
+        if (state.items[i].listStatus != Bought) state.items[i].listStatus = Listed;
+        state.shopList[i] = uint16_t(i);
+    }
+    state.shopListCount = uint16_t(items);
+    state.activeScreen = ScreenShop;
+    const int16_t printed = PrintShoppingList();
+    ws.Finish();
+    if (printed != 2) return "the print failed";
+
+    std::u32string text;
+    if (!DecodeUtf8(ws.Read("SHOPLIST.PRN"), text)) return "the print is not UTF-8";
+    if (text.empty() || text.back() != U'\n') return "the print does not end a line";
+    std::vector<std::u32string> lines;
+    for (size_t from = 0, end; (end = text.find(U'\n', from)) != std::u32string::npos;
+         from = end + 1) {
+        lines.push_back(text.substr(from, end - from));
+    }
+    const size_t n = size_t(items);
+    if (lines.size() < 8 + n) return "lines are missing";
+    if (lines[0].size() != 80 || lines[1].size() != 80) return "a title is not 80 columns";
+    if (lines[1].find(Ascii("Shopping List for ") + Glyphs(state.storeNames[state.currentStore])) ==
+        std::u32string::npos) {
+        return "the store's name is not in the title";
+    }
+    if (!lines[2].empty() || !lines[3].empty()) return "the empty lines are not empty";
+    const std::u32string rule(74, U'=');
+    if (lines[5] != rule || lines[6 + n] != rule) return "a rule is out of place";
+    for (size_t k = 0; k < n; ++k) {
+        std::string wrong = CheckItemLine(lines[6 + k], state.items[k]);
+        if (!wrong.empty()) return "item line " + std::to_string(k + 1) + ": " + wrong;
+    }
+    if (lines[7 + n].rfind(U"Total No. of Items: ", 0) != 0) return "the totals line is missing";
+    if (lines.size() == 8 + n) return "";
+    // The coupon section: a blank line, its title, its heading and rule, the coupon lines, a
+    // blank line and the totals.
+    if (lines.size() < 14 + n || !lines[8 + n].empty() || lines[9 + n] != U"Coupons:" ||
+        lines[11 + n] != std::u32string(55, U'-') || !lines[lines.size() - 2].empty() ||
+        lines.back().rfind(U"Total Coupons: $ ", 0) != 0) {
+        return "the coupon section is out of shape";
+    }
+    size_t line = 12 + n;
+    for (size_t k = 0; k < n && line < lines.size() - 2; ++k) {
+        const ItemRecord& it = state.items[k];
+        if (!(it.manufacturerCoupon + it.stores[state.currentStore].storeCoupon > 0)) continue;
+        std::string wrong = CheckCouponLine(lines[line++], it);
+        if (!wrong.empty()) return "coupon line: " + wrong;
+    }
+    return line == lines.size() - 2 ? "" : "the coupon lines are not one per item with coupons";
 }
 
 // Any bytes from the terminal: every step uses up at least one byte and no more than it was
 // given unless it asks for more, and once the escape delay has passed it never asks for more;
 // so the whole input decodes, key by key, to its end. The first byte picks the character set
 // and the console's shift state.
-inline std::string CheckKeyDecoderBytes(const std::string& input) {
+inline std::string CheckKeyDecoderBytes(std::string_view input) {
     if (input.empty()) return "";
     static const std::vector<KeySequence> kTerminfo = {
         {"\x1bOP", MakeKey(ScanF1, 0), 0},          {"\x1b[15~", MakeKey(ScanF5, 0), 0},
@@ -239,7 +451,7 @@ inline std::string CheckKeyDecoderBytes(const std::string& input) {
                                      : InputCharset::Ascii;
     if (first & 0x10) setup.sequences = kTerminfo;
     const int shift = first & 0x20 ? int(first >> 6) : -1;
-    std::string_view pending(input);
+    std::string_view pending = input;
     pending.remove_prefix(1);
     while (!pending.empty()) {
         DecodeStep waiting = DecodeInput(pending, setup, false, shift);

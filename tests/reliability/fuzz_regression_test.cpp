@@ -10,9 +10,9 @@
 
 namespace {
 
-using Check = std::string (*)(FuzzWorkspace&, const std::string&);
+using Check = std::string (*)(FuzzWorkspace&, std::string_view);
 
-std::string CheckKeyDecoder(FuzzWorkspace&, const std::string& bytes) {
+std::string CheckKeyDecoder(FuzzWorkspace&, std::string_view bytes) {
     return CheckKeyDecoderBytes(bytes);
 }
 
@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression,
                                            Target{"config_file", CheckConfigBytes},
                                            Target{"program_keys", CheckKeyBytes},
                                            Target{"key_decoder", CheckKeyDecoder},
-                                           Target{"damaged_inventory", CheckDamagedKeyBytes}),
+                                           Target{"damaged_inventory", CheckDamagedKeyBytes},
+                                           Target{"print_file", CheckPrintBytes}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -201,7 +201,7 @@ class CheckedBackend : public ScriptedBackend {
             std::string broken = BrokenInvariant();
             if (!broken.empty()) failure_ = Report(broken);
         }
-        Tally();
+        if (random_) Tally();  // only a soak reports how far it reached
         if (!failure_.empty() || (random_ && given_ >= budget_)) throw ScriptEnded{};
         if (random_ && keysLeft() == 0) AddKeys(keys_.Script(256));
         KeyEvent key = ScriptedBackend::NextKey();
