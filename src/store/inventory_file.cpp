@@ -303,7 +303,7 @@ ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* c
 
 int LoadInventory(const std::string& programPath) {
     state.programPath = programPath;
-    ReadConfigurationFile(ConfigFileNameFor(programPath).c_str());
+    ReadConfigurationFile(ConfigFileToRead(programPath).c_str());
     FileHandle file;
     int opened = OpenForUse(file);
     int result;

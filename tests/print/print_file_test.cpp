@@ -13,6 +13,7 @@
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "support/harness.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -180,6 +181,9 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         FileCall call = FileCall::Write;
     };
     auto nothing = [](TempDir&) {};
+    // Only a directory starting with ~ reaches this home, too long for any path.
+    const std::string longHome = "/" + std::string(PATH_MAX, 'h');
+    ScopedEnv home("HOME", longHome.c_str());
     const Case cases[] = {
         {"a directory in the way", [](TempDir& d) { mkdir(d.File("SHOPLIST.PRN").c_str(), 0755); },
          0, "Can't open Print file"},
@@ -189,9 +193,9 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
              ReadConfigurationFile("print.cfg");
          },
          0, "Cannot create Print file."},
-        {"a name over 38 characters",
+        {"a name longer than the system takes",
          [](TempDir& d) {
-             d.Write("print.cfg", "[PrintFile]\nDirectory=" + std::string(30, 'd') + "\n");
+             d.Write("print.cfg", "[PrintFile]\nDirectory=~\n");
              ReadConfigurationFile("print.cfg");
          },
          0, "Print file name too long."},
