@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/day_number.h"
 #include "core/heap.h"
 #include "core/records.h"

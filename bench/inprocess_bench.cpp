@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "bench_program.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "dialogs/save_question.h"
 #include "platform/console.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/app.h"
 #include "app/command_line.h"
-#include "core/app.h"
 #include "platform/terminal_backend.h"
 
 namespace {
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
             return std::fflush(stdout) == 0 ? 0 : 1;
         case CommandLine::Action::Error:
             std::fputs(commandLine.error.c_str(), stderr);
-            return 2;
+            return ExitUsage;
         case CommandLine::Action::Run:
             break;
     }

@@ -10,10 +10,11 @@
 
 struct ConfigEntry;
 struct Form;
+struct ScreenView;
 
 enum ScreenId : uint16_t { ScreenInventory = 301, ScreenShop = 302 };
 
-// Codes the screens hand to the screen loop.
+// Codes the screens hand to the screen loop (through their command bars and menus).
 enum ScreenCode : int { CodeQuit = -1, CodeInventory = 2, CodeShop = 3 };
 
 struct AppState {
@@ -31,6 +32,8 @@ struct AppState {
     uint16_t shopListCount = 0;
     uint16_t currentStore = 0;
     uint16_t activeScreen = 0;
+    // The entered screen's operations for the dialogs; null before the first screen.
+    const ScreenView* currentScreen = nullptr;
     int16_t currentItem = -1;
     int16_t firstVisibleItem = 0;
 

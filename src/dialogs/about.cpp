@@ -40,7 +40,7 @@ void ShowPopup(int row, int column, uint8_t attribute, const std::vector<std::st
 // Alt+C on the About box shows who the program owes thanks to, until the next key.
 int16_t AboutKey(int16_t) {
     KeyWord key = ReadKey();
-    if (KeyScan(key) == 0x2E && (ShiftState() & ShiftAlt) != 0) {
+    if (KeyScan(key) == ScanC && (ShiftState() & ShiftAlt) != 0) {
         ShowPopup(7, 3, 0x07,
                   Framed(56, {" Acknowledgements", "",
                               " Thanks to the households who tested Orvik on their",
@@ -49,7 +49,7 @@ int16_t AboutKey(int16_t) {
                               " which this program and its tests are built."}),
                   nullptr);
     }
-    return 1;
+    return MenuStayOpen;
 }
 
 }  // namespace
@@ -60,5 +60,5 @@ int16_t AboutBox() {
                           "                  Release 1.00                    ",
                           "                   March 1994                     ", ""}),
               AboutKey);
-    return 2;
+    return MenuClose;
 }

@@ -5,13 +5,12 @@
 
 #include "core/state.h"
 #include "dialogs/field_text.h"
-#include "inventory/inventory_display.h"
 #include "platform/console.h"
-#include "shop/shop_display.h"
 #include "ui/efield.h"
 #include "ui/form.h"
 #include "ui/help.h"
 #include "ui/promptbox.h"
+#include "ui/screen_view.h"
 #include "ui/textblock.h"
 
 namespace {
@@ -24,8 +23,6 @@ float* work = nullptr;
 constexpr int kWidth = 5;
 constexpr double kMaxCoupon = 99.95;
 constexpr int kNameWidth = 15;
-
-enum AltScan : uint8_t { AltO = 0x18, AltC = 0x2E };
 
 std::string CouponText(int k) {
     return FormatText("%5.2f", double(work[k]));
@@ -93,18 +90,18 @@ int16_t PressCancel(KeyWord key) {
 
 int16_t CommandOk() {
     Apply();
-    return -1;
+    return FormClosed;
 }
 
 int16_t CommandCancel() {
-    return -1;
+    return FormClosed;
 }
 
 const FormField kFields[] = {
     {3, 23, 28, EditCoupon<0>, ShowCoupon<0>, 0}, {4, 23, 28, EditCoupon<1>, ShowCoupon<1>, 0},
     {5, 23, 28, EditCoupon<2>, ShowCoupon<2>, 0}, {6, 23, 28, EditCoupon<3>, ShowCoupon<3>, 0},
     {7, 23, 28, EditCoupon<4>, ShowCoupon<4>, 0}, {8, 23, 28, EditCoupon<5>, ShowCoupon<5>, 0},
-    {10, 6, 7, PressOk, nullptr, AltO},           {10, 20, 25, PressCancel, nullptr, AltC},
+    {10, 6, 7, PressOk, nullptr, ScanO},          {10, 20, 25, PressCancel, nullptr, ScanC},
 };
 
 const CommandBarEntry kBar[10] = {
@@ -123,8 +120,7 @@ struct WorkScope {
 }  // namespace
 
 int16_t CouponsDialog() {
-    CloseLocatingBox();
-    CloseShopLocatingBox();
+    if (const ScreenView* screen = CurrentScreen()) screen->closeLocatingBox();
     // An item index the screens did not set up (or an empty inventory) opens nothing.
     if (state.header.itemCount == 0 || state.currentItem < 0 ||
         state.currentItem >= state.header.itemCount) {

@@ -5,15 +5,13 @@
 
 #include "core/state.h"
 #include "dialogs/field_text.h"
-#include "inventory/inventory_display.h"
-#include "inventory/stock.h"
 #include "platform/console.h"
-#include "shop/shop_display.h"
-#include "shop/shop_totals.h"
 #include "ui/efield.h"
 #include "ui/form.h"
 #include "ui/help.h"
+#include "ui/menu.h"
 #include "ui/promptbox.h"
+#include "ui/screen_view.h"
 
 namespace {
 
@@ -28,8 +26,6 @@ struct OptionsWork {
 OptionsWork* work = nullptr;
 
 constexpr int kNameWidth = kStoreNameBytes - 1;
-
-enum AltScan : uint8_t { AltD = 0x20, AltT = 0x14, AltU = 0x16, AltS = 0x1F, AltO = 0x18 };
 
 std::string DaysText() {
     return FormatText("%02d", work->days);
@@ -150,15 +146,15 @@ int16_t CommandOk() {
 }
 
 int16_t CommandCancel() {
-    return -1;
+    return FormClosed;
 }
 
 const FormField kFields[] = {
-    {1, 26, 27, EditDays, ShowDays, AltD},       {1, 44, 48, EditTax, ShowTax, AltT},
-    {2, 28, 28, EditShades, ShowShades, AltU},   {3, 12, 26, EditName<0>, ShowName<0>, AltS},
-    {3, 44, 58, EditName<1>, ShowName<1>, AltS}, {4, 12, 26, EditName<2>, ShowName<2>, AltS},
-    {4, 44, 58, EditName<3>, ShowName<3>, AltS}, {5, 12, 26, EditName<4>, ShowName<4>, AltS},
-    {7, 22, 23, PressOk, nullptr, AltO},         {7, 36, 41, nullptr, nullptr, 0},
+    {1, 26, 27, EditDays, ShowDays, ScanD},       {1, 44, 48, EditTax, ShowTax, ScanT},
+    {2, 28, 28, EditShades, ShowShades, ScanU},   {3, 12, 26, EditName<0>, ShowName<0>, ScanS},
+    {3, 44, 58, EditName<1>, ShowName<1>, ScanS}, {4, 12, 26, EditName<2>, ShowName<2>, ScanS},
+    {4, 44, 58, EditName<3>, ShowName<3>, ScanS}, {5, 12, 26, EditName<4>, ShowName<4>, ScanS},
+    {7, 22, 23, PressOk, nullptr, ScanO},         {7, 36, 41, nullptr, nullptr, 0},
 };
 
 const CommandBarEntry kBar[10] = {
@@ -206,19 +202,10 @@ int16_t OptionsDialog() {
     }
     // The inventory header's cost and the shop's Tax and Total include the tax: a new rate would
     // leave them showing figures the list no longer costs.
-    if (state.header.taxRate != taxBefore) {
-        if (state.activeScreen == ScreenInventory) {
-            RecomputeListCost();
-        } else if (state.activeScreen == ScreenShop) {
-            RetaxBoughtItems();
-        }
+    const ScreenView* screen = CurrentScreen();
+    if (state.header.taxRate != taxBefore && screen && screen->taxRateChanged) {
+        screen->taxRateChanged();
     }
-    if (copies.shades != shadesBefore) {
-        if (state.activeScreen == ScreenInventory) {
-            DrawListLines();
-        } else {
-            DrawShopList();
-        }
-    }
-    return 2;
+    if (copies.shades != shadesBefore && screen) screen->redrawList();
+    return MenuClose;
 }

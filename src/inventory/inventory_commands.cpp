@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "core/state.h"
+#include "core/stock.h"
 #include "dialogs/coupons.h"
 #include "inventory/inventory_display.h"
 #include "inventory/inventory_menu.h"
 #include "inventory/item_form.h"
-#include "inventory/stock.h"
 #include "platform/console.h"
 #include "ui/cmdbar.h"
 #include "ui/help.h"
@@ -22,7 +22,6 @@ namespace {
 constexpr double kQuantityLimit = 99.91;  // quantities reach up to 99.9
 constexpr double kSmallestQuantity = 0.01;
 constexpr double kLeavesList = 0.1;
-constexpr double kSmallestRate = 0.0001;
 constexpr const char* kUnbuyFirst = "You must first \"UnBuy\" this item in the Shop Screen.";
 
 int ItemCount() {
@@ -103,7 +102,9 @@ bool NameBefore(const ItemRecord& a, const ItemRecord& b) {
 void AfterQuantityChange() {
     RedrawCurrentLine();
     RecomputeListCost();
+    ShowListCost();  // shows the coupon total too
     RecountList();
+    ShowListCount();
     MarkChanged();
 }
 
@@ -218,14 +219,8 @@ int16_t RanOut() {
         Beep();
         return 1;
     }
-    if (it.stock > 0 && it.stockDay > 0 && it.stockDay < state.today) {
-        // Whatever was counted on stockDay is gone now: average that pace into the rate.
-        float observed = float(double(it.stock) / double(state.today - it.stockDay));
-        it.consumptionRate = float((double(it.consumptionRate) + double(observed)) * 0.5);
-        if (double(it.consumptionRate) < kSmallestRate) it.consumptionRate = 0;
-    }
+    LearnConsumptionRate(it, {StockEvent::RanOut}, state.today);
     state.stockEstimate[state.currentItem] = 0;
-    it.stock = 0;
     RedrawCurrentLine();
     MarkChanged();
     return 1;
@@ -362,8 +357,7 @@ int16_t InventoryKey(KeyWord key) {
         case ScanIns:
             return UndeleteItem();
         case ScanTab:
-            code =
-                (ShiftState() & (ShiftLeft | ShiftRight)) ? PreviousListedItem() : NextListedItem();
+            code = (ShiftState() & ShiftEither) ? PreviousListedItem() : NextListedItem();
             break;
         case ScanHome:
             code = CursorHome();

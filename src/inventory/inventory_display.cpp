@@ -4,9 +4,8 @@
 #include <cstring>
 
 #include "core/state.h"
-#include "inventory/stock.h"
+#include "core/stock.h"
 #include "platform/console.h"
-#include "shop/shop_display.h"
 #include "ui/efield.h"
 #include "ui/textblock.h"
 
@@ -269,15 +268,9 @@ void DrawListLines() {
 void ListRefresh() {
     DrawListLines();
     RecomputeListCost();
+    ShowListCost();  // shows the coupon total too
     RecountList();
-}
-
-void RedrawScreenHeader() {
-    if (state.activeScreen == ScreenInventory) {
-        DrawInventoryHeader();
-    } else {
-        DrawShopHeader();
-    }
+    ShowListCount();
 }
 
 void CloseLocatingBox() {

@@ -17,8 +17,6 @@ void MoveCursorTo(int item);
 void RedrawCurrentLine();
 void DrawListLines();
 void ListRefresh();
-// The active screen's header: the inventory's, or the shop screen's.
-void RedrawScreenHeader();
 void CloseLocatingBox();
 
 // Movement commands; each returns 1.

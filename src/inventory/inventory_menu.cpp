@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "core/state.h"
+#include "core/stock.h"
 #include "dialogs/about.h"
 #include "dialogs/options.h"
+#include "dialogs/save_question.h"
 #include "inventory/inventory_display.h"
-#include "inventory/stock.h"
 #include "platform/console.h"
-#include "store/inventory_file.h"
 #include "ui/cmdbar.h"
 #include "ui/menu.h"
 
@@ -19,16 +19,16 @@ constexpr char kChoicesLine[] = "Recommend  Clear  Save  Quit  Options          
 static_assert(sizeof kBlankLine == 65 && sizeof kChoicesLine == 65, "the bar is 64 wide");
 
 int16_t SaveCommand() {
-    return int16_t(SaveInventory());
+    return SaveInventory() == FileSaved ? MenuClose : MenuStayOpen;
 }
 int16_t QuitCommand() {
-    return int16_t(SaveChangesQuestion());
+    return SaveChangesQuestion() == SaveMayEnd ? int16_t(CodeQuit) : int16_t(MenuStayOpen);
 }
 
 const MenuChoice kChoices[6] = {
-    {1, 1, 9, RecommendCommand, nullptr, 0x13}, {1, 12, 16, ClearList, nullptr, 0x2E},
-    {1, 19, 22, SaveCommand, nullptr, 0x1F},    {1, 25, 28, QuitCommand, nullptr, 0x10},
-    {1, 31, 37, OptionsDialog, nullptr, 0x18},  {1, 59, 63, AboutBox, nullptr, 0x1E},
+    {1, 1, 9, RecommendCommand, nullptr, ScanR}, {1, 12, 16, ClearList, nullptr, ScanC},
+    {1, 19, 22, SaveCommand, nullptr, ScanS},    {1, 25, 28, QuitCommand, nullptr, ScanQ},
+    {1, 31, 37, OptionsDialog, nullptr, ScanO},  {1, 59, 63, AboutBox, nullptr, ScanA},
 };
 
 struct MenuOwner {
@@ -47,7 +47,7 @@ int16_t ShowInventoryMenu() {
         code = MenuRun(menu.get(), InventoryMenuKey);
     }
     CommandBarRedraw(state.inventory.bar);
-    RedrawScreenHeader();
+    DrawInventoryHeader();
     CloseLocatingBox();
     return int16_t(code);
 }
@@ -57,7 +57,7 @@ int16_t InventoryMenuKey(int16_t scan) {
         if (choice.altKey == scan) return choice.action();
     }
     Beep();
-    return 1;
+    return MenuStayOpen;
 }
 
 int16_t RecommendCommand() {
@@ -70,7 +70,7 @@ int16_t RecommendCommand() {
     ShowListCost();
     state.unsavedChanges = 1;
     CloseLocatingBox();
-    return 2;
+    return MenuClose;
 }
 
 int16_t ClearList() {
@@ -80,5 +80,5 @@ int16_t ClearList() {
     }
     ListRefresh();
     state.unsavedChanges = 1;
-    return 2;
+    return MenuClose;
 }

@@ -1,9 +1,11 @@
 #include "inventory/inventory_screen.h"
 
 #include "core/state.h"
+#include "core/stock.h"
 #include "inventory/inventory_commands.h"
 #include "inventory/inventory_display.h"
 #include "platform/console.h"
+#include "ui/screen_view.h"
 
 namespace {
 
@@ -21,7 +23,20 @@ void BlankListWindow() {
     for (int row = 7; row <= 16; ++row) ScreenWrite(row, 2, cells, sizeof cells, 0);
 }
 
+const ScreenView kInventoryView = {
+    DrawListLines,
+    CloseLocatingBox,
+    [] {
+        RecomputeListCost();
+        ShowListCost();
+    },
+};
+
 }  // namespace
+
+const ScreenView& InventoryScreenView() {
+    return kInventoryView;
+}
 
 int EnterInventoryScreen() {
     LocatingBoxCloser closer;
@@ -35,5 +50,6 @@ int EnterInventoryScreen() {
     BlankListWindow();
     ListRefresh();
     state.activeScreen = ScreenInventory;
+    state.currentScreen = &kInventoryView;
     return RunInventoryBar();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "core/stock.h"
 #include "inventory/inventory_commands.h"
 #include "inventory/inventory_display.h"
 #include "platform/console.h"
@@ -203,28 +204,8 @@ int16_t EditAccept() {
     int i = state.currentItem;
     ItemRecord& it = state.items[i];
     bool renamed = std::strncmp(w.name, it.name, sizeof it.name) != 0;
-    if (w.rate != it.consumptionRate) {
-        it.consumptionRate = w.rate;
-        it.stock = w.stock;
-        it.stockDay = state.today;
-    } else if (w.stock == state.stockEstimate[i]) {
-        // The stock was left as shown: the recorded stock and its day stand.
-    } else if (it.stock <= w.stock) {
-        it.stock = w.stock;
-        it.stockDay = state.today;
-    } else if (it.stockDay == state.today) {
-        it.stock = w.stock;
-    } else {
-        // Learn the pace from the decrease since the stock was recorded.
-        long double used = (long double)it.stock - (long double)w.stock;
-        // The 32-bit day difference wraps instead of overflowing on a damaged stock day.
-        int32_t days = int32_t(uint32_t(state.today) - uint32_t(it.stockDay));
-        float rate = float(used / (long double)days);
-        // A stock day after today (the clock was set back) would give a negative pace.
-        it.consumptionRate = rate < 0 ? 0.0f : rate;
-        it.stock = w.stock;
-        it.stockDay = state.today;
-    }
+    StockSeen seen{StockEvent::Counted, w.stock, w.rate, state.stockEstimate[i]};
+    LearnConsumptionRate(it, seen, state.today);
     std::memcpy(it.name, w.name, sizeof it.name);
     std::memcpy(it.unit, w.unit, sizeof it.unit);
     it.taxable = w.taxable;
@@ -255,30 +236,30 @@ int16_t CancelInput(KeyWord key) {
 int16_t AddAnother() {
     bool stored = AddAccept() == FieldDone;
     state.inventory.addAnother = stored;
-    return stored ? -1 : 1;
+    return stored ? int16_t(FormClosed) : int16_t(BarKeepRunning);
 }
 int16_t AddOk() {
-    return AddAccept() == FieldDone ? -1 : 1;
+    return AddAccept() == FieldDone ? int16_t(FormClosed) : int16_t(BarKeepRunning);
 }
 int16_t EditOk() {
-    return EditAccept() == FieldDone ? -1 : 1;
+    return EditAccept() == FieldDone ? int16_t(FormClosed) : int16_t(BarKeepRunning);
 }
 int16_t CloseForm() {
-    return -1;
+    return FormClosed;
 }
 
 // Accept, then open the form on the neighbour in direction step; at the end the form stays.
 int16_t EditNeighbour(int step) {
     state.inventory.editAgain = false;
-    if (EditAccept() != FieldDone) return 1;
+    if (EditAccept() != FieldDone) return BarKeepRunning;
     int next = state.currentItem + step;
     if (next < 0 || next >= state.header.itemCount) {
         Beep();
-        return 1;
+        return BarKeepRunning;
     }
     MoveCursorTo(next);
     state.inventory.editAgain = true;
-    return -1;
+    return FormClosed;
 }
 int16_t EditNext() {
     return EditNeighbour(1);
@@ -298,15 +279,15 @@ struct FormTables {
 
 FormTables FieldsWith(FieldInputHandler okInput) {
     return FormTables{{
-        DataField(1, 8, 27, NameInput, ShowName, 0x31),
-        DataField(1, 39, 58, UnitInput, ShowUnit, 0x16),
-        DataField(2, 17, 21, StockInput, ShowStock, 0x1F),
-        DataField(2, 51, 55, PriceInput, ShowPrice, 0x1E),
-        DataField(3, 35, 39, BuyBelowInput, ShowBuyBelow, 0x30),
-        DataField(3, 56, 56, TaxableInput, ShowTaxable, 0x14),
-        DataField(4, 35, 40, RateInput, ShowRate, 0x13),
-        DataField(6, 22, 23, okInput, nullptr, 0x18),
-        DataField(6, 36, 41, CancelInput, nullptr, 0x2E),
+        DataField(1, 8, 27, NameInput, ShowName, ScanN),
+        DataField(1, 39, 58, UnitInput, ShowUnit, ScanU),
+        DataField(2, 17, 21, StockInput, ShowStock, ScanS),
+        DataField(2, 51, 55, PriceInput, ShowPrice, ScanA),
+        DataField(3, 35, 39, BuyBelowInput, ShowBuyBelow, ScanB),
+        DataField(3, 56, 56, TaxableInput, ShowTaxable, ScanT),
+        DataField(4, 35, 40, RateInput, ShowRate, ScanR),
+        DataField(6, 22, 23, okInput, nullptr, ScanO),
+        DataField(6, 36, 41, CancelInput, nullptr, ScanC),
     }};
 }
 

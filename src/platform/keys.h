@@ -36,10 +36,27 @@ enum ScanCode : uint8_t {
     ScanF12 = 0x58,
 };
 
+// Scan codes of the letter keys that menus and forms answer to, plain or with Alt.
+enum LetterScan : uint8_t {
+    ScanQ = 0x10,
+    ScanR = 0x13,
+    ScanT = 0x14,
+    ScanU = 0x16,
+    ScanO = 0x18,
+    ScanP = 0x19,
+    ScanA = 0x1E,
+    ScanS = 0x1F,
+    ScanD = 0x20,
+    ScanC = 0x2E,
+    ScanB = 0x30,
+    ScanN = 0x31,
+};
+
 // Shift-state bits as the PC keyboard reports them.
 enum ShiftBits : uint8_t {
     ShiftRight = 0x01,
     ShiftLeft = 0x02,
+    ShiftEither = ShiftRight | ShiftLeft,
     ShiftAlt = 0x08,
 };
 

@@ -14,6 +14,7 @@
 #include "print/print_writer.h"
 #include "shop/shop_totals.h"
 #include "store/config_file.h"
+#include "ui/menu.h"
 #include "ui/promptbox.h"
 #include "ui/textblock.h"
 
@@ -147,22 +148,22 @@ int16_t PrintShoppingList() {
     if (state.shopListCount == 0) {
         Beep();
         ShowMessage("Nothing to print!");
-        return 1;
+        return MenuStayOpen;
     }
     int fd = -1;
-    if (OpenPrintFile(&fd) != PrintOpened) return 1;
+    if (OpenPrintFile(&fd) != PrintOpened) return MenuStayOpen;
     PrintWriter out(fd);
     MeterPtr meter(MeterCreate("Printing to file...", 9, 6));
     if (!WriteList(out, meter.get())) {
         out.Close();  // what was written stays; the meter goes on the way out
-        return 1;
+        return MenuStayOpen;
     }
     MeterSet(meter.get(), 1);
     if (!out.Close()) {
         // A full disk may only show when the file is closed.
         ShowMessage(kWriteFailed);
-        return 1;
+        return MenuStayOpen;
     }
     SleepSeconds(1);
-    return 2;
+    return MenuClose;
 }

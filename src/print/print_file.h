@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-// Writes the current store's shopping list to the print file (shop menu); returns 2 when the file
-// was written, 1 otherwise (the menu keeps the screen either way).
+// Writes the current store's shopping list to the print file (shop menu); returns MenuClose when
+// the file was written, MenuStayOpen otherwise (the menu keeps the screen either way).
 int16_t PrintShoppingList();
 
 enum PrintOpenResult : int {

@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "core/state.h"
+#include "core/stock.h"
 #include "dialogs/coupons.h"
-#include "inventory/stock.h"
 #include "platform/console.h"
 #include "shop/shop_display.h"
 #include "shop/shop_totals.h"
+#include "ui/cmdbar.h"
 #include "ui/help.h"
 #include "ui/promptbox.h"
 
@@ -253,7 +254,7 @@ int16_t ShopUnRemove() {
 int16_t ShopToInventory() {
     CloseShopLocatingBox();
     Shop().lastRemovedItem = -1;
-    return 2;
+    return CodeInventory;
 }
 
 void SettleBoughtItem(int i) {
@@ -275,23 +276,7 @@ void SettleBoughtItem(int i) {
         e = item.buyBelow;
         state.stockEstimate[i] = e;
     }
-    float r;
-    if (item.stockDay != state.today) {
-        // Day numbers from a file may lie far apart: subtract wide, keep 32 bits.
-        int32_t days = int32_t(int64_t(state.today) - int64_t(item.stockDay));
-        r = float((double(item.stock) - e) / days);
-    } else {
-        r = item.consumptionRate;
-    }
-    if (r < 0.0001) r = 0;
-    if (!(item.consumptionRate > 0)) {
-        item.consumptionRate = r;
-    } else {
-        item.consumptionRate = float((double(item.consumptionRate) + r) * 0.5);
-    }
-    if (item.consumptionRate < 0.0001) item.consumptionRate = 0;
-    item.stockDay = state.today;
-    item.stock = float(double(e) + item.quantity);
+    LearnConsumptionRate(item, {StockEvent::Restocked, 0, 0, e}, state.today);
     item.quantity = 0;
     item.listStatus = NotListed;
 }
@@ -314,7 +299,8 @@ int16_t ShopDone() {
     ShowTax();
     ShowTotal();
     Changed();
-    return state.shopListCount == 0 ? 2 : 1;
+    // Nothing left to buy: back to the inventory.
+    return state.shopListCount == 0 ? int16_t(CodeInventory) : int16_t(BarKeepRunning);
 }
 
 int16_t ShopKeyHandler(KeyWord key) {
@@ -326,7 +312,7 @@ int16_t ShopKeyHandler(KeyWord key) {
             return open ? ShopLocateKey(key) : ShopQuantityUp();
         case ScanTab:
             CloseShopLocatingBox();
-            return (ShiftState() & 3) != 0 ? PreviousUnboughtItem() : NextUnboughtItem();
+            return (ShiftState() & ShiftEither) != 0 ? PreviousUnboughtItem() : NextUnboughtItem();
         case ScanEnter:
             return open ? ShopLocateKey(key) : NextUnboughtItem();
         case ScanSpace:

@@ -2,23 +2,21 @@
 #include "core/state.h"
 #include "dialogs/about.h"
 #include "dialogs/options.h"
+#include "dialogs/save_question.h"
 #include "platform/console.h"
 #include "print/print_file.h"
 #include "shop/shop_commands.h"
 #include "shop/shop_display.h"
-#include "store/inventory_file.h"
 #include "ui/cmdbar.h"
 #include "ui/menu.h"
 
 namespace {
 
-constexpr uint8_t kScanS = 0x1F, kScanQ = 0x10, kScanO = 0x18, kScanP = 0x19, kScanA = 0x1E;
-
 int16_t MenuSave() {
-    return int16_t(SaveInventory());
+    return SaveInventory() == FileSaved ? MenuClose : MenuStayOpen;
 }
 int16_t MenuQuit() {
-    return int16_t(SaveChangesQuestion());
+    return SaveChangesQuestion() == SaveMayEnd ? int16_t(CodeQuit) : int16_t(MenuStayOpen);
 }
 int16_t MenuOptions() {
     return OptionsDialog();
@@ -34,19 +32,19 @@ int16_t MenuAbout() {
 
 int16_t ShopMenuKey(int16_t scan) {
     switch (scan) {
-        case kScanS:
+        case ScanS:
             return MenuSave();
-        case kScanQ:
+        case ScanQ:
             return MenuQuit();
-        case kScanO:
+        case ScanO:
             return MenuOptions();
-        case kScanP:
+        case ScanP:
             return MenuPrint();
-        case kScanA:
+        case ScanA:
             return MenuAbout();
         default:
             Beep();
-            return 1;
+            return MenuStayOpen;
     }
 }
 
@@ -57,9 +55,9 @@ int16_t ShowShopMenu() {
     static_assert(sizeof kBlank == 65 && sizeof kChoices == 65);
     static const char* const kLines[] = {kBlank, kChoices, kBlank, nullptr};
     static const MenuChoice kTable[] = {
-        {1, 1, 4, MenuSave, nullptr, kScanS},      {1, 7, 10, MenuQuit, nullptr, kScanQ},
-        {1, 13, 19, MenuOptions, nullptr, kScanO}, {1, 22, 26, MenuPrint, nullptr, kScanP},
-        {1, 59, 63, MenuAbout, nullptr, kScanA},
+        {1, 1, 4, MenuSave, nullptr, ScanS},      {1, 7, 10, MenuQuit, nullptr, ScanQ},
+        {1, 13, 19, MenuOptions, nullptr, ScanO}, {1, 22, 26, MenuPrint, nullptr, ScanP},
+        {1, 59, 63, MenuAbout, nullptr, ScanA},
     };
     CloseShopLocatingBox();
     CommandBarHide(state.shop.bar);

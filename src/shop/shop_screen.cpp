@@ -8,6 +8,7 @@
 #include "shop/shop_display.h"
 #include "shop/shop_totals.h"
 #include "ui/cmdbar.h"
+#include "ui/screen_view.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ void BlankWindow() {
     for (int row = 7; row <= 16; ++row) ScreenWrite(row, 2, cells, sizeof cells, 0);
 }
 
+const ScreenView kShopView = {DrawShopList, CloseShopLocatingBox, RetaxBoughtItems};
+
 int RunShopBar() {
     std::unique_ptr<CommandBar, ShopBarDeleter> bar(
         CommandBarCreate(kShopBar, 18, 0x70, ShopKeyHandler));
@@ -57,6 +60,10 @@ int RunShopBar() {
 }
 
 }  // namespace
+
+const ScreenView& ShopScreenView() {
+    return kShopView;
+}
 
 int EnterShopScreen() {
     LocatingBoxGuard guard;
@@ -67,6 +74,7 @@ int EnterShopScreen() {
     DrawShopHeader();
     BlankWindow();
     state.activeScreen = ScreenShop;
+    state.currentScreen = &kShopView;
     state.shop.cursorItem = -1;
     int current = state.currentItem;
     if (current >= 0 && current < state.header.itemCount && IsListed(state.items[current])) {

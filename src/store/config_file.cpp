@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/app.h"
+#include "core/exit_status.h"
 #include "core/state.h"
 #include "platform/console.h"
 

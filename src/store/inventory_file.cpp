@@ -13,12 +13,9 @@
 
 #include "core/day_number.h"
 #include "core/state.h"
-#include "inventory/stock.h"
-#include "platform/console.h"
+#include "core/stock.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
-#include "ui/promptbox.h"
-#include "ui/textblock.h"
 
 namespace {
 
@@ -32,9 +29,34 @@ long ImageBytes() {
            long(state.header.storeCount) * kStoreNameBytes + kHeaderBytes;
 }
 
-int OpenInventoryFile(FileHandle& file, bool createWhenMissing) {
+// The progress of one job, ended on every way out.
+class ProgressScope {
+  public:
+    ProgressScope(FileObserver& observer, FileJob job) : observer_(observer) {
+        observer_.ProgressBegin(job);
+    }
+    ~ProgressScope() { End(); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+    // The file may grow while it is read; the bar never goes past full.
+    void Set(long done, long total) {
+        if (total > 0)
+            observer_.Progress(done >= total ? 1.0f : float(double(done) / double(total)));
+    }
+    void End() {
+        if (open_) observer_.ProgressEnd();
+        open_ = false;
+    }
+
+  private:
+    FileObserver& observer_;
+    bool open_ = true;
+};
+
+int OpenInventoryFile(FileHandle& file, bool createWhenMissing, FileObserver& observer) {
     if (!ComposeInventoryPath()) {
-        ShowMessage("Inventory file name too long.");
+        observer.Message("Inventory file name too long.");
         return FileNameTooLong;
     }
     int fd = Files().Open(state.inventoryPath, O_RDWR, 0);
@@ -43,27 +65,21 @@ int OpenInventoryFile(FileHandle& file, bool createWhenMissing) {
         return FileDone;
     }
     if (errno != ENOENT) {
-        ShowMessage("Can't open inventory file");
+        observer.Message("Can't open inventory file");
         return FileCannotOpen;
     }
     if (!createWhenMissing) return kMissing;
     fd = Files().Open(state.inventoryPath, O_RDWR | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
-        ShowMessage("Cannot create inventory file.");
+        observer.Message("Cannot create inventory file.");
         return FileCannotCreate;
     }
     file.Reset(fd);
     return FileCreatedNew;
 }
 
-// The file may grow while it is read; the bar never goes past full.
-void SetMeter(Meter* meter, long done, long total) {
-    if (meter && total > 0)
-        MeterSet(meter, done >= total ? 1.0f : float(double(done) / double(total)));
-}
-
-void MeterProgress(long written, long total, void* context) {
-    SetMeter(static_cast<Meter*>(context), written, total);
+void SaveProgress(long written, long total, void* context) {
+    static_cast<ProgressScope*>(context)->Set(written, total);
 }
 
 void SetNewInventory() {
@@ -85,92 +101,86 @@ void SetNewInventory() {
     }
 }
 
-// Writes the header and the store names of a new inventory; 1, -2 or 109.
-int WriteNewFile(FileHandle& file) {
+// Writes the header and the store names of a new inventory: FileDone, FileLoadOpenFailed or
+// FileNotWritten.
+FileResult WriteNewFile(FileHandle& file, FileObserver& observer) {
     uint8_t header[kHeaderBytes];
     EncodeHeader(state.header, header);
     if (!WriteAll(file.get(), header, sizeof header)) {
-        ShowMessage("Can't write inventory file!");
+        observer.Message("Can't write inventory file!");
         return FileLoadOpenFailed;
     }
     for (int s = 0; s < state.header.storeCount; ++s) {
         if (!WriteAll(file.get(), state.storeNames[s], kStoreNameBytes)) {
-            ShowMessage("Can't write inventory file.");
+            observer.Message("Can't write inventory file.");
             return FileNotWritten;
         }
     }
     return FileDone;
 }
 
-void WarnAboutVersion() {
+void WarnAboutVersion(FileObserver& observer) {
     std::string_view version(state.header.version, size_t(FieldLength(state.header.version)));
     if (version == kCurrentVersion) return;
-    if (version == "0.97" || version == "0.98") {
-        Print("The Inventory file has been created by an old version of Orvik\n");
-    } else {
-        Print("                               WARNING!!!\n");
-        Print("The Inventory file has been created by a newer version of Orvik\n");
-        Print("It may not be compatible with this version.");
-    }
-    SleepSeconds(3);
+    observer.VersionWarning(!(version == "0.97" || version == "0.98"));
 }
 
-// Reads an existing file into the tables; 1 or the failure's result, after its message.
-int ReadExistingFile(FileHandle& file) {
+// Reads an existing file into the tables: FileDone, or the failure's result after its message.
+FileResult ReadExistingFile(FileHandle& file, FileObserver& observer) {
     struct stat info {};
     long length = Files().Fstat(file.get(), &info) == 0 ? long(info.st_size) : 0;
-    MeterPtr meter(MeterCreate("Loading...", 9, 6));
+    ProgressScope meter(observer, FileJob::Load);
 
     uint8_t header[kHeaderBytes];
     if (ReadAll(file.get(), header, sizeof header) != kHeaderBytes) {
-        ShowMessage("Inventory file is corrupted!");
+        observer.Message("Inventory file is corrupted!");
         return FileCorrupted;
     }
     DecodeHeader(header, state.header);
     long done = kHeaderBytes;
-    SetMeter(meter.get(), done, length);
+    meter.Set(done, length);
 
     if (state.header.magic2 != kMagic2 || state.header.magic1 != kMagic1) {
-        ShowMessage("Inventory file has been tampered with!");
+        observer.Message("Inventory file has been tampered with!");
         return FileTampered;
     }
-    WarnAboutVersion();
+    WarnAboutVersion(observer);
     // Bytes after the terminator are kept: only the five bytes of "1.00" change.
     std::memcpy(state.header.version, kCurrentVersion, sizeof kCurrentVersion);
 
     if (state.header.itemCount > kMaxItems) {
-        ShowMessage("Too many items.");
+        observer.Message("Too many items.");
         return FileTooManyItems;
     }
     // More store names than the table holds would overrun it.
     if (state.header.storeCount > kStoreCount) {
-        ShowMessage("Inventory file is corrupted.");
+        observer.Message("Inventory file is corrupted.");
         return FileCorrupted;
     }
     // One read per block, as the save writes them: a read per record made loading slow.
     uint8_t records[kMaxItems * kItemBytes];
     const ssize_t itemBytes = ssize_t(state.header.itemCount) * kItemBytes;
     if (ReadAll(file.get(), records, size_t(itemBytes)) != itemBytes) {
-        ShowMessage("Inventory file is corrupted.");
+        observer.Message("Inventory file is corrupted.");
         return FileCorrupted;
     }
     for (int i = 0; i < state.header.itemCount; ++i) {
         DecodeItem(records + i * kItemBytes, state.items[i]);
         done += kItemBytes;
-        SetMeter(meter.get(), done, length);
+        meter.Set(done, length);
     }
     char names[kStoreCount][kStoreNameBytes];
     const ssize_t nameBytes = ssize_t(state.header.storeCount) * kStoreNameBytes;
     if (ReadAll(file.get(), names, size_t(nameBytes)) != nameBytes) {
-        ShowMessage("Inventory file is corrupted.");
+        observer.Message("Inventory file is corrupted.");
         return FileCorrupted;
     }
     for (int s = 0; s < state.header.storeCount; ++s) {
         std::memcpy(state.storeNames[s], names[s], kStoreNameBytes);
         done += kStoreNameBytes;
-        SetMeter(meter.get(), done, length);
+        meter.Set(done, length);
     }
-    if (meter) MeterSet(meter.get(), 1.0f);
+    meter.Set(1, 1);
     return FileDone;
 }
 
@@ -260,8 +270,8 @@ const char* SaveFailureMessage(ImageWrite step) {
 
 }  // namespace
 
-int OpenForUse(FileHandle& file) {
-    return OpenInventoryFile(file, true);
+FileResult OpenForUse(FileHandle& file, FileObserver& observer) {
+    return FileResult(OpenInventoryFile(file, true, observer));
 }
 
 ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* context) {
@@ -301,16 +311,16 @@ ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* c
     return SyncDirectory(target) ? ImageWrite::Ok : ImageWrite::DirectorySync;
 }
 
-int LoadInventory(const std::string& programPath) {
+FileResult ReadInventory(const std::string& programPath, FileObserver& observer) {
     state.programPath = programPath;
     ReadConfigurationFile(ConfigFileToRead(programPath).c_str());
     FileHandle file;
-    int opened = OpenForUse(file);
-    int result;
+    FileResult opened = OpenForUse(file, observer);
+    FileResult result;
     if (opened == FileCreatedNew) {
         SetNewInventory();
-        ShowMessage("Starting a new inventory file");
-        result = WriteNewFile(file);
+        observer.Message("Starting a new inventory file");
+        result = WriteNewFile(file, observer);
         if (result != FileDone) {
             // A half-written new file holds nothing of the user's and would refuse every start.
             file.Close();
@@ -318,7 +328,7 @@ int LoadInventory(const std::string& programPath) {
             return result;
         }
     } else if (opened == FileDone) {
-        result = ReadExistingFile(file);
+        result = ReadExistingFile(file, observer);
         if (result != FileDone) return result;
     } else {
         return FileLoadOpenFailed;
@@ -327,42 +337,23 @@ int LoadInventory(const std::string& programPath) {
     return FileDone;
 }
 
-int SaveInventory() {
+FileResult WriteInventory(FileObserver& observer) {
     FileHandle probe;
-    int opened = OpenInventoryFile(probe, false);
+    int opened = OpenInventoryFile(probe, false, observer);
     // A file gone missing since the start is written anew: memory holds the only copy.
     if (opened != FileDone && opened != kMissing) {
-        ShowMessage("Cannot open inventory file.");
-        return 1;
+        observer.Message("Cannot open inventory file.");
+        return FileNotSaved;
     }
     probe.Close();
-    MeterPtr meter(MeterCreate("Saving...", 9, 6));
-    ImageWrite written = WriteInventoryImage(state.inventoryPath, MeterProgress, meter.get());
+    ProgressScope meter(observer, FileJob::Save);
+    ImageWrite written = WriteInventoryImage(state.inventoryPath, SaveProgress, &meter);
     if (written != ImageWrite::Ok) {
-        ShowMessage(SaveFailureMessage(written));
-        return 1;
+        observer.Message(SaveFailureMessage(written));
+        return FileNotSaved;
     }
-    if (meter) MeterSet(meter.get(), 1.0f);
-    meter.reset();
+    meter.Set(1, 1);
+    meter.End();
     state.unsavedChanges = 0;
     return FileSaved;
-}
-
-int SaveChangesQuestion() {
-    if (state.unsavedChanges != 1) return -1;
-    char answer[2] = "";
-    if (PromptBox("Do you want to save changes (y/n)? ", answer, 1) <= 0) return 1;
-    switch (answer[0]) {
-        case 'n':
-        case 'N':
-            return -1;
-        // A failed save keeps the program running so the user can mend the cause and save again.
-        case 'y':
-        case 'Y':
-            return SaveInventory() == FileSaved ? -1 : 1;
-        default:
-            Beep();
-            ShowMessage("Enter either \"y\" or \"n\" ");
-            return 1;
-    }
 }

@@ -1,4 +1,5 @@
-// The inventory file: load with its checks, creation of a new file, save, the save question.
+// The inventory file: load with its checks, creation of a new file, save. What the user is to see
+// meanwhile goes to a FileObserver; the layer above shows it.
 #pragma once
 #include <string>
 
@@ -7,6 +8,7 @@ class FileHandle;
 enum FileResult : int {
     FileLoadOpenFailed = -2,
     FileDone = 1,
+    FileNotSaved = 1,  // the save's failure; the old file is left intact
     FileSaved = 2,
     FileNameTooLong = 101,
     FileCannotOpen = 102,
@@ -18,16 +20,35 @@ enum FileResult : int {
     FileNotWritten = 109,
 };
 
-// Composes inventoryPath and opens it for reading and writing: 1, or 107 when it was missing and
-// has been created empty; 101, 102 or 108 after showing the failure.
-int OpenForUse(FileHandle& file);
+// The jobs that report their progress.
+enum class FileJob { Load, Save };
 
-// Reads the configuration, opens or creates the inventory file and fills the tables. 1 on success.
-int LoadInventory(const std::string& programPath);
-// Writes the whole inventory; 2 on success, 1 on failure (the old file is left intact).
-int SaveInventory();
-// Asks whether to save when there are unsaved changes: -1 the program may end, 1 it stays.
-int SaveChangesQuestion();
+// What the user sees while the inventory file is read or written, reported in the order it
+// happens. Each report does nothing unless the layer above shows it.
+class FileObserver {
+  public:
+    virtual ~FileObserver() = default;
+    // A job begins, moves on (fraction 0 to 1, once per record while loading) and ends; the end
+    // comes after any message of a failure.
+    virtual void ProgressBegin(FileJob) {}
+    virtual void Progress(float) {}
+    virtual void ProgressEnd() {}
+    // A message for the prompt box.
+    virtual void Message(const char*) {}
+    // The file was written by an older (or, newer true, a newer) version; loading goes on after.
+    virtual void VersionWarning(bool) {}
+};
+
+// Composes inventoryPath and opens it for reading and writing: FileDone, or FileCreatedNew when
+// it was missing and has been created empty; FileNameTooLong, FileCannotOpen or FileCannotCreate
+// after reporting the failure.
+FileResult OpenForUse(FileHandle& file, FileObserver& observer);
+
+// Reads the configuration, opens or creates the inventory file and fills the tables. FileDone
+// on success.
+FileResult ReadInventory(const std::string& programPath, FileObserver& observer);
+// Writes the whole inventory: FileSaved, or FileNotSaved (the old file is left intact).
+FileResult WriteInventory(FileObserver& observer);
 
 // The step at which writing an inventory image failed.
 enum class ImageWrite { Ok, Create, Header, Items, Names, Sync, Rename, DirectorySync };

@@ -37,7 +37,7 @@ struct HideOnExit {
 }  // namespace
 
 int16_t CommandNothing() {
-    return 1;
+    return BarKeepRunning;
 }
 
 CommandBar* CommandBarCreate(const CommandBarEntry* table, int row, uint8_t attribute,
@@ -67,7 +67,7 @@ int CommandBarRun(CommandBar* bar) {
         KeyWord key = ReadKey();
         // Arithmetic shift: scan codes 0x80 and above turn negative and match no entry.
         int16_t scan = int16_t(int16_t(key) >> 8);
-        int code = 1;
+        int code = BarKeepRunning;
         const CommandBarEntry* entry = nullptr;
         for (const CommandBarEntry& e : bar->entries) {
             if (int(e.key) == scan) {
@@ -82,7 +82,7 @@ int CommandBarRun(CommandBar* bar) {
         } else {
             Beep();
         }
-        if (code != 1) return code;
+        if (code != BarKeepRunning) return code;
     }
 }
 

@@ -7,6 +7,10 @@
 
 struct TextBlock;
 
+// Handlers return BarKeepRunning to read the next key; any other code ends the run and becomes
+// its result (a screen's ScreenCode, a form's FormClosed).
+enum BarCode : int16_t { BarKeepRunning = 1 };
+
 using CommandHandler = int16_t (*)();
 using OtherKeyHandler = int16_t (*)(KeyWord key);
 

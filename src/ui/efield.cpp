@@ -160,7 +160,7 @@ int LineEdit(char* text, int width) {
                     result = EditCancelled;
                     break;
                 case ScanTab:
-                    result = (ShiftState() & 3) ? EditBack : EditAccepted;
+                    result = (ShiftState() & ShiftEither) ? EditBack : EditAccepted;
                     break;
                 case ScanEnter:
                     result = EditAccepted;

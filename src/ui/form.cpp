@@ -73,7 +73,7 @@ int FormRun(int row, int column, uint8_t attribute, const char* const* lines, in
     form->current = 0;
     if (!form->block) {  // no lines: nothing to show or run
         FormFree(form);
-        return -1;
+        return FormClosed;
     }
 
     RunningForm running(form);
@@ -93,23 +93,23 @@ int FormRun(int row, int column, uint8_t attribute, const char* const* lines, in
 int16_t FormKey(KeyWord key) {
     Form* form = state.runningForm;
     if (!form || form->count <= 0) {
-        if (KeyScan(key) == ScanEsc) return -1;
+        if (KeyScan(key) == ScanEsc) return FormClosed;
         Beep();
-        return 1;
+        return BarKeepRunning;
     }
     ChoiceOwner owner = OwnerOf(form);
     int n = form->count;
     int c = form->current;
     auto next = [n](int i) { return i + 1 == n ? 0 : i + 1; };
     auto previous = [n](int i) { return i == 0 ? n - 1 : i - 1; };
-    bool shift = (ShiftState() & 3) != 0;
-    bool alt = (ShiftState() & 8) != 0;
-    int16_t result = 1;
+    bool shift = (ShiftState() & ShiftEither) != 0;
+    bool alt = (ShiftState() & ShiftAlt) != 0;
+    int16_t result = BarKeepRunning;
 
     switch (KeyScan(key)) {
         case ScanEsc:
             ChoiceUnhighlight(owner, form->fields[c]);
-            result = -1;
+            result = FormClosed;
             break;
         case ScanTab:
             ChoiceUnhighlight(owner, form->fields[c]);
@@ -136,7 +136,7 @@ int16_t FormKey(KeyWord key) {
             }
             ChoiceUnhighlight(owner, form->fields[c]);
             if (!form->fields[c].input) {
-                result = -1;
+                result = FormClosed;
                 break;
             }
             switch (form->fields[c].input(key)) {
@@ -147,7 +147,7 @@ int16_t FormKey(KeyWord key) {
                     c = previous(c);
                     break;
                 case FieldDone:
-                    result = -1;
+                    result = FormClosed;
                     break;
                 default:
                     break;

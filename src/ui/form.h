@@ -12,6 +12,10 @@ using FieldDisplayHandler = void (*)();
 
 enum FieldCode : int16_t { FieldNext = 200, FieldPrev = 201, FieldStay = 202, FieldDone = 203 };
 
+// The code a form's bar handler returns to close the form; FormRun gives it back when the form
+// closed itself.
+enum FormCode : int16_t { FormClosed = -1 };
+
 struct FormField {
     uint16_t line;            // line of the block, 0 = first
     uint16_t first;           // first character position, 1 = the block's first column
@@ -29,7 +33,8 @@ struct Form {
     int16_t current;
 };
 
-// Runs a form; returns -1 when it closed itself, else the code of the bar handler that ended it.
+// Runs a form; returns FormClosed when it closed itself, else the code of the bar handler that
+// ended it.
 int FormRun(int row, int column, uint8_t attribute, const char* const* lines, int count,
             const FormField* fields, const CommandBarEntry* barTable);
 // The other-key handler of a running form's bar: moves between fields or feeds the current one.

@@ -1,5 +1,6 @@
 #include "ui/help.h"
 
+#include "ui/cmdbar.h"
 #include "ui/menu.h"
 
 namespace {
@@ -167,7 +168,7 @@ int16_t Show(HelpScreen which) {
     lines.push_back(nullptr);
     MenuPtr menu(MenuCreate(layout.row, layout.column, 0x27, lines.data(), 0, nullptr));
     MenuRun(menu.get(), nullptr);
-    return 1;
+    return BarKeepRunning;
 }
 
 }  // namespace

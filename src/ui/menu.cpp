@@ -17,7 +17,7 @@ int RunPopup(Menu* menu, MenuKeyHandler handler) {
     } else {
         ReadKey();  // any key closes it, and is dropped
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 int RunChoices(Menu* menu, MenuKeyHandler handler) {
@@ -40,13 +40,13 @@ int RunChoices(Menu* menu, MenuKeyHandler handler) {
         KeyWord key = ReadKey();
         ChoiceUnhighlight(owner, menu->choices[c]);
         int16_t scan = int16_t(int16_t(key) >> 8);
-        int result = 1;
+        int result = MenuStayOpen;
         switch (scan) {
             case ScanEsc:
             case ScanF9:
-                return 1;
+                return BarKeepRunning;
             case ScanTab:
-                c = (ShiftState() & 3) ? previous(c) : next(c);
+                c = (ShiftState() & ShiftEither) ? previous(c) : next(c);
                 break;
             case ScanRight:
             case ScanDown:
@@ -57,13 +57,14 @@ int RunChoices(Menu* menu, MenuKeyHandler handler) {
                 c = previous(c);
                 break;
             case ScanEnter:
-                result = menu->choices[c].action ? menu->choices[c].action() : -1;
+                result =
+                    menu->choices[c].action ? menu->choices[c].action() : int16_t(MenuNoAction);
                 break;
             case ScanF1:
                 HelpMenuBar();
                 break;
             default:
-                if (ShiftState() & 8) {
+                if (ShiftState() & ShiftAlt) {
                     int j = ChoiceFindAlt(n, menu->choices, key, c);
                     if (j >= 0) {
                         c = j;
@@ -71,10 +72,10 @@ int RunChoices(Menu* menu, MenuKeyHandler handler) {
                         Beep();
                     }
                 } else {
-                    result = handler ? handler(scan) : (Beep(), 1);
+                    result = handler ? handler(scan) : (Beep(), int16_t(MenuStayOpen));
                 }
         }
-        if (result != 1) return result == 2 ? 1 : result;
+        if (result != MenuStayOpen) return result == MenuClose ? BarKeepRunning : result;
     }
 }
 
@@ -96,7 +97,7 @@ Menu* MenuCreate(int row, int column, uint8_t attribute, const char* const* line
 }
 
 int MenuRun(Menu* menu, MenuKeyHandler handler) {
-    if (!menu || !menu->block) return 1;
+    if (!menu || !menu->block) return BarKeepRunning;
     return menu->count > 0 ? RunChoices(menu, handler) : RunPopup(menu, handler);
 }
 

@@ -11,8 +11,11 @@ using MenuDisplay = void (*)();
 // once (with 0) and reads the keyboard itself.
 using MenuKeyHandler = int16_t (*)(int16_t scan);
 
-// Codes of choice actions and key handlers: 1 keeps the menu open, 2 closes it (MenuRun gives 1),
-// anything else closes it and is returned.
+// Codes of choice actions and key handlers: MenuStayOpen keeps the menu open, MenuClose closes it
+// (MenuRun gives BarKeepRunning), anything else (a ScreenCode) closes it and is returned. A choice
+// without an action closes the menu with MenuNoAction.
+enum MenuCode : int16_t { MenuNoAction = -1, MenuStayOpen = 1, MenuClose = 2 };
+
 struct MenuChoice {
     uint16_t line;
     uint16_t first;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/app.h"
+#include "core/exit_status.h"
 #include "core/heap.h"
 #include "platform/console.h"
 

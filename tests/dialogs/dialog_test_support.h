@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "inventory/inventory_screen.h"
 #include "ui/ui_support.h"
 
 class DialogTest : public UiTest {
@@ -20,6 +21,7 @@ class DialogTest : public UiTest {
         state.nextShoppingDay = state.today + 7;
         ChooseListAttributes();
         state.activeScreen = ScreenInventory;
+        state.currentScreen = &InventoryScreenView();
     }
 
     // True when the prompt box showed the message at some key read or pause.

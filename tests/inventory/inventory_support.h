@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/app.h"
 #include "core/day_number.h"
 #include "core/state.h"
+#include "core/stock.h"
 #include "inventory/inventory_screen.h"
-#include "inventory/stock.h"
+#include "ui/screen_frame.h"
 #include "ui/ui_support.h"
 
 class InventoryScreenTest : public UiTest {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/day_number.h"
 #include "core/heap.h"
 #include "platform/console.h"

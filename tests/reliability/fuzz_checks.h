@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "app/app.h"
+#include "app/startup.h"
 #include "core/day_number.h"
 #include "core/heap.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "dialogs/save_question.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 #include "platform/keys.h"

@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <random>
 
-#include "core/app.h"
+#include "app/app.h"
+#include "app/startup.h"
 #include "core/day_number.h"
 #include "core/heap.h"
+#include "dialogs/save_question.h"
 #include "platform/console.h"
 #include "reliability/sample_inventory.h"
 #include "store/config_file.h"

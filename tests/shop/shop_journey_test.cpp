@@ -2,7 +2,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/day_number.h"
 #include "shop_fixture.h"
 

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "app/app.h"
+#include "app/startup.h"
 #include "core/heap.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "dialogs/save_question.h"
 #include "platform/console.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"

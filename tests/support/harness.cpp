@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/heap.h"
 #include "platform/console.h"
 #include "store/config_file.h"

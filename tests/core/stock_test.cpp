@@ -1,16 +1,20 @@
-#include "inventory/stock.h"
+#include "core/stock.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "support/harness.h"
+#include "core/state.h"
 
 namespace {
 
-class Stock : public ConsoleTest {
+// Arithmetic over the state alone: no console.
+class Stock : public ::testing::Test {
   protected:
     Stock() {
+        state = AppState{};
         state.today = 1000;
         state.header.daysBetweenShoppings = 7;
         state.nextShoppingDay = state.today + 7;

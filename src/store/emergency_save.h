@@ -12,6 +12,6 @@ bool WriteEmergencyCopy();
 // Arms WriteEmergencyCopy for the signals that end the program.
 void ArmEmergencyCopy();
 
-// At start-up: when an emergency copy newer than the inventory file exists, tells the user where
-// the earlier run's changes are kept.
-void TellAboutEmergencyCopy();
+// At start-up: the emergency copy's name when one newer than the inventory file exists, so that
+// the user can be told where the earlier run's changes are kept; else "".
+std::string NewerEmergencyCopy();

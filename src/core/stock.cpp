@@ -1,14 +1,14 @@
-#include "inventory/stock.h"
+#include "core/stock.h"
 
 #include <cmath>
 
 #include "core/state.h"
-#include "inventory/inventory_display.h"
 
 namespace {
 
 constexpr double kSmallestEstimate = 0.01;
 constexpr int kLargestRecommendation = 99;
+constexpr double kSmallestRate = 0.0001;
 
 int ItemCount() {
     return state.header.itemCount;
@@ -81,7 +81,6 @@ void RecomputeListCost() {
         if (IsListed(state.items[i])) cost += ItemCost(i);
     }
     state.listCost = cost < 0 ? 0.0f : cost;
-    ShowListCost();  // shows the coupon total too
 }
 
 void RecountList() {
@@ -90,7 +89,6 @@ void RecountList() {
         if (IsListed(state.items[i])) ++count;
     }
     state.listCount = uint16_t(count);
-    ShowListCount();
 }
 
 void Recommend() {
@@ -112,4 +110,78 @@ void RemoveFromListTotals(int item) {
     state.listCount = uint16_t(state.listCount - 1);
     state.listCost -= ItemCost(item);
     if (state.listCost < 0) state.listCost = 0;
+}
+
+namespace {
+
+void LearnFromRunningOut(ItemRecord& it, int32_t today) {
+    if (it.stock > 0 && it.stockDay > 0 && it.stockDay < today) {
+        // Whatever was counted on stockDay is gone now: average that pace into the rate.
+        float observed = float(double(it.stock) / double(today - it.stockDay));
+        it.consumptionRate = float((double(it.consumptionRate) + double(observed)) * 0.5);
+        if (double(it.consumptionRate) < kSmallestRate) it.consumptionRate = 0;
+    }
+    it.stock = 0;
+}
+
+void LearnFromCount(ItemRecord& it, const StockSeen& seen, int32_t today) {
+    if (seen.rate != it.consumptionRate) {
+        it.consumptionRate = seen.rate;
+        it.stock = seen.stock;
+        it.stockDay = today;
+    } else if (seen.stock == seen.estimate) {
+        // The stock was left as shown: the recorded stock and its day stand.
+    } else if (it.stock <= seen.stock) {
+        it.stock = seen.stock;
+        it.stockDay = today;
+    } else if (it.stockDay == today) {
+        it.stock = seen.stock;
+    } else {
+        // Learn the pace from the decrease since the stock was recorded.
+        long double used = (long double)it.stock - (long double)seen.stock;
+        // The 32-bit day difference wraps instead of overflowing on a damaged stock day.
+        int32_t days = int32_t(uint32_t(today) - uint32_t(it.stockDay));
+        float rate = float(used / (long double)days);
+        // A stock day after today (the clock was set back) would give a negative pace.
+        it.consumptionRate = rate < 0 ? 0.0f : rate;
+        it.stock = seen.stock;
+        it.stockDay = today;
+    }
+}
+
+void LearnFromRestocking(ItemRecord& item, float e, int32_t today) {
+    // Every value is stored as float at each step on purpose: the saved figures depend on it.
+    float r;
+    if (item.stockDay != today) {
+        // Day numbers from a file may lie far apart: subtract wide, keep 32 bits.
+        int32_t days = int32_t(int64_t(today) - int64_t(item.stockDay));
+        r = float((double(item.stock) - e) / days);
+    } else {
+        r = item.consumptionRate;
+    }
+    if (r < kSmallestRate) r = 0;
+    if (!(item.consumptionRate > 0)) {
+        item.consumptionRate = r;
+    } else {
+        item.consumptionRate = float((double(item.consumptionRate) + r) * 0.5);
+    }
+    if (item.consumptionRate < kSmallestRate) item.consumptionRate = 0;
+    item.stockDay = today;
+    item.stock = float(double(e) + item.quantity);
+}
+
+}  // namespace
+
+void LearnConsumptionRate(ItemRecord& item, const StockSeen& seen, int32_t today) {
+    switch (seen.event) {
+        case StockEvent::RanOut:
+            LearnFromRunningOut(item, today);
+            break;
+        case StockEvent::Counted:
+            LearnFromCount(item, seen, today);
+            break;
+        case StockEvent::Restocked:
+            LearnFromRestocking(item, seen.estimate, today);
+            break;
+    }
 }

@@ -1,9 +1,9 @@
-#include "core/emergency_save.h"
+#include "store/emergency_save.h"
 
 #include <sys/stat.h>
 #include <utime.h>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "store/config_file.h"
 #include "store/inventory_file.h"
 #include "support/harness.h"

@@ -1,4 +1,4 @@
-#include "core/emergency_save.h"
+#include "store/emergency_save.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,6 @@
 #include "core/state.h"
 #include "platform/terminal_guard.h"
 #include "store/inventory_file.h"
-#include "ui/promptbox.h"
 
 namespace {
 
@@ -50,18 +49,11 @@ void ArmEmergencyCopy() {
     SetTerminalEndHook(OnTerminalEnd);
 }
 
-void TellAboutEmergencyCopy() {
+std::string NewerEmergencyCopy() {
     std::string copy = EmergencyCopyPath();
     struct stat copyInfo {
     }, fileInfo{};
-    if (stat(copy.c_str(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode)) return;
-    if (stat(state.inventoryPath, &fileInfo) == 0 && !NewerThan(copyInfo, fileInfo)) return;
-    // The box holds 62 characters: a long name gets a message of its own.
-    std::string message = "Unsaved changes of the last run are kept in " + copy;
-    if (message.size() <= 62) {
-        ShowMessage(message.c_str());
-    } else {
-        ShowMessage("Unsaved changes of the last run are kept in:");
-        ShowMessage(copy.c_str());
-    }
+    if (stat(copy.c_str(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode)) return "";
+    if (stat(state.inventoryPath, &fileInfo) == 0 && !NewerThan(copyInfo, fileInfo)) return "";
+    return copy;
 }

@@ -1,0 +1,15 @@
+// The screen loop: runs the screen a code names until a screen asks to quit.
+#pragma once
+#include <span>
+
+#include "core/state.h"
+
+struct ScreenEntry {
+    ScreenCode code;
+    // Draws the screen, runs it and returns the code of the screen to go to next.
+    int (*enter)();
+};
+
+// Enters the first screen, then each screen the last one named, until CodeQuit. A code no entry
+// has is an internal fault: the program ends with ExitInternal.
+void RunScreens(std::span<const ScreenEntry> screens, ScreenCode first);

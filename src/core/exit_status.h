@@ -1,0 +1,11 @@
+// Exit statuses of the program.
+#pragma once
+
+enum ExitStatus : int {
+    ExitOk = 0,
+    ExitDisplay = 1,      // the display cannot be used; also the out-of-heap report
+    ExitStartFailed = 2,  // the inventory could not be loaded
+    ExitUsage = 2,        // a wrong option or argument, or a named configuration unreadable
+    ExitInternal = 3,     // an internal abnormal termination
+    ExitConfigMemory = 255,
+};

@@ -1,0 +1,30 @@
+#include "dialogs/save_question.h"
+
+#include "core/state.h"
+#include "platform/console.h"
+#include "ui/file_report.h"
+#include "ui/promptbox.h"
+
+FileResult SaveInventory() {
+    FileReport report;
+    return WriteInventory(report);
+}
+
+SaveAnswer SaveChangesQuestion() {
+    if (state.unsavedChanges != 1) return SaveMayEnd;
+    char answer[2] = "";
+    if (PromptBox("Do you want to save changes (y/n)? ", answer, 1) <= 0) return SaveStay;
+    switch (answer[0]) {
+        case 'n':
+        case 'N':
+            return SaveMayEnd;
+        // A failed save keeps the program running so the user can mend the cause and save again.
+        case 'y':
+        case 'Y':
+            return SaveInventory() == FileSaved ? SaveMayEnd : SaveStay;
+        default:
+            Beep();
+            ShowMessage("Enter either \"y\" or \"n\" ");
+            return SaveStay;
+    }
+}

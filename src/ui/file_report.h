@@ -1,0 +1,15 @@
+// Shows what the inventory file reports while it is read or written: the meter and the messages.
+#pragma once
+#include "store/inventory_file.h"
+#include "ui/textblock.h"
+
+class FileReport : public FileObserver {
+  public:
+    void ProgressBegin(FileJob job) override;
+    void Progress(float fraction) override;
+    void ProgressEnd() override;
+    void Message(const char* text) override;
+
+  private:
+    MeterPtr meter_;
+};
