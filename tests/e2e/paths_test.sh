@@ -17,7 +17,12 @@ milk_printed_and_saved() {
     local print_file=$1
     e2e_keys F2 Milk Tab Bottle F10 F10
     e2e_expect_text "1 Items in Inventory" "$what: add"
-    e2e_keys Space F9
+    e2e_keys Space
+    e2e_expect_text "Quantity to buy:" "$what: on the list"
+    e2e_type 2
+    e2e_keys Enter
+    e2e_expect_text "1 Items Selected" "$what: on the list"
+    e2e_keys F9
     e2e_expect_text "SHOPPING AT" "$what: shop screen"
     e2e_keys F10
     e2e_expect_text "Save  Quit  Options  Print" "$what: shop menu"
