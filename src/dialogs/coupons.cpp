@@ -125,7 +125,7 @@ int16_t CouponsDialog() {
     if (state.header.itemCount == 0 || state.currentItem < 0 ||
         state.currentItem >= state.header.itemCount) {
         Beep();
-        return 1;
+        return BarKeepRunning;
     }
     const ItemRecord& item = state.items[state.currentItem];
     float copies[kCoupons] = {item.manufacturerCoupon};
@@ -157,5 +157,5 @@ int16_t CouponsDialog() {
 
     WorkScope scope(copies);
     FormRun(5, 17, 0x27, texts, int(std::size(kFields)), kFields, kBar);
-    return 1;
+    return BarKeepRunning;
 }

@@ -137,7 +137,7 @@ struct BarOwner {
 
 int16_t IncreaseQuantity() {
     CloseLocatingBox();
-    if (NoItem()) return 1;
+    if (NoItem()) return BarKeepRunning;
     ItemRecord& it = Current();
     if (!IsListed(it)) {
         it.listStatus = Listed;
@@ -150,55 +150,55 @@ int16_t IncreaseQuantity() {
     }
     it.quantity = q;
     AfterQuantityChange();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t DecreaseQuantity() {
     CloseLocatingBox();
-    if (NoItem()) return 1;
+    if (NoItem()) return BarKeepRunning;
     ItemRecord& it = Current();
     if (!IsListed(it) || it.quantity == 0) {
         Beep();
-        return 1;
+        return BarKeepRunning;
     }
     float q = it.quantity - 1.0f;
     if (double(q) < kLeavesList) {
         if (it.listStatus == Bought) {
             Beep();
             ShowMessage(kUnbuyFirst);
-            return 1;
+            return BarKeepRunning;
         }
         q = 0;
         it.listStatus = NotListed;
     }
     it.quantity = q;
     AfterQuantityChange();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ToggleListed() {
     CloseLocatingBox();
-    if (NoItem()) return 1;
+    if (NoItem()) return BarKeepRunning;
     ItemRecord& it = Current();
     if (it.listStatus == Bought) {
         Beep();
         ShowMessage(kUnbuyFirst);
-        return 1;
+        return BarKeepRunning;
     }
     if (it.listStatus == Listed) {
         it.listStatus = NotListed;
         RemoveFromListTotals(state.currentItem);
     } else {
         char answer[6] = "";
-        if (PromptBox("Quantity to buy: ", answer, 5) == 0) return 1;
+        if (PromptBox("Quantity to buy: ", answer, 5) == 0) return BarKeepRunning;
         float q = 0;
         if (std::sscanf(answer, "%f", &q) != 1 || std::isnan(q)) {
             ShowMessage("Bad input");
-            return 1;
+            return BarKeepRunning;
         }
         if (double(q) < kSmallestQuantity || double(q) >= kQuantityLimit) {
             ShowMessage("Input is out of range.");
-            return 1;
+            return BarKeepRunning;
         }
         it.quantity = q;
         it.listStatus = Listed;
@@ -208,27 +208,27 @@ int16_t ToggleListed() {
     ShowListCost();
     RedrawCurrentLine();
     MarkChanged();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t RanOut() {
     CloseLocatingBox();
-    if (NoItem()) return 1;
+    if (NoItem()) return BarKeepRunning;
     ItemRecord& it = Current();
     if (it.stock == 0) {
         Beep();
-        return 1;
+        return BarKeepRunning;
     }
     LearnConsumptionRate(it, {StockEvent::RanOut}, state.today);
     state.stockEstimate[state.currentItem] = 0;
     RedrawCurrentLine();
     MarkChanged();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t DeleteItem() {
     CloseLocatingBox();
-    if (NoItem()) return 1;
+    if (NoItem()) return BarKeepRunning;
     int cur = state.currentItem;
     if (IsListed(state.items[cur])) RemoveFromListTotals(cur);
     UndeleteBuffer& buffer = state.inventory.undelete;
@@ -246,7 +246,7 @@ int16_t DeleteItem() {
     ShowListCost();
     buffer.full = true;
     MarkChanged();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t UndeleteItem() {
@@ -254,13 +254,13 @@ int16_t UndeleteItem() {
     if (ItemCount() >= kMaxItems) {
         ShowMessage("No room left for adding items!");
         Beep();
-        return 1;
+        return BarKeepRunning;
     }
     UndeleteBuffer& buffer = state.inventory.undelete;
     if (!buffer.full) {
         Beep();
         ShowMessage("Nothing to UnDelete.");
-        return 1;
+        return BarKeepRunning;
     }
     if (IsListed(buffer.record)) {
         state.listCount = uint16_t(state.listCount + 1);
@@ -280,7 +280,7 @@ int16_t UndeleteItem() {
     ShowListCost();
     buffer.full = false;
     MarkChanged();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t AddItems() {
@@ -296,7 +296,7 @@ int16_t AddItems() {
         SortInventory();
         ListRefresh();
     } while (inv.addAnother);
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t EditItems() {
@@ -306,17 +306,17 @@ int16_t EditItems() {
         inv.editAgain = false;
         if (NoItem()) {
             ShowMessage("Nothing to edit!");
-            return 1;
+            return BarKeepRunning;
         }
         RunEditForm();
         ListRefresh();
     } while (inv.editAgain);
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t EditCoupons() {
     CloseLocatingBox();
-    if (NoItem()) return 1;
+    if (NoItem()) return BarKeepRunning;
     int16_t code = CouponsDialog();
     ListRefresh();
     return code;
@@ -338,7 +338,7 @@ void SortInventory() {
 
 int16_t InventoryKey(KeyWord key) {
     bool open = state.inventory.locatingOpen;
-    int16_t code = 1;
+    int16_t code = BarKeepRunning;
     switch (KeyScan(key)) {
         case ScanMinus:
             return open ? LocateKey(key) : DecreaseQuantity();

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "core/stock.h"
 #include "platform/console.h"
+#include "ui/cmdbar.h"
 #include "ui/efield.h"
 #include "ui/textblock.h"
 
@@ -114,18 +115,18 @@ int16_t JumpToListed(int step) {
     CloseLocatingBox();
     if (Empty() || !ValidItem(state.currentItem)) {
         Beep();
-        return 1;
+        return BarKeepRunning;
     }
     int n = ItemCount();
     for (int k = 1; k <= n; ++k) {
         int j = ((state.currentItem + step * k) % n + n) % n;
         if (IsListed(state.items[j])) {
             MoveCursorTo(j);
-            return 1;
+            return BarKeepRunning;
         }
     }
     Beep();
-    return 1;
+    return BarKeepRunning;
 }
 
 }  // namespace
@@ -284,7 +285,7 @@ int16_t CursorUp() {
     } else {
         MoveCursorTo(state.currentItem - 1);
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t CursorDown() {
@@ -293,7 +294,7 @@ int16_t CursorDown() {
     } else {
         MoveCursorTo(state.currentItem + 1);
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t CursorHome() {
@@ -302,7 +303,7 @@ int16_t CursorHome() {
     } else {
         MoveCursorTo(0);
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t CursorEnd() {
@@ -311,7 +312,7 @@ int16_t CursorEnd() {
     } else {
         MoveCursorTo(ItemCount() - 1);
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t PageUp() {
@@ -321,7 +322,7 @@ int16_t PageUp() {
         int n = state.currentItem - kListLines;
         MoveCursorTo(n < 0 ? 0 : n);
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t PageDown() {
@@ -334,7 +335,7 @@ int16_t PageDown() {
         MoveCursorTo(state.currentItem + 11);
         MoveCursorTo(state.currentItem - 1);
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t NextListedItem() {
@@ -347,19 +348,19 @@ int16_t PreviousListedItem() {
 int16_t LocateKey(KeyWord key) {
     if (Empty()) {
         Beep();
-        return 1;
+        return BarKeepRunning;
     }
     uint8_t scan = KeyScan(key);
     if (scan == ScanEsc || scan == ScanEnter || scan == ScanLeft || scan == ScanRight) {
         CloseLocatingBox();
-        return 1;
+        return BarKeepRunning;
     }
     InventoryScreenState& inv = state.inventory;
     if (!inv.locatingOpen) {
         uint8_t ch = KeyChar(key);
         if (ch < 32 || ch > 126) {
             Beep();
-            return 1;
+            return BarKeepRunning;
         }
         OpenLocatingBox();
     }
@@ -373,10 +374,10 @@ int16_t LocateKey(KeyWord key) {
             int y = WhereY();
             MoveCursorTo(j);
             GotoXY(x, y);
-            return 1;
+            return BarKeepRunning;
         }
     }
     Beep();
     EditFieldKey(inv.locatingField, MakeKey(ScanBackspace, 0));
-    return 1;
+    return BarKeepRunning;
 }

@@ -19,7 +19,7 @@ void DrawListLines();
 void ListRefresh();
 void CloseLocatingBox();
 
-// Movement commands; each returns 1.
+// Movement commands; each returns BarKeepRunning.
 int16_t CursorUp();
 int16_t CursorDown();
 int16_t CursorHome();
@@ -28,7 +28,7 @@ int16_t PageUp();
 int16_t PageDown();
 int16_t NextListedItem();
 int16_t PreviousListedItem();
-// The type-ahead search for keys no command uses; returns 1.
+// The type-ahead search for keys no command uses; returns BarKeepRunning.
 int16_t LocateKey(KeyWord key);
 
 // A figure formatted into exactly its column's width: what does not fit is cut off.

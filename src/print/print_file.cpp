@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <string>
 
+#include "core/shop_totals.h"
 #include "core/state.h"
 #include "core/text_format.h"
 #include "platform/console.h"
 #include "print/print_writer.h"
-#include "shop/shop_totals.h"
 #include "store/config_file.h"
 #include "ui/menu.h"
 #include "ui/promptbox.h"

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/shop_totals.h"
 #include "core/state.h"
 #include "core/stock.h"
 #include "dialogs/coupons.h"
 #include "platform/console.h"
 #include "shop/shop_display.h"
-#include "shop/shop_totals.h"
+#include "shop/shop_figures.h"
 #include "ui/cmdbar.h"
 #include "ui/help.h"
 #include "ui/promptbox.h"
@@ -55,11 +56,11 @@ void Changed() {
 int16_t ShopHelp() {
     CloseShopLocatingBox();
     HelpShopScreen();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopToggleBought() {
-    if (ListIsEmpty()) return 1;
+    if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     if (Item(i).listStatus == Bought) {
         MarkUnbought(i);
@@ -71,11 +72,11 @@ int16_t ShopToggleBought() {
     ShowTax();
     RedrawShopCursorLine();
     Changed();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopQuantityUp() {
-    if (ListIsEmpty()) return 1;
+    if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     float q = float(double(Item(i).quantity) + 1);
     if (q >= 99.91) {
@@ -83,33 +84,35 @@ int16_t ShopQuantityUp() {
         q = float(double(q) - 1);
     }
     SetQuantity(i, q);
+    ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopQuantityDown() {
-    if (ListIsEmpty()) return 1;
+    if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     float q = float(double(Item(i).quantity) - 1);
     if (q >= 0.1) {
         SetQuantity(i, q);
+        ShowFiguresOf(i);
         RedrawShopCursorLine();
         Changed();
-        return 1;
+        return BarKeepRunning;
     }
     return ShopRemove();
 }
 
 int16_t ShopEditAisle() {
     CloseShopLocatingBox();
-    if (ListIsEmpty()) return 1;
+    if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     char answer[4] = {};
     int length = FieldLength(Slot(i).aisle);
     if (length > 3) length = 3;
     std::memcpy(answer, Slot(i).aisle, size_t(length));
-    if (PromptBox("Aisle name/no: ", answer, 3) == 0) return 1;
+    if (PromptBox("Aisle name/no: ", answer, 3) == 0) return BarKeepRunning;
     char word[4] = {};
     if (std::sscanf(answer, "%3s", word) != 1) word[0] = '\0';
     std::memcpy(Slot(i).aisle, word, std::strlen(word) + 1);
@@ -118,34 +121,35 @@ int16_t ShopEditAisle() {
     int p = ShopListPosition(i);
     if (p >= 0) SelectShopLine(p);
     Changed();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopEditQuantity() {
     CloseShopLocatingBox();
-    if (ListIsEmpty()) return 1;
+    if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     char answer[6];
     std::snprintf(answer, sizeof answer, "%4.1f", double(Item(i).quantity));
-    if (PromptBox("Quantity buying: ", answer, 5) == 0) return 1;
+    if (PromptBox("Quantity buying: ", answer, 5) == 0) return BarKeepRunning;
     float q;
     if (!ReadNumber(answer, q)) {
         Refuse("Bad input");
-        return 1;
+        return BarKeepRunning;
     }
     if (q < 0.01 || q >= 99.91) {
         Refuse("Input is out of range.");
-        return 1;
+        return BarKeepRunning;
     }
     SetQuantity(i, q);
+    ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopEditUnitPrice() {
     CloseShopLocatingBox();
-    if (ListIsEmpty()) return 1;
+    if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     char answer[6];
     if (Slot(i).unitPrice == 0) {
@@ -153,30 +157,31 @@ int16_t ShopEditUnitPrice() {
     } else {
         std::snprintf(answer, sizeof answer, "%5.2f", double(Slot(i).unitPrice));
     }
-    if (PromptBox("Store's unit price: $ ", answer, 5) == 0) return 1;
+    if (PromptBox("Store's unit price: $ ", answer, 5) == 0) return BarKeepRunning;
     float x;
     if (!ReadNumber(answer, x)) {
         Refuse("Bad input.");
-        return 1;
+        return BarKeepRunning;
     }
     if (x < 0 || x > 99.99) {
         Refuse("Price is out of range.");
-        return 1;
+        return BarKeepRunning;
     }
     SetStoreUnitPrice(i, x);
+    ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopEditTotalPrice() {
     CloseShopLocatingBox();
-    if (ListIsEmpty()) return 1;
+    if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     // Only a file written elsewhere lists a quantity this small; dividing by it is refused.
     if (!(Item(i).quantity >= 0.01)) {
         Refuse("Input is out of range.");
-        return 1;
+        return BarKeepRunning;
     }
     float t = float(double(Slot(i).unitPrice) * Item(i).quantity);
     char answer[7];
@@ -185,26 +190,27 @@ int16_t ShopEditTotalPrice() {
     } else {
         std::snprintf(answer, sizeof answer, "%6.2f", double(t));
     }
-    if (PromptBox("Store's total price: $ ", answer, 6) == 0) return 1;
+    if (PromptBox("Store's total price: $ ", answer, 6) == 0) return BarKeepRunning;
     float x;
     if (!ReadNumber(answer, x)) {
         Refuse("Bad input.");
-        return 1;
+        return BarKeepRunning;
     }
     if (x < 0 || x > 999.99) {
         Refuse("Price is out of range.");
-        return 1;
+        return BarKeepRunning;
     }
     float unit = float(double(x) / Item(i).quantity);
     SetStoreUnitPrice(i, unit);
+    ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopEditCoupons() {
     CloseShopLocatingBox();
-    if (ListIsEmpty()) return 1;
+    if (ListIsEmpty()) return BarKeepRunning;
     state.currentItem = int16_t(CurrentItem());
     int16_t code = CouponsDialog();
     RefreshShopScreen();
@@ -216,22 +222,22 @@ int16_t ShopNextStore() {
     state.currentStore = state.currentStore >= kStoreCount - 1 ? 0 : state.currentStore + 1;
     Shop().shopCursor = 0;
     RefreshShopScreen();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopRemove() {
-    if (ListIsEmpty()) return 1;
+    if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     if (Item(i).listStatus == Bought) {
         Refuse("You should \"unbuy\" the item first.");
-        return 1;
+        return BarKeepRunning;
     }
     Item(i).listStatus = NotListed;
     Shop().lastRemovedItem = int16_t(i);
     RebuildShopList();
     RefreshShopScreen();
     Changed();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopUnRemove() {
@@ -239,7 +245,7 @@ int16_t ShopUnRemove() {
     int i = Shop().lastRemovedItem;
     if (i < 0) {
         Refuse("Nothing to UnRemove!");
-        return 1;
+        return BarKeepRunning;
     }
     Item(i).listStatus = Listed;
     RebuildShopList();
@@ -248,7 +254,7 @@ int16_t ShopUnRemove() {
     if (p >= 0) SelectShopLine(p);
     Shop().lastRemovedItem = -1;
     Changed();
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopToInventory() {
@@ -285,7 +291,7 @@ int16_t ShopDone() {
     CloseShopLocatingBox();
     if (state.shopListCount == 0 || Shop().boughtCount == 0) {
         Beep();
-        return 1;
+        return BarKeepRunning;
     }
     for (int p = 0; p < state.shopListCount; ++p) {
         int i = state.shopList[p];

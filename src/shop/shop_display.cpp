@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/shop_totals.h"
 #include "core/state.h"
 #include "platform/console.h"
+#include "shop/shop_figures.h"
 #include "shop/shop_format.h"
-#include "shop/shop_totals.h"
+#include "ui/cmdbar.h"
 #include "ui/efield.h"
 #include "ui/textblock.h"
 
@@ -251,7 +253,7 @@ int16_t ShopCursorUp() {
     } else {
         SelectShopLine(Shop().shopCursor - 1);
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopCursorDown() {
@@ -260,7 +262,7 @@ int16_t ShopCursorDown() {
     } else {
         SelectShopLine(Shop().shopCursor + 1);
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopCursorHome() {
@@ -269,7 +271,7 @@ int16_t ShopCursorHome() {
     } else {
         SelectShopLine(0);
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopCursorEnd() {
@@ -278,7 +280,7 @@ int16_t ShopCursorEnd() {
     } else {
         SelectShopLine(state.shopListCount - 1);
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopPageUp() {
@@ -287,7 +289,7 @@ int16_t ShopPageUp() {
     } else {
         SelectShopLine(std::max(Shop().shopCursor - 10, 0));
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 int16_t ShopPageDown() {
@@ -301,7 +303,7 @@ int16_t ShopPageDown() {
         SelectShopLine(Shop().shopCursor + 11);
         SelectShopLine(Shop().shopCursor - 1);
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 namespace {
@@ -310,14 +312,14 @@ int16_t JumpToUnbought(int step) {
     int count = state.shopListCount;
     if (count == 0) {
         Beep();
-        return 1;
+        return BarKeepRunning;
     }
     int cursor = Shop().shopCursor;
     for (int n = 1; n < count; ++n) {
         int p = ((cursor + step * n) % count + count) % count;
         if (!IsBoughtAt(p)) {
             SelectShopLine(p);
-            return 1;
+            return BarKeepRunning;
         }
     }
     if (IsBoughtAt(cursor)) {
@@ -325,7 +327,7 @@ int16_t JumpToUnbought(int step) {
     } else {
         SelectShopLine(cursor);
     }
-    return 1;
+    return BarKeepRunning;
 }
 
 }  // namespace
@@ -340,18 +342,18 @@ int16_t PreviousUnboughtItem() {
 int16_t ShopLocateKey(KeyWord key) {
     if (state.shopListCount == 0) {
         Beep();
-        return 1;
+        return BarKeepRunning;
     }
     uint8_t scan = KeyScan(key);
     if (scan == ScanEsc || scan == ScanEnter || scan == ScanLeft || scan == ScanRight) {
         CloseShopLocatingBox();
-        return 1;
+        return BarKeepRunning;
     }
     if (!Shop().shopLocatingOpen) {
         uint8_t c = KeyChar(key);
         if (c < 0x20 || c > 0x7E) {
             Beep();
-            return 1;
+            return BarKeepRunning;
         }
         ShowLocatingBox();
     }
@@ -365,5 +367,5 @@ int16_t ShopLocateKey(KeyWord key) {
         Beep();
         EditFieldKey(Shop().locatingField, MakeKey(ScanBackspace, 0));
     }
-    return 1;
+    return BarKeepRunning;
 }

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "core/shop_totals.h"
 #include "core/state.h"
 #include "platform/console.h"
 #include "shop/shop_commands.h"
 #include "shop/shop_display.h"
-#include "shop/shop_totals.h"
 #include "ui/cmdbar.h"
 #include "ui/screen_view.h"
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-// Each returns 1 so that the bar, menu or editor that called it goes on. The list screens close
-// their Locating box before calling theirs (the toolkit does not reach up into the screens).
+// Each returns BarKeepRunning so that the bar, menu or editor that called it goes on. The list
+// screens close their Locating box before calling theirs (the toolkit does not reach up into the
+// screens).
 int16_t HelpInventoryScreen();
 int16_t HelpShopScreen();
 int16_t HelpMenuBar();

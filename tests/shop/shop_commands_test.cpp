@@ -1,7 +1,8 @@
 #include "shop/shop_commands.h"
 
+#include "core/shop_totals.h"
 #include "shop/shop_display.h"
-#include "shop/shop_totals.h"
+#include "shop/shop_figures.h"
 #include "shop_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "shop/shop_display.h"
 
-#include "shop/shop_totals.h"
+#include "core/shop_totals.h"
+#include "shop/shop_figures.h"
 #include "shop_fixture.h"
 
 namespace {

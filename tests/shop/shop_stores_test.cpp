@@ -5,8 +5,9 @@
 #include <tuple>
 #include <utility>
 
+#include "core/shop_totals.h"
+#include "shop/shop_figures.h"
 #include "shop/shop_screen.h"
-#include "shop/shop_totals.h"
 #include "shop_fixture.h"
 
 namespace {

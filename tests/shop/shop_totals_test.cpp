@@ -1,6 +1,7 @@
-#include "shop/shop_totals.h"
+#include "core/shop_totals.h"
 
 #include "shop/shop_display.h"
+#include "shop/shop_figures.h"
 #include "shop_fixture.h"
 
 namespace {
@@ -163,6 +164,7 @@ TEST_F(ShopTotalsTest, PriceAndQuantityChangesOfABoughtItemMoveTotalAndTaxOnly) 
     GotoXY(1, 3);
     Print("untouched");
     SetStoreUnitPrice(i, 2.50f);
+    ShowFiguresOf(i);
     EXPECT_FLOAT_EQ(state.shop.boughtTotal, 7.95f);
     EXPECT_FLOAT_EQ(state.shop.boughtTax, 0.45f);
     EXPECT_EQ(Text(3, 1, 9), "untouched");
@@ -170,6 +172,7 @@ TEST_F(ShopTotalsTest, PriceAndQuantityChangesOfABoughtItemMoveTotalAndTaxOnly) 
     EXPECT_EQ(Text(2, 58, 7), "   0.45");
 
     SetQuantity(i, 4);
+    ShowFiguresOf(i);
     EXPECT_FLOAT_EQ(state.shop.boughtTotal, 10.60f);
     EXPECT_EQ(Text(3, 58, 7), "  10.60");
 }
@@ -179,12 +182,15 @@ TEST_F(ShopTotalsTest, PriceAndQuantityChangesOfAnUnboughtItemMoveRemainingOnly)
     RebuildShopList();
     ShowHeader();
     SetStoreUnitPrice(i, 3.00f);
+    ShowFiguresOf(i);
     EXPECT_EQ(Text(3, 1, 19), "Remaining: $   9.00");
     SetQuantity(i, 1);
+    ShowFiguresOf(i);
     EXPECT_EQ(Text(3, 1, 19), "Remaining: $   3.00");
     EXPECT_EQ(state.shop.boughtTotal, 0.0f);
     // Back to no store price: the average counts again.
     SetStoreUnitPrice(i, 0);
+    ShowFiguresOf(i);
     EXPECT_EQ(Text(3, 1, 19), "Remaining: $   2.00");
 }
 

@@ -1,10 +1,8 @@
 // Every amount below is stored as float the moment it is formed, with the step itself worked out
 // in double: the figures shown and saved depend on exactly these rounding points.
-#include "shop/shop_totals.h"
+#include "core/shop_totals.h"
 
 #include "core/state.h"
-#include "platform/console.h"
-#include "shop/shop_format.h"
 
 namespace {
 
@@ -18,24 +16,6 @@ StoreSlot& Slot(int i) {
 float TaxOf(int i, float cost) {
     if (Item(i).taxable != 1) return 0;
     return float(double(cost) * state.header.taxRate);  // rounded to float on purpose
-}
-
-float ShownTotal() {
-    float t = float(double(state.shop.boughtTotal) - BoughtCoupons());
-    return t < 0 ? 0 : t;
-}
-
-// The two figures at column 58 keep the cursor where the caller had it.
-void ShowFigure(int row, float value) {
-    int x = WhereX(), y = WhereY();
-    GotoXY(58, row);
-    if (value > 9999.99) {
-        Print("####.##");
-    } else {
-        PrintFit(7, "%7.2f", double(value));
-    }
-    GotoXY(1, 1);
-    GotoXY(x, y);
 }
 
 }  // namespace
@@ -166,12 +146,6 @@ void SetStoreUnitPrice(int i, float x) {
         p.cost = float(double(Item(i).quantity) * delta + p.cost);
         p.tax = float(double(p.tax) + taxDelta);
     }
-    if (Item(i).listStatus == Bought) {
-        ShowTotal();
-        ShowTax();
-    } else {
-        ShowCounts();
-    }
 }
 
 void SetQuantity(int i, float x) {
@@ -188,10 +162,6 @@ void SetQuantity(int i, float x) {
         Purchase& bought = PurchaseOf(i);
         bought.cost = float(double(delta) * p + bought.cost);
         bought.tax = float(double(bought.tax) + taxDelta);
-        ShowTotal();
-        ShowTax();
-    } else {
-        ShowCounts();
     }
 }
 
@@ -240,33 +210,12 @@ float BoughtCoupons() {
     return CouponSum(true);
 }
 
-void ShowCounts() {
-    GotoXY(1, 2);
-    Print("Items Bought: %d/%d    ", state.shop.boughtCount, state.shopListCount);
-    GotoXY(1, 3);
-    float remaining = RemainingAmount();
-    if (remaining > 9999.99) {
-        Print("Remaining: $####.##");
-    } else {
-        PrintFit(23, "Remaining: $%7.2f    ", double(remaining));
-    }
-    ShowCouponLine();
+float BoughtTotalLessCoupons() {
+    float t = float(double(state.shop.boughtTotal) - BoughtCoupons());
+    return t < 0 ? 0 : t;
 }
 
-void ShowCouponLine() {
-    GotoXY(24, 3);
-    // Huge coupons from a file are cut at column 49, before the "Total: $" label.
-    PrintFit(26, "Coupon: $%5.2f/$%5.2f   ", double(BoughtCoupons()), double(ListedCoupons()));
-}
-
-void ShowTax() {
+float ClearNegativeTax() {
     if (state.shop.boughtTax < 0) state.shop.boughtTax = 0;
-    ShowFigure(2, state.shop.boughtTax);
-}
-
-void ShowTotal() {
-    int x = WhereX(), y = WhereY();
-    ShowCouponLine();
-    GotoXY(x, y);
-    ShowFigure(3, ShownTotal());
+    return state.shop.boughtTax;
 }

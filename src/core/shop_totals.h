@@ -1,5 +1,5 @@
-// The shop screen's running figures: prices at the current store, the bought totals, the coupon
-// sums and the three header rows that show them.
+// The shop's running figures: prices at the current store, the bought totals and the coupon
+// sums. Arithmetic over the state that never draws; the shop screen shows the figures.
 #pragma once
 
 // Price assumed for an item at the current store: its store price, else its average price.
@@ -16,6 +16,7 @@ int PurchaseStore(int item);
 void RetaxBoughtItems();
 void MarkBought(int item);
 void MarkUnbought(int item);
+// A new price at the current store, or a new quantity: a bought item's totals move with it.
 void SetStoreUnitPrice(int item, float price);
 void SetQuantity(int item, float quantity);
 // What the items still to buy cost with tax, less all their coupons; never below 0.
@@ -24,9 +25,7 @@ float RemainingAmount();
 float ItemCoupon(int item);
 float ListedCoupons();
 float BoughtCoupons();
-
-// Header figures at their fixed places on rows 2 and 3.
-void ShowCounts();
-void ShowCouponLine();
-void ShowTax();
-void ShowTotal();
+// What the bought items cost with tax, less their coupons; never below 0.
+float BoughtTotalLessCoupons();
+// The bought tax, a figure below 0 (left by unbuying) cleared first.
+float ClearNegativeTax();
