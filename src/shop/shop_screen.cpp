@@ -4,10 +4,10 @@
 
 #include "core/shop_totals.h"
 #include "core/state.h"
-#include "platform/console.h"
 #include "shop/shop_commands.h"
 #include "shop/shop_display.h"
 #include "ui/cmdbar.h"
+#include "ui/screen_frame.h"
 #include "ui/screen_view.h"
 
 namespace {
@@ -32,24 +32,6 @@ const CommandBarEntry kShopBar[10] = {
     {ScanF9, "Invent", ShopToInventory},   {ScanF10, "Menu", ShowShopMenu},
 };
 
-void BlankHeaderRows() {
-    for (int row = 1; row <= 3; ++row) {
-        GotoXY(1, row);
-        Print("%64s", "");
-    }
-    GotoXY(2, 5);
-    Print("%62s", "");
-}
-
-void BlankWindow() {
-    uint8_t cells[62 * 2];
-    for (int c = 0; c < 62; ++c) {
-        cells[2 * c] = ' ';
-        cells[2 * c + 1] = uint8_t(state.AttrOffList);
-    }
-    for (int row = 7; row <= 16; ++row) ScreenWrite(row, 2, cells, sizeof cells, 0);
-}
-
 const ScreenView kShopView = {DrawShopList, CloseShopLocatingBox, RetaxBoughtItems};
 
 int RunShopBar() {
@@ -72,7 +54,7 @@ int EnterShopScreen() {
     SortShopList();
     BlankHeaderRows();
     DrawShopHeader();
-    BlankWindow();
+    BlankListWindow(uint8_t(state.AttrOffList));
     state.activeScreen = ScreenShop;
     state.currentScreen = &kShopView;
     state.shop.cursorItem = -1;

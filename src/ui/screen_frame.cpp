@@ -18,6 +18,24 @@ void DrawRow(int row, uint8_t left, uint8_t fill, uint8_t right) {
 
 }  // namespace
 
+void BlankHeaderRows() {
+    for (int row = 1; row <= 3; ++row) {
+        GotoXY(1, row);
+        Print("%64s", "");
+    }
+    GotoXY(2, 5);
+    Print("%62s", "");
+}
+
+void BlankListWindow(uint8_t attribute) {
+    uint8_t cells[62 * 2];
+    for (int c = 0; c < 62; ++c) {
+        cells[2 * c] = ' ';
+        cells[2 * c + 1] = attribute;
+    }
+    for (int row = 7; row <= 16; ++row) ScreenWrite(row, 2, cells, sizeof cells, 0);
+}
+
 void DrawFrame() {
     DrawRow(4, 201, 205, 187);
     GotoXY(1, 5);

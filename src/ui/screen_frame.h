@@ -1,5 +1,11 @@
-// The double-lined frame around the header and the list window, shared by both screens.
+// The double-lined frame around the header and the list window, shared by both screens, and the
+// blanking of what lies inside it.
 #pragma once
+#include <cstdint>
 
 // Draws the frame (rows 4 to 17, columns 1 to 64) and leaves the cursor at the top left.
 void DrawFrame();
+// Blanks header rows 1 to 3 and the titles' row 5 inside the frame.
+void BlankHeaderRows();
+// Blanks the ten lines of the list window in the attribute.
+void BlankListWindow(uint8_t attribute);
