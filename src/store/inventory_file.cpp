@@ -395,7 +395,7 @@ ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* c
 FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
                          InventoryLock* lock) {
     state.programPath = programPath;
-    ReadConfigurationFile(ConfigFileNameFor(programPath).c_str());
+    ReadConfigurationFile(ConfigFileToRead(programPath).c_str());
     // Taken before the file is read or made, so that two runs never share it.
     if (lock && ComposeInventoryPath() &&
         lock->Take(state.inventoryPath) == InventoryLock::Result::Busy) {
