@@ -3,7 +3,13 @@
 #pragma once
 #include <cstdint>
 
+#include "core/text_format.h"
 #include "platform/keys.h"
+
+struct ListWindow;
+
+// The inventory's list window, over the items in their order.
+const ListWindow& InventoryListWindow();
 
 void DrawInventoryHeader();
 void ShowItemCount();
@@ -33,7 +39,3 @@ int16_t LocateKey(KeyWord key);
 
 // A figure formatted into exactly its column's width: what does not fit is cut off.
 void FormatInColumn(char* out, int width, const char* format, double value);
-// Case-folds a-z only, as the inventory's order does.
-inline unsigned char FoldCase(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? c - 32 : c;
-}

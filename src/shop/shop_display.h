@@ -5,6 +5,11 @@
 
 #include "platform/keys.h"
 
+struct ListWindow;
+
+// The shop's list window, over the shop list in aisle order.
+const ListWindow& ShopListWindow();
+
 // Column titles, header labels and figures, then RefreshShopScreen.
 void DrawShopHeader();
 // Title, header figures, aisle sort and the list.
