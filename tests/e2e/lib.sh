@@ -55,88 +55,56 @@ e2e_screen_styled() { tmux -L "$E2E_SOCK" capture-pane -p -e -t main; }
 e2e_pane_tty() { tmux -L "$E2E_SOCK" display-message -p -t main '#{pane_tty}'; }
 e2e_shell_pid() { tmux -L "$E2E_SOCK" display-message -p -t main '#{pane_pid}'; }
 
-# Polls until the screen shows the text (fixed string) or the deadline passes.
-e2e_wait_text() {
-    local text=$1 limit=${2:-$E2E_TIMEOUT}
-    local end=$((SECONDS + limit))
-    while [ $SECONDS -le $end ]; do
-        e2e_screen | grep -qF -- "$text" && return 0
+# The one wait: runs the command until it succeeds or E2E_LIMIT seconds (default E2E_TIMEOUT)
+# have passed. Checks compare captures in the shell itself: a process per poll is what the
+# scripts spend most of their time on, the more so when several run at once.
+e2e_poll() {
+    local _poll_end=$((SECONDS + ${E2E_LIMIT:-$E2E_TIMEOUT}))
+    while [ $SECONDS -le $_poll_end ]; do
+        "$@" && return 0
         sleep 0.05
     done
     return 1
 }
 
-e2e_wait_no_text() {
-    local text=$1 limit=${2:-$E2E_TIMEOUT}
-    local end=$((SECONDS + limit))
-    while [ $SECONDS -le $end ]; do
-        e2e_screen | grep -qF -- "$text" || return 0
-        sleep 0.05
-    done
-    return 1
+e2e_shows() {
+    local screen
+    screen=$(e2e_screen)
+    [[ $screen == *"$1"* ]]
 }
+e2e_lacks() { ! e2e_shows "$1"; }
+e2e_styled_is() { [ "$(e2e_screen_styled)" = "$1" ]; }
+e2e_styled_is_not() { [ "$(e2e_screen_styled)" != "$1" ]; }
+e2e_text_is() { [ "$(e2e_screen)" = "$1" ]; }
+e2e_bell_rung() { [ "$(tmux -L "$E2E_SOCK" display-message -p -t main '#{window_bell_flag}')" = 1 ]; }
 
+# Polls until the screen shows the text (fixed string), or no longer does.
+e2e_wait_text() { E2E_LIMIT=${2:-} e2e_poll e2e_shows "$1"; }
+e2e_wait_no_text() { E2E_LIMIT=${2:-} e2e_poll e2e_lacks "$1"; }
 # Polls until the styled screen equals (or differs from) the given capture.
-e2e_wait_styled() {
-    local end=$((SECONDS + E2E_TIMEOUT))
-    while [ $SECONDS -le $end ]; do
-        [ "$(e2e_screen_styled)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-e2e_wait_text_screen() {
-    local end=$((SECONDS + E2E_TIMEOUT))
-    while [ $SECONDS -le $end ]; do
-        [ "$(e2e_screen)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-e2e_wait_styled_change() {
-    local end=$((SECONDS + E2E_TIMEOUT))
-    while [ $SECONDS -le $end ]; do
-        [ "$(e2e_screen_styled)" != "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
+e2e_wait_styled() { e2e_poll e2e_styled_is "$1"; }
+e2e_wait_text_screen() { e2e_poll e2e_text_is "$1"; }
+e2e_wait_styled_change() { e2e_poll e2e_styled_is_not "$1"; }
+# Polls until the terminal has rung its bell since the window was last looked at.
+e2e_wait_bell() { e2e_poll e2e_bell_rung; }
+e2e_wait_file() { E2E_LIMIT=${2:-} e2e_poll test -s "$1"; }
 
 # The styled screen once it has stopped changing (three polls alike).
 e2e_settled_screen() {
-    local end=$((SECONDS + E2E_TIMEOUT)) last="" now same=0
-    while [ $SECONDS -le $end ]; do
-        now=$(e2e_screen_styled)
-        if [ "$now" = "$last" ]; then
-            same=$((same + 1))
-            [ $same -ge 2 ] && break
-        else
-            same=0
-        fi
-        last=$now
-        sleep 0.05
-    done
+    local last="" now same=0
+    e2e_poll e2e_settled_step
     printf '%s' "$last"
 }
-
-# Polls until the terminal has rung its bell since the window was last looked at.
-e2e_wait_bell() {
-    local end=$((SECONDS + E2E_TIMEOUT))
-    while [ $SECONDS -le $end ]; do
-        [ "$(tmux -L "$E2E_SOCK" display-message -p -t main '#{window_bell_flag}')" = 1 ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
-e2e_wait_file() {
-    local file=$1 limit=${2:-$E2E_TIMEOUT}
-    local end=$((SECONDS + limit))
-    while [ $SECONDS -le $end ]; do
-        [ -s "$file" ] && return 0
-        sleep 0.05
-    done
-    return 1
+# One poll of e2e_settled_screen, on its variables.
+e2e_settled_step() {
+    now=$(e2e_screen_styled)
+    if [ "$now" = "$last" ]; then
+        same=$((same + 1))
+    else
+        same=0
+    fi
+    last=$now
+    [ $same -ge 2 ]
 }
 
 # Starts Orvik with the given environment words from a script, so its exit status lands in
@@ -167,13 +135,12 @@ e2e_expect_shell_flags() {
 }
 
 e2e_orvik_pid() {
-    local end=$((SECONDS + E2E_TIMEOUT)) pid
-    while [ $SECONDS -le $end ]; do
-        pid=$(pgrep -s "$(e2e_shell_pid)" -x orvik | head -n1)
-        [ -n "$pid" ] && { echo "$pid"; return 0; }
-        sleep 0.05
-    done
-    return 1
+    local pid
+    e2e_poll e2e_find_orvik && echo "$pid"
+}
+e2e_find_orvik() {
+    pid=$(pgrep -s "$(e2e_shell_pid)" -x orvik | head -n1)
+    [ -n "$pid" ]
 }
 
 # Waits for the program to end; checks its status and that the terminal has its modes back.
@@ -194,15 +161,15 @@ e2e_expect_end() {
 e2e_quit() {
     local key=${1:-F10}
     [ "$key" = none ] || e2e_keys "$key"
-    local end=$((SECONDS + E2E_TIMEOUT))
-    while [ $SECONDS -le $end ]; do
-        [ -s "$E2E_DIR/status" ] && return 0
-        if e2e_screen | grep -qE "Recommend|Save  Quit"; then
-            e2e_keys q
-            return 0
-        fi
-        sleep 0.05
-    done
+    e2e_poll e2e_quit_step
+    return 0
+}
+e2e_quit_step() {
+    [ -s "$E2E_DIR/status" ] && return 0
+    local screen
+    screen=$(e2e_screen)
+    [[ $screen == *Recommend* || $screen == *"Save  Quit"* ]] || return 1
+    e2e_keys q
 }
 
 # --- Journeys: typed text, screen rows, the cursor bar, saved files ---
@@ -226,17 +193,16 @@ e2e_glyphs() {
     esac
 }
 
-e2e_row() { e2e_screen | sed -n "${1}p"; }
+e2e_row() { tmux -L "$E2E_SOCK" capture-pane -p -t main -S $(($1 - 1)) -E $(($1 - 1)); }
+e2e_row_has() {
+    local line
+    line=$(e2e_row "$1")
+    [[ $line == *"$2"* ]]
+}
 
 # Fails unless screen row ROW comes to hold TEXT (fixed string).
 e2e_expect_row() {
-    local row=$1 text=$2 what=${3:-row $1}
-    local end=$((SECONDS + E2E_TIMEOUT))
-    while [ $SECONDS -le $end ]; do
-        e2e_row "$row" | grep -qF -- "$text" && return 0
-        sleep 0.05
-    done
-    fail "$what: row $row lacks '$text'"
+    e2e_poll e2e_row_has "$1" "$2" || fail "${3:-row $1}: row $1 lacks '$2'"
 }
 
 # Fails unless list line K (0..9, screen row 7 + K) begins with CONTENT, which starts at the
@@ -246,45 +212,58 @@ e2e_expect_line() { e2e_expect_row $((7 + $1)) "$SIDE$2" "${3:-list line $1}"; }
 e2e_expect_text() { e2e_wait_text "$1" || fail "$2: '$1' not shown"; }
 e2e_expect_gone() { e2e_wait_no_text "$1" || fail "$2: '$1' still shown"; }
 
+# Screen rows 7..16 (the list) with their colours and attributes, as one capture draws them.
+e2e_styled_list() {
+    local -a rows
+    mapfile -t rows <<<"$(e2e_screen_styled)"
+    list=("${rows[@]:6:10}")
+}
+
 # The list row (7..16) under the cursor bar: the one drawn on a light background, or in reverse
-# video without colours.
+# video without colours; empty when there is none.
+E2E_BAR=$'\e\\[([0-9;]*;)?(4[1-7]|7|10[1-7]|48;5;([1-9]|1[0-5]))(;[0-9;]*)?m'
 e2e_cursor_row() {
-    e2e_screen_styled | sed -n '7,16p' |
-        grep -nE $'\e\\[([0-9;]*;)?(4[1-7]|7|10[1-7]|48;5;([1-9]|1[0-5]))(;[0-9;]*)?m' |
-        head -n1 | cut -d: -f1 | awk '{ print $1 + 6 }'
+    local -a list
+    local k
+    e2e_styled_list
+    for k in "${!list[@]}"; do
+        [[ ${list[k]} =~ $E2E_BAR ]] && { echo $((k + 7)); return 0; }
+    done
 }
 
 # Fails unless the cursor bar comes to rest on list line K holding NAME.
 e2e_expect_cursor() {
     local k=$1 name=$2 what=$3 row
-    local end=$((SECONDS + E2E_TIMEOUT))
-    while [ $SECONDS -le $end ]; do
-        row=$(e2e_cursor_row)
-        [ "$row" = $((7 + k)) ] && e2e_row "$row" | grep -qF -- "$name" && return 0
-        sleep 0.05
-    done
-    fail "$what: cursor on row ${row:-none}, expected '$name' on row $((7 + k))"
+    e2e_poll e2e_cursor_on "$k" "$name" ||
+        fail "$what: cursor on row ${row:-none}, expected '$name' on row $((7 + k))"
+}
+e2e_cursor_on() {
+    row=$(e2e_cursor_row)
+    [ "$row" = $((7 + $1)) ] && e2e_row_has "$row" "$2"
 }
 
 # Fails unless no list line is drawn in the red of the gray-shades colours.
 e2e_expect_no_red() {
-    e2e_screen_styled | sed -n '7,16p' | grep -qE $'\e\\[([0-9;]*;)?(31|41)(;[0-9;]*)?m' &&
-        fail "$1: list lines still drawn in red"
+    local -a list
+    local line red=$'\e\\[([0-9;]*;)?(31|41)(;[0-9;]*)?m'
+    e2e_styled_list
+    for line in "${list[@]}"; do
+        [[ $line =~ $red ]] &&
+            { fail "$1: list lines still drawn in red"; return 0; }
+    done
     return 0
 }
 
 # Polls until FILE in the run's directory holds TEXT (fixed string).
-e2e_wait_file_text() {
-    local file=$E2E_DIR/$1 end=$((SECONDS + E2E_TIMEOUT))
-    while [ $SECONDS -le $end ]; do
-        grep -qF -- "$2" "$file" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    return 1
-}
+e2e_wait_file_text() { e2e_poll grep -qF -- "$2" "$E2E_DIR/$1" 2>/dev/null; }
 
-e2e_fixture() { python3 "$E2E_HERE/orv.py" fixture "$1" "$E2E_DIR/SHOPLIST.ORV"; }
-e2e_dump() { PYTHONIOENCODING=utf-8 python3 "$E2E_HERE/orv.py" dump "$E2E_DIR/${1:-SHOPLIST.ORV}"; }
+# The interpreter itself, found once: a version manager's shim costs a dozen processes a call.
+e2e_orv() {
+    [ -n "${E2E_PYTHON:-}" ] || E2E_PYTHON=$(python3 -c 'import sys; print(sys.executable)')
+    PYTHONIOENCODING=utf-8 "$E2E_PYTHON" "$E2E_HERE/orv.py" "$@"
+}
+e2e_fixture() { e2e_orv fixture "$1" "$E2E_DIR/SHOPLIST.ORV"; }
+e2e_dump() { e2e_orv dump "$E2E_DIR/${1:-SHOPLIST.ORV}"; }
 
 # Fails unless the saved inventory reads as the expected text (stdin).
 e2e_expect_dump() {
