@@ -19,9 +19,6 @@ constexpr uint8_t kCouponMark = 0x13;
 int ItemCount() {
     return state.header.itemCount;
 }
-bool ValidItem(int i) {
-    return i >= 0 && i < ItemCount();
-}
 
 uint8_t PlainAttribute(int i) {
     return uint8_t(IsListed(state.items[i]) ? state.AttrOnList : state.AttrOffList);
@@ -175,10 +172,6 @@ void DrawItemLine(int item, int line) {
     ListWindowWriteLine(kItemWindow, line, text, uint8_t(PlainAttribute(item)));
 }
 
-void PaintLine(int item, uint8_t attribute) {
-    ListWindowPaint(kItemWindow, item, attribute);
-}
-
 void MoveCursorTo(int n) {
     ListWindowSelect(kItemWindow, n);
 }
@@ -203,30 +196,6 @@ void CloseLocatingBox() {
     ListWindowCloseLocating(kItemWindow);
 }
 
-int16_t CursorUp() {
-    return ListWindowUp(kItemWindow);
-}
-int16_t CursorDown() {
-    return ListWindowDown(kItemWindow);
-}
-int16_t CursorHome() {
-    return ListWindowHome(kItemWindow);
-}
-int16_t CursorEnd() {
-    return ListWindowEnd(kItemWindow);
-}
-int16_t PageUp() {
-    return ListWindowPageUp(kItemWindow);
-}
-int16_t PageDown() {
-    return ListWindowPageDown(kItemWindow);
-}
 int16_t NextListedItem() {
     return ListWindowJump(kItemWindow, 1);
-}
-int16_t PreviousListedItem() {
-    return ListWindowJump(kItemWindow, -1);
-}
-int16_t LocateKey(KeyWord key) {
-    return ListWindowLocateKey(kItemWindow, key);
 }

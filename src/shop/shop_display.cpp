@@ -133,10 +133,6 @@ const ListWindow& ShopListWindow() {
     return kShopWindow;
 }
 
-void PaintShopLine(int p, uint16_t attribute) {
-    ListWindowPaint(kShopWindow, p, uint8_t(attribute));
-}
-
 void SelectShopLine(int p) {
     ListWindowSelect(kShopWindow, p);
 }
@@ -215,7 +211,4 @@ int16_t NextUnboughtItem() {
 }
 int16_t PreviousUnboughtItem() {
     return ListWindowJump(kShopWindow, -1);
-}
-int16_t ShopLocateKey(KeyWord key) {
-    return ListWindowLocateKey(kShopWindow, key);
 }
