@@ -35,9 +35,13 @@ constexpr const char* kHelp =
     "                created when missing\n"
     "  SHOPLIST.PRN  the shopping list written by the print command (plain text)\n"
     "  orvik.cfg     the configuration file (optional), see below\n"
-    "  SHOPLIST.ORV.save  changes not yet saved when the terminal went away (hang-up or\n"
-    "                SIGTERM); the next start tells you about it. To take it into use,\n"
-    "                rename it over the inventory file: mv SHOPLIST.ORV.save SHOPLIST.ORV\n"
+    "  SHOPLIST.ORV.save  changes not yet saved when the terminal went away (hang-up\n"
+    "                or SIGTERM), or kept aside by Save because another program had\n"
+    "                changed the inventory file; the next start tells you about it.\n"
+    "                To take it into use: mv SHOPLIST.ORV.save SHOPLIST.ORV\n"
+    "  SHOPLIST.ORV.bak   the inventory as loaded, kept by a run's first save;\n"
+    "                to go back: mv SHOPLIST.ORV.bak SHOPLIST.ORV\n"
+    "  SHOPLIST.ORV.lock  held while Orvik runs: one Orvik per inventory file\n"
     "\n"
     "Configuration file: the program's path with the extension of its file name replaced\n"
     "by \".cfg\", or with \".cfg\" appended when the file name has none (./orvik reads\n"
@@ -65,7 +69,8 @@ constexpr const char* kHelp =
     "(highlights in reverse video instead of colours), TERM, LANG/LC_ALL/LC_CTYPE.\n"
     "\n"
     "Exit status: 0 after a normal quit, 1 when the display cannot be used, 2 when the\n"
-    "inventory file cannot be loaded, 3 on an internal error.\n";
+    "inventory file cannot be loaded or another Orvik is using it (standard error\n"
+    "names the file and the reason), 3 on an internal error.\n";
 
 }  // namespace
 

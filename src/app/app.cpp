@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/screen_loop.h"
 #include "app/startup.h"
@@ -9,6 +10,7 @@
 #include "platform/console.h"
 #include "shop/shop_screen.h"
 #include "store/config_file.h"
+#include "store/inventory_lock.h"
 #include "ui/screen_frame.h"
 
 namespace {
@@ -17,6 +19,16 @@ const ScreenEntry kScreens[] = {
     {CodeInventory, EnterInventoryScreen},
     {CodeShop, EnterShopScreen},
 };
+
+// What to fix, where the shell shows it: the file by its whole name and the reason.
+void ReportFailure(const StartUpFailure& failure) {
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::absolute(failure.path, error);
+    file = error ? std::filesystem::path(failure.path) : file.lexically_normal();
+    std::fprintf(stderr, "orvik: %s: %s\n",
+                 failure.path.empty() ? "the inventory file" : file.c_str(),
+                 failure.reason.c_str());
+}
 
 }  // namespace
 
@@ -27,7 +39,10 @@ int RunProgram(const std::string& programPath, Backend* backend) {
         return ExitDisplay;
     }
     int status = ExitOk;
-    if (StartUp(programPath)) {
+    // Held until the program ends; the kernel lets go of it however the process ends.
+    InventoryLock lock;
+    StartUpFailure failure;
+    if (StartUp(programPath, lock, failure)) {
         // Both screens draw inside the one frame, drawn once.
         DrawFrame();
         RunScreens(kScreens, CodeInventory);
@@ -35,6 +50,7 @@ int RunProgram(const std::string& programPath, Backend* backend) {
         status = ExitStartFailed;
     }
     ConsoleClose();
+    if (!failure.reason.empty()) ReportFailure(failure);
     ConfigFree();
     return status;
 }

@@ -1,8 +1,11 @@
 #include "app/startup.h"
 
+#include <string>
+
 #include "core/state.h"
 #include "platform/console.h"
 #include "store/emergency_save.h"
+#include "store/inventory_lock.h"
 #include "ui/file_report.h"
 #include "ui/promptbox.h"
 
@@ -12,6 +15,16 @@ namespace {
 // plain screen.
 class StartupReport : public FileReport {
   public:
+    explicit StartupReport(StartUpFailure* failure) : failure_(failure) {}
+
+    void Failed(const char* path, const char* reason) override {
+        if (failure_) *failure_ = {path, reason};
+    }
+    void InUse(const char* path, long holder) override {
+        std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+        Failed(path, ("in use by another Orvik" + who).c_str());
+        ShowNamedMessageUntilKey("Another Orvik" + who + " is using ", path);
+    }
     void VersionWarning(bool newer) override {
         if (newer) {
             Print("                               WARNING!!!\n");
@@ -22,30 +35,28 @@ class StartupReport : public FileReport {
         }
         SleepSeconds(3);
     }
+
+  private:
+    StartUpFailure* failure_;
 };
 
 void TellAboutEmergencyCopy() {
     std::string copy = NewerEmergencyCopy();
-    if (copy.empty()) return;
-    // The box holds 62 characters: a long name gets a message of its own.
-    std::string message = "Unsaved changes of the last run are kept in " + copy;
-    if (message.size() <= 62) {
-        ShowMessage(message.c_str());
-    } else {
-        ShowMessage("Unsaved changes of the last run are kept in:");
-        ShowMessage(copy.c_str());
-    }
+    if (!copy.empty()) ShowNamedMessage("Unsaved changes of the last run are kept in ", copy);
 }
 
 }  // namespace
 
-FileResult LoadInventory(const std::string& programPath) {
-    StartupReport report;
-    return ReadInventory(programPath, report);
+FileResult LoadInventory(const std::string& programPath, InventoryLock* lock,
+                         StartUpFailure* failure) {
+    StartupReport report(failure);
+    return ReadInventory(programPath, report, lock);
 }
 
-bool StartUp(const std::string& programPath) {
-    if (LoadInventory(programPath) != FileDone) {
+bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure& failure) {
+    FileResult loaded = LoadInventory(programPath, &lock, &failure);
+    if (loaded == FileInUse) return false;
+    if (loaded != FileDone) {
         Print("initialization failed!\n");
         ConsoleWaitForEnter();
         return false;

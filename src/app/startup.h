@@ -5,10 +5,22 @@
 
 #include "store/inventory_file.h"
 
-// Reads the configuration and the inventory file, with the meter, the version warning and the
-// messages on screen. FileDone on success.
-FileResult LoadInventory(const std::string& programPath);
+class InventoryLock;
 
-// Loads the inventory (a failure is reported and waits for Enter), tells about a newer emergency
-// copy, arms the emergency copy and places the cursor. True when the screens may run.
-bool StartUp(const std::string& programPath);
+// Why start-up failed: the file and the reason, for one line on standard error once the terminal
+// is given back. Empty when nothing names a file.
+struct StartUpFailure {
+    std::string path;
+    std::string reason;
+};
+
+// Reads the configuration and the inventory file, with the meter, the version warning and the
+// messages on screen; with a lock, takes it first (FileInUse when another Orvik holds the file,
+// after a message that stays up until a key). FileDone on success.
+FileResult LoadInventory(const std::string& programPath, InventoryLock* lock = nullptr,
+                         StartUpFailure* failure = nullptr);
+
+// Takes the lock and loads the inventory (a failure is reported and waits for Enter, or for a
+// key when the file is in use), tells about a newer emergency copy, arms the emergency copy and
+// places the cursor. True when the screens may run.
+bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure& failure);

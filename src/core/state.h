@@ -16,6 +16,19 @@ enum ScreenId : uint16_t { ScreenInventory = 301, ScreenShop = 302 };
 // Codes the screens hand to the screen loop (through their command bars and menus).
 enum ScreenCode : int { CodeQuit = -1, CodeInventory = 2, CodeShop = 3 };
 
+// The inventory file on disk as this run last loaded or wrote it, so that a save notices another
+// program's change instead of writing over it.
+struct FileIdentity {
+    bool known = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
 struct AppState {
     InventoryHeader header;
     ItemRecord items[kMaxItems];
@@ -45,6 +58,9 @@ struct AppState {
     std::string programPath;
     char inventoryPath[39] = {};
     char printPath[39] = {};
+    FileIdentity inventoryIdentity;
+    // The run's first successful save has happened (and kept the file as loaded as the backup).
+    bool savedThisRun = false;
 
     // Configuration entries in file order (owned; freed by ConfigFree).
     ConfigEntry* configHead = nullptr;

@@ -245,6 +245,7 @@ bool TerminalBackend::Open() {
 }
 
 void TerminalBackend::Close() {
+    GuardFinishIfEnding();
     if (!screen_) return;
     HandOver();
     if (GuardBegin()) {
@@ -253,12 +254,14 @@ void TerminalBackend::Close() {
     }
     delscreen(screen_);
     screen_ = nullptr;
+    // A signal held off while the terminal was given back still ends the program its way.
+    GuardFinishIfEnding();
 }
 
 // Our own writer, not the terminal library, draws the image: it sends each update in one write
 // with no colour reset after it, and uses the terminal's scrolling for lists.
 void TerminalBackend::Draw() {
-    if (!screen_ || tooSmall_ || !haveImage_ || !writer_) return;
+    if (!screen_ || tooSmall_ || !haveImage_ || !writer_ || GuardEnding()) return;
     out_.clear();
     writer_->Update(image_, cursorX_, cursorY_, shape_, out_);
     WriteOut(out_);
@@ -348,12 +351,14 @@ void TerminalBackend::Suspend() {
 }
 
 void TerminalBackend::HandleNotices() {
+    GuardFinishIfEnding();
     GuardNotices notices = GuardTakeNotices();
     if (notices.suspend) Suspend();
     if (notices.resized) Resized();
 }
 
 TerminalBackend::Wait TerminalBackend::WaitForInput(int timeoutMs) {
+    GuardFinishIfEnding();
     pollfd fds[2] = {{kInputFd, POLLIN, 0}, {GuardWakeFd(), POLLIN, 0}};
     int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
     if (n < 0) return errno == EINTR ? Wait::Notice : Wait::Timeout;
@@ -371,6 +376,7 @@ TerminalBackend::Wait TerminalBackend::WaitForInput(int timeoutMs) {
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::Notice;
     // The terminal has gone away: end as a hang-up does.
     raise(SIGHUP);
+    GuardFinishIfEnding();
     _exit(128 + SIGHUP);
 }
 
@@ -418,6 +424,7 @@ void TerminalBackend::Sleep(int seconds) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         long long left = endMs - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
         if (left <= 0) return;
+        GuardFinishIfEnding();
         pollfd fd{GuardWakeFd(), POLLIN, 0};
         if (poll(&fd, fd.fd >= 0 ? 1 : 0, int(left)) > 0) HandleNotices();
     }

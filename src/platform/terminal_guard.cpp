@@ -20,6 +20,7 @@ struct Guard {
     size_t resetLength = 0;
     int wake[2] = {-1, -1};
     TerminalEndHook hook = nullptr;
+    volatile sig_atomic_t ending = 0;  // the signal that is to end the program
     sigset_t held{};
     sigset_t before{};
 };
@@ -30,6 +31,7 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr char kWakeResize = 'w';
 constexpr char kWakeSuspend = 'z';
+constexpr char kWakeEnd = 'e';
 
 void WriteAll(int fd, const char* p, size_t n) {
     while (n > 0) {
@@ -51,7 +53,16 @@ void RestoreFromSignal() {
 
 void OnEndingSignal(int sig) {
     RestoreFromSignal();
-    if ((sig == SIGHUP || sig == SIGTERM) && guard.hook) guard.hook(sig);
+    if ((sig == SIGHUP || sig == SIGTERM) && guard.hook) {
+        // The hook writes files, which is no work for a handler: the input loop and the sleeps
+        // wake up and run it.
+        int saved = errno;
+        if (!guard.ending) guard.ending = sig;
+        char c = kWakeEnd;
+        if (guard.wake[1] >= 0) (void)!write(guard.wake[1], &c, 1);
+        errno = saved;
+        return;
+    }
     signal(sig, SIG_DFL);
     raise(sig);  // held until the handler returns, then ends the process as the signal would
 }
@@ -75,6 +86,23 @@ void Catch(int sig, void (*handler)(int), int flags) {
 
 void SetTerminalEndHook(TerminalEndHook hook) {
     guard.hook = hook;
+}
+
+bool GuardEnding() {
+    return guard.ending != 0;
+}
+
+void GuardFinishIfEnding() {
+    int sig = guard.ending;
+    if (!sig) return;
+    if (guard.hook) guard.hook(sig);
+    signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    _exit(128 + sig);
 }
 
 void GuardTerminal(int fd, const std::string& resetText) {

@@ -3,10 +3,17 @@
 #pragma once
 #include <string>
 
-// Called on SIGHUP and SIGTERM after the terminal is restored and before the process ends, so
-// the program can keep what it holds in memory. Must be async-signal-safe enough to write a file.
+// Called once SIGHUP or SIGTERM has arrived, before the process ends, so the program can keep
+// what it holds in memory. It runs as ordinary code (GuardFinishIfEnding), never in the handler,
+// which only restores the terminal and notes the signal.
 using TerminalEndHook = void (*)(int signal);
 void SetTerminalEndHook(TerminalEndHook hook);
+
+// True once a noted signal is to end the program: the terminal is already given back, so
+// nothing more may be drawn.
+bool GuardEnding();
+// When a signal was noted: runs the hook, then ends the process as the signal would.
+void GuardFinishIfEnding();
 
 // Remembers the terminal's modes on fd and the text that undoes the display's changes (for the
 // signal path, where the terminal library cannot be used). Arms the restore.

@@ -2,24 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
-
 #include "core/state.h"
 #include "platform/terminal_guard.h"
 #include "store/inventory_file.h"
 
 namespace {
-
-constexpr char kSuffix[] = ".save";
-// Room for the longest composed name and the suffix.
-constexpr int kPathRoom = sizeof state.inventoryPath + sizeof kSuffix;
-
-// Builds the name without allocating: it runs inside a signal handler.
-void CopyPathInto(char (&out)[kPathRoom]) {
-    size_t n = strnlen(state.inventoryPath, sizeof state.inventoryPath - 1);
-    std::memcpy(out, state.inventoryPath, n);
-    std::memcpy(out + n, kSuffix, sizeof kSuffix);
-}
 
 void OnTerminalEnd(int) {
     WriteEmergencyCopy();
@@ -33,16 +20,12 @@ bool NewerThan(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 std::string EmergencyCopyPath() {
-    char path[kPathRoom];
-    CopyPathInto(path);
-    return path;
+    return std::string(state.inventoryPath) + ".save";
 }
 
 bool WriteEmergencyCopy() {
     if (state.unsavedChanges != 1 || state.inventoryPath[0] == '\0') return false;
-    char path[kPathRoom];
-    CopyPathInto(path);
-    return WriteInventoryImage(path, nullptr, nullptr) == ImageWrite::Ok;
+    return WriteInventoryImage(EmergencyCopyPath().c_str(), nullptr, nullptr) == ImageWrite::Ok;
 }
 
 void ArmEmergencyCopy() {

@@ -5,11 +5,12 @@
 // The emergency copy's name: the inventory file's name with ".save" appended.
 std::string EmergencyCopyPath();
 
-// Writes the inventory in memory to the emergency copy when there are unsaved changes; called
-// when SIGHUP or SIGTERM ends the program. True when a copy was written.
+// Writes the inventory in memory to the emergency copy when there are unsaved changes. True when
+// a copy was written.
 bool WriteEmergencyCopy();
 
-// Arms WriteEmergencyCopy for the signals that end the program.
+// Has WriteEmergencyCopy run when SIGHUP or SIGTERM ends the program (from the program's own
+// code once the signal has been noted, never inside the handler).
 void ArmEmergencyCopy();
 
 // At start-up: the emergency copy's name when one newer than the inventory file exists, so that

@@ -15,7 +15,9 @@
 #include "core/state.h"
 #include "core/stock.h"
 #include "store/config_file.h"
+#include "store/emergency_save.h"
 #include "store/file_ops.h"
+#include "store/inventory_lock.h"
 
 namespace {
 
@@ -54,9 +56,12 @@ class ProgressScope {
     bool open_ = true;
 };
 
-int OpenInventoryFile(FileHandle& file, bool createWhenMissing, FileObserver& observer) {
+// Composes inventoryPath and opens the file for reading and writing: FileDone, kMissing, or
+// FileNameTooLong or FileCannotOpen after its message.
+int OpenInventoryFile(FileHandle& file, FileObserver& observer) {
     if (!ComposeInventoryPath()) {
         observer.Message("Inventory file name too long.");
+        observer.Failed(state.inventoryPath, std::strerror(ENAMETOOLONG));
         return FileNameTooLong;
     }
     int fd = Files().Open(state.inventoryPath, O_RDWR, 0);
@@ -64,18 +69,22 @@ int OpenInventoryFile(FileHandle& file, bool createWhenMissing, FileObserver& ob
         file.Reset(fd);
         return FileDone;
     }
-    if (errno != ENOENT) {
-        observer.Message("Can't open inventory file");
-        return FileCannotOpen;
-    }
-    if (!createWhenMissing) return kMissing;
-    fd = Files().Open(state.inventoryPath, O_RDWR | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) {
-        observer.Message("Cannot create inventory file.");
-        return FileCannotCreate;
-    }
-    file.Reset(fd);
-    return FileCreatedNew;
+    if (errno == ENOENT) return kMissing;
+    const char* reason = std::strerror(errno);
+    observer.Message("Can't open inventory file");
+    observer.Failed(state.inventoryPath, reason);
+    return FileCannotOpen;
+}
+
+FileIdentity IdentityOf(const struct stat& info) {
+    FileIdentity id;
+    id.known = true;
+    id.device = uint64_t(info.st_dev);
+    id.inode = uint64_t(info.st_ino);
+    id.size = int64_t(info.st_size);
+    id.modifiedSeconds = int64_t(info.st_mtim.tv_sec);
+    id.modifiedNanoseconds = int64_t(info.st_mtim.tv_nsec);
+    return id;
 }
 
 void SaveProgress(long written, long total, void* context) {
@@ -101,24 +110,6 @@ void SetNewInventory() {
     }
 }
 
-// Writes the header and the store names of a new inventory: FileDone, FileLoadOpenFailed or
-// FileNotWritten.
-FileResult WriteNewFile(FileHandle& file, FileObserver& observer) {
-    uint8_t header[kHeaderBytes];
-    EncodeHeader(state.header, header);
-    if (!WriteAll(file.get(), header, sizeof header)) {
-        observer.Message("Can't write inventory file!");
-        return FileLoadOpenFailed;
-    }
-    for (int s = 0; s < state.header.storeCount; ++s) {
-        if (!WriteAll(file.get(), state.storeNames[s], kStoreNameBytes)) {
-            observer.Message("Can't write inventory file.");
-            return FileNotWritten;
-        }
-    }
-    return FileDone;
-}
-
 void WarnAboutVersion(FileObserver& observer) {
     std::string_view version(state.header.version, size_t(FieldLength(state.header.version)));
     if (version == kCurrentVersion) return;
@@ -128,20 +119,27 @@ void WarnAboutVersion(FileObserver& observer) {
 // Reads an existing file into the tables: FileDone, or the failure's result after its message.
 FileResult ReadExistingFile(FileHandle& file, FileObserver& observer) {
     struct stat info {};
-    long length = Files().Fstat(file.get(), &info) == 0 ? long(info.st_size) : 0;
+    bool known = Files().Fstat(file.get(), &info) == 0;
+    long length = known ? long(info.st_size) : 0;
     ProgressScope meter(observer, FileJob::Load);
+    // Why a read came up short: the system's reason, or the file ends too soon.
+    auto cutShort = [&](ssize_t got, const char* message) {
+        const char* reason = got < 0 ? std::strerror(errno) : "the file ends too soon";
+        observer.Message(message);
+        observer.Failed(state.inventoryPath, reason);
+        return FileCorrupted;
+    };
 
     uint8_t header[kHeaderBytes];
-    if (ReadAll(file.get(), header, sizeof header) != kHeaderBytes) {
-        observer.Message("Inventory file is corrupted!");
-        return FileCorrupted;
-    }
+    ssize_t got = ReadAll(file.get(), header, sizeof header);
+    if (got != kHeaderBytes) return cutShort(got, "Inventory file is corrupted!");
     DecodeHeader(header, state.header);
     long done = kHeaderBytes;
     meter.Set(done, length);
 
     if (state.header.magic2 != kMagic2 || state.header.magic1 != kMagic1) {
         observer.Message("Inventory file has been tampered with!");
+        observer.Failed(state.inventoryPath, "not an Orvik inventory file");
         return FileTampered;
     }
     WarnAboutVersion(observer);
@@ -150,20 +148,20 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer) {
 
     if (state.header.itemCount > kMaxItems) {
         observer.Message("Too many items.");
+        observer.Failed(state.inventoryPath, "more than 250 items");
         return FileTooManyItems;
     }
     // More store names than the table holds would overrun it.
     if (state.header.storeCount > kStoreCount) {
         observer.Message("Inventory file is corrupted.");
+        observer.Failed(state.inventoryPath, "more than 5 stores");
         return FileCorrupted;
     }
     // One read per block, as the save writes them: a read per record made loading slow.
     uint8_t records[kMaxItems * kItemBytes];
     const ssize_t itemBytes = ssize_t(state.header.itemCount) * kItemBytes;
-    if (ReadAll(file.get(), records, size_t(itemBytes)) != itemBytes) {
-        observer.Message("Inventory file is corrupted.");
-        return FileCorrupted;
-    }
+    got = ReadAll(file.get(), records, size_t(itemBytes));
+    if (got != itemBytes) return cutShort(got, "Inventory file is corrupted.");
     for (int i = 0; i < state.header.itemCount; ++i) {
         DecodeItem(records + i * kItemBytes, state.items[i]);
         done += kItemBytes;
@@ -171,16 +169,15 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer) {
     }
     char names[kStoreCount][kStoreNameBytes];
     const ssize_t nameBytes = ssize_t(state.header.storeCount) * kStoreNameBytes;
-    if (ReadAll(file.get(), names, size_t(nameBytes)) != nameBytes) {
-        observer.Message("Inventory file is corrupted.");
-        return FileCorrupted;
-    }
+    got = ReadAll(file.get(), names, size_t(nameBytes));
+    if (got != nameBytes) return cutShort(got, "Inventory file is corrupted.");
     for (int s = 0; s < state.header.storeCount; ++s) {
         std::memcpy(state.storeNames[s], names[s], kStoreNameBytes);
         done += kStoreNameBytes;
         meter.Set(done, length);
     }
     meter.Set(1, 1);
+    state.inventoryIdentity = known ? IdentityOf(info) : FileIdentity{};
     return FileDone;
 }
 
@@ -268,13 +265,83 @@ const char* SaveFailureMessage(ImageWrite step) {
     }
 }
 
-}  // namespace
-
-FileResult OpenForUse(FileHandle& file, FileObserver& observer) {
-    return FileResult(OpenInventoryFile(file, true, observer));
+// Copies the rest of from into to; false on a failed read or write.
+bool CopyRest(int from, int to) {
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ReadAll(from, buffer, sizeof buffer);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!WriteAll(to, buffer, size_t(n))) return false;
+    }
 }
 
-ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* context) {
+// Keeps the inventory file (open as from, with these permission bits) beside it as ".bak": a
+// whole copy is written under a temporary name and renamed over an older backup.
+bool KeepBackup(int from, mode_t mode) {
+    std::string backup = std::string(state.inventoryPath) + ".bak";
+    char temporary[PATH_MAX];
+    FileHandle to(CreateTemporary(backup.c_str(), temporary));
+    if (!to.valid()) return false;
+    bool ok = Files().Fchmod(to.get(), mode) == 0 && CopyRest(from, to.get()) &&
+              Files().Fsync(to.get()) == 0;
+    ok = to.Close() && ok;
+    ok = ok && Files().Rename(temporary, backup.c_str()) == 0;
+    if (!ok) {
+        int error = errno;
+        Files().Unlink(temporary);
+        errno = error;
+    }
+    return ok;
+}
+
+// Someone else's version of the file is never written over: the inventory goes to the
+// emergency copy, and the changes stay unsaved.
+FileResult KeepBesideChangedFile(FileObserver& observer) {
+    std::string copy = EmergencyCopyPath();
+    ImageWrite written = WriteInventoryImage(copy.c_str(), nullptr, nullptr);
+    bool kept = written == ImageWrite::Ok || written == ImageWrite::DirectorySync;
+    observer.ChangedOnDisk(state.inventoryPath, copy.c_str(), kept);
+    return FileNotSaved;
+}
+
+// A new inventory appears whole or not at all: written under a temporary name and renamed into
+// place, as a save is. The directory is tried first, so that a refusal comes before the message.
+FileResult StartNewFile(FileObserver& observer) {
+    char dir[PATH_MAX];
+    DirectoryOf(state.inventoryPath, dir);
+    if (access(dir, W_OK | X_OK) != 0) {
+        const char* reason = std::strerror(errno);
+        observer.Message("Cannot create inventory file.");
+        observer.Failed(state.inventoryPath, reason);
+        return FileLoadOpenFailed;
+    }
+    SetNewInventory();
+    observer.Message("Starting a new inventory file");
+    FileIdentity written;
+    ImageWrite step = WriteInventoryImage(state.inventoryPath, nullptr, nullptr, &written);
+    const char* reason = std::strerror(errno);
+    // In place either way when only the directory's flush failed: its entry may merely lag.
+    if (step == ImageWrite::Ok || step == ImageWrite::DirectorySync) {
+        state.inventoryIdentity = written;
+        return FileDone;
+    }
+    const char* message = "Can't write inventory file.";
+    FileResult result = FileNotWritten;
+    if (step == ImageWrite::Create || step == ImageWrite::Header) {
+        message = step == ImageWrite::Create ? "Cannot create inventory file."
+                                             : "Can't write inventory file!";
+        result = FileLoadOpenFailed;
+    }
+    observer.Message(message);
+    observer.Failed(state.inventoryPath, reason);
+    return result;
+}
+
+}  // namespace
+
+ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* context,
+                               FileIdentity* written) {
     // Replace what a symbolic link points to, not the link.
     char target[PATH_MAX];
     struct stat info {};
@@ -300,54 +367,86 @@ ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* c
         result = WriteBlocks(file.get(), progress, context);
     }
     if (result == ImageWrite::Ok && Files().Fsync(file.get()) != 0) result = ImageWrite::Sync;
+    // The file's identity once renamed: the rename keeps its inode and modification time.
+    if (written) {
+        *written = result == ImageWrite::Ok && Files().Fstat(file.get(), &info) == 0
+                       ? IdentityOf(info)
+                       : FileIdentity{};
+    }
     if (!file.Close() && result == ImageWrite::Ok) result = ImageWrite::Sync;
     if (result == ImageWrite::Ok && Files().Rename(temporary, target) != 0) {
         result = ImageWrite::Rename;
     }
     if (result != ImageWrite::Ok) {
+        int error = errno;
         Files().Unlink(temporary);
+        errno = error;
         return result;
     }
     return SyncDirectory(target) ? ImageWrite::Ok : ImageWrite::DirectorySync;
 }
 
-FileResult ReadInventory(const std::string& programPath, FileObserver& observer) {
+FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
+                         InventoryLock* lock) {
     state.programPath = programPath;
     ReadConfigurationFile(ConfigFileNameFor(programPath).c_str());
+    // Taken before the file is read or made, so that two runs never share it.
+    if (lock && ComposeInventoryPath() &&
+        lock->Take(state.inventoryPath) == InventoryLock::Result::Busy) {
+        observer.InUse(state.inventoryPath, long(lock->holder()));
+        return FileInUse;
+    }
     FileHandle file;
-    FileResult opened = OpenForUse(file, observer);
-    FileResult result;
-    if (opened == FileCreatedNew) {
-        SetNewInventory();
-        observer.Message("Starting a new inventory file");
-        result = WriteNewFile(file, observer);
-        if (result != FileDone) {
-            // A half-written new file holds nothing of the user's and would refuse every start.
-            file.Close();
-            Files().Unlink(state.inventoryPath);
-            return result;
-        }
+    int opened = OpenInventoryFile(file, observer);
+    if (opened == kMissing) {
+        FileResult result = StartNewFile(observer);
+        if (result != FileDone) return result;
     } else if (opened == FileDone) {
-        result = ReadExistingFile(file, observer);
+        FileResult result = ReadExistingFile(file, observer);
         if (result != FileDone) return result;
     } else {
         return FileLoadOpenFailed;
     }
+    state.savedThisRun = false;
     SetLoadedState();
     return FileDone;
 }
 
 FileResult WriteInventory(FileObserver& observer) {
-    FileHandle probe;
-    int opened = OpenInventoryFile(probe, false, observer);
+    FileHandle file;
+    int opened = OpenInventoryFile(file, observer);
     // A file gone missing since the start is written anew: memory holds the only copy.
     if (opened != FileDone && opened != kMissing) {
         observer.Message("Cannot open inventory file.");
         return FileNotSaved;
     }
-    probe.Close();
+    struct stat info {};
+    if (opened == FileDone) {
+        if (Files().Fstat(file.get(), &info) != 0) {
+            observer.Message("Cannot open inventory file.");
+            return FileNotSaved;
+        }
+        const FileIdentity& known = state.inventoryIdentity;
+        if (known.known && !(IdentityOf(info) == known)) {
+            file.Close();
+            return KeepBesideChangedFile(observer);
+        }
+    }
     ProgressScope meter(observer, FileJob::Save);
-    ImageWrite written = WriteInventoryImage(state.inventoryPath, SaveProgress, &meter);
+    // The run's first save can be undone: the file as loaded is kept beside it.
+    if (opened == FileDone && !state.savedThisRun &&
+        !KeepBackup(file.get(), info.st_mode & 07777)) {
+        observer.Message("Can't write inventory file.");
+        return FileNotSaved;
+    }
+    file.Close();
+    FileIdentity identity;
+    ImageWrite written = WriteInventoryImage(state.inventoryPath, SaveProgress, &meter, &identity);
+    if (written == ImageWrite::Ok || written == ImageWrite::DirectorySync) {
+        // In place either way: the next save compares with this file.
+        state.inventoryIdentity = identity;
+        state.savedThisRun = true;
+    }
     if (written != ImageWrite::Ok) {
         observer.Message(SaveFailureMessage(written));
         return FileNotSaved;

@@ -4,6 +4,8 @@
 #include <string>
 
 class FileHandle;
+class InventoryLock;
+struct FileIdentity;
 
 enum FileResult : int {
     FileLoadOpenFailed = -2,
@@ -18,6 +20,7 @@ enum FileResult : int {
     FileCreatedNew = 107,
     FileCannotCreate = 108,
     FileNotWritten = 109,
+    FileInUse = 110,  // another Orvik holds the file
 };
 
 // The jobs that report their progress.
@@ -37,17 +40,23 @@ class FileObserver {
     virtual void Message(const char*) {}
     // The file was written by an older (or, newer true, a newer) version; loading goes on after.
     virtual void VersionWarning(bool) {}
+    // The load failed on the file at path for this reason (the system's, or what is wrong with
+    // the file), for a line on standard error once the terminal is given back.
+    virtual void Failed(const char* /*path*/, const char* /*reason*/) {}
+    // Another Orvik holds the file at path; holder is its process, 0 when not known.
+    virtual void InUse(const char* /*path*/, long /*holder*/) {}
+    // A save found the file at path changed since this run loaded or wrote it and left it alone;
+    // the inventory went to copy instead, unless kept is false.
+    virtual void ChangedOnDisk(const char* /*path*/, const char* /*copy*/, bool /*kept*/) {}
 };
 
-// Composes inventoryPath and opens it for reading and writing: FileDone, or FileCreatedNew when
-// it was missing and has been created empty; FileNameTooLong, FileCannotOpen or FileCannotCreate
-// after reporting the failure.
-FileResult OpenForUse(FileHandle& file, FileObserver& observer);
-
-// Reads the configuration, opens or creates the inventory file and fills the tables. FileDone
-// on success.
-FileResult ReadInventory(const std::string& programPath, FileObserver& observer);
-// Writes the whole inventory: FileSaved, or FileNotSaved (the old file is left intact).
+// Reads the configuration, takes the lock when one is given (FileInUse when another Orvik holds
+// it), opens or creates the inventory file and fills the tables. FileDone on success.
+FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
+                         InventoryLock* lock = nullptr);
+// Writes the whole inventory: FileSaved, or FileNotSaved (the old file is left intact). The
+// run's first save keeps the file as loaded beside it as ".bak"; a file changed on disk since it
+// was loaded or saved is not written over (the inventory goes to the emergency copy instead).
 FileResult WriteInventory(FileObserver& observer);
 
 // The step at which writing an inventory image failed.
@@ -59,5 +68,7 @@ using ImageProgress = void (*)(long written, long total, void* context);
 // Writes the in-memory inventory to path without ever leaving a partial file there: a temporary
 // file beside it is written, flushed and renamed over path (through a symbolic link to its
 // target), then the directory is flushed; path's permission bits are kept. On failure the
-// temporary file is removed and path is as it was. Allocates nothing and shows nothing.
-ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* context);
+// temporary file is removed, path is as it was and errno tells why. Shows nothing. written, when
+// given, receives the identity of the file put in place.
+ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* context,
+                               FileIdentity* written = nullptr);

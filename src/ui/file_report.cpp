@@ -17,3 +17,9 @@ void FileReport::ProgressEnd() {
 void FileReport::Message(const char* text) {
     ShowMessage(text);
 }
+
+void FileReport::ChangedOnDisk(const char* path, const char* copy, bool kept) {
+    ShowNamedMessage("Not saved: another program has changed ", path);
+    ShowNamedMessage(kept ? "Your changes are kept in " : "Your changes could not be kept in ",
+                     copy);
+}

@@ -9,6 +9,7 @@ class FileReport : public FileObserver {
     void Progress(float fraction) override;
     void ProgressEnd() override;
     void Message(const char* text) override;
+    void ChangedOnDisk(const char* path, const char* copy, bool kept) override;
 
   private:
     MeterPtr meter_;

@@ -14,6 +14,8 @@ namespace {
 constexpr int kBoxRow = 9;
 constexpr int kMessageRow = 10;
 constexpr int kWorkingColumns = 64;
+// The longest message the box shows within the working columns.
+constexpr size_t kBoxColumns = kWorkingColumns - 2;
 
 // Asks with the box already up; the first key decides what happens to the default answer.
 int Ask(char* answer, int n, int inputColumn) {
@@ -61,8 +63,10 @@ int PromptDelay() {
     return ConfigLookupNumber("Display", "PromptDelay", 3);
 }
 
-int PromptBox(const char* message, char* answer, int n) {
-    if (n < 0) n = 0;
+namespace {
+
+// The box with message and room for an n-character answer; its message's first column.
+TextBlockPtr MessageBox(const char* message, int n, int& messageColumn) {
     // A box wider than the screen is cut down to its message's first characters.
     int m = int(std::strlen(message));
     if (n > 78) n = 78;
@@ -78,14 +82,50 @@ int PromptBox(const char* message, char* answer, int n) {
              char(0xB3);
     const char* lines[] = {top.c_str(), middle.c_str(), bottom.c_str(), nullptr};
 
-    TextBlockPtr box(TextBlockCreate(kBoxRow, column, 0x27, lines));
+    messageColumn = column + 1;
+    return TextBlockPtr(TextBlockCreate(kBoxRow, column, 0x27, lines));
+}
+
+// Shows text and name in one message when they fit the box, else the name on its own after.
+void ShowNamed(const std::string& text, const std::string& name, bool untilKey) {
+    auto show = [untilKey](const std::string& message, bool last) {
+        if (!(untilKey && last)) return ShowMessage(message.c_str());
+        int column = 0;
+        TextBlockPtr box(MessageBox(message.c_str(), 0, column));
+        BlockShown shown(box.get());
+        ReadKey();
+    };
+    if (text.size() + name.size() <= kBoxColumns) return show(text + name, true);
+    std::string lead = text;
+    while (!lead.empty() && lead.back() == ' ') lead.pop_back();
+    show(lead + ":", false);
+    show(name, true);
+}
+
+}  // namespace
+
+int PromptBox(const char* message, char* answer, int n) {
+    if (n < 0) n = 0;
+    if (n > 78) n = 78;
+    int column = 0;
+    TextBlockPtr box(MessageBox(message, n, column));
     BlockShown shown(box.get());
     if (n == 0 || !answer) {
         // Keys pressed meanwhile stay queued for the next read.
         SleepSeconds(PromptDelay());
         return 0;
     }
-    return Ask(answer, n, column + m + 1);
+    int m = int(std::strlen(message));
+    if (m + n + 2 > 80) m = 80 - 2 - n;
+    return Ask(answer, n, column + m);
+}
+
+void ShowNamedMessage(const std::string& text, const std::string& name) {
+    ShowNamed(text, name, false);
+}
+
+void ShowNamedMessageUntilKey(const std::string& text, const std::string& name) {
+    ShowNamed(text, name, true);
 }
 
 void ShowMessage(const char* message) {

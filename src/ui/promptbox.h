@@ -1,10 +1,16 @@
 // The prompt box: timed messages and one-line questions.
 #pragma once
+#include <string>
 
 // n <= 0: shows message for the prompt delay, returns 0. n > 0: asks, answer holds the default
 // (room for n + 1); returns 0 when cancelled or empty, else the accepted answer's length.
 int PromptBox(const char* message, char* answer, int n);
 // Message mode.
 void ShowMessage(const char* message);
+// Shows text followed by a file's name; when the two do not fit in the box, the name follows
+// in a message of its own.
+void ShowNamedMessage(const std::string& text, const std::string& name);
+// The same, with the last message kept up until a key is pressed.
+void ShowNamedMessageUntilKey(const std::string& text, const std::string& name);
 // Seconds a message stays up: Display/PromptDelay, 3 by default; read at every message.
 int PromptDelay();

@@ -89,5 +89,41 @@ e2e_expect_end 143 "SIGTERM with unsaved changes"
 [ "$(stat -c %s "$E2E_DIR/SHOPLIST.ORV.save" 2>/dev/null)" = 455 ] ||
     fail "SIGTERM did not keep the two items"
 [ "$(stat -c %s "$E2E_DIR/SHOPLIST.ORV")" = 308 ] || fail "SIGTERM wrote the inventory file"
+e2e_keys C-l
+
+# A hang-up while a message is up (for 30 seconds) or a dialog is open ends the program at once,
+# and the copy loads with the changes.
+items=1
+for where in message dialog; do
+    rm -f "$E2E_DIR/SHOPLIST.ORV.save"
+    printf '[Display]\nPromptDelay=30\n' >"$E2E_DIR/orvik.cfg"
+    start "SIGHUP during a $where"
+    e2e_keys F2 "Cocoa$where" F10 F10
+    items=$((items + 1))
+    e2e_wait_text "$items Items in Inventory" || fail "$where: the item was not added"
+    if [ $where = message ]; then
+        e2e_keys F10 q
+        e2e_wait_text "Do you want to save changes" || fail "$where: no question"
+        e2e_keys x Enter
+        e2e_wait_text 'Enter either "y" or "n"' || fail "$where: the message is not up"
+    else
+        e2e_keys F10 o
+        e2e_wait_text "Days Between Shoppings" || fail "$where: the Options dialog did not open"
+    fi
+    started=$SECONDS
+    kill -s HUP "$pid"
+    e2e_expect_end 129 "SIGHUP during a $where"
+    [ $((SECONDS - started)) -lt 10 ] || fail "$where: the program did not end at once"
+    e2e_keys C-l
+    [ -f "$E2E_DIR/SHOPLIST.ORV.save" ] || { fail "$where: no copy"; continue; }
+    mv "$E2E_DIR/SHOPLIST.ORV.save" "$E2E_DIR/SHOPLIST.ORV"
+    printf '[Display]\nPromptDelay=0\n' >"$E2E_DIR/orvik.cfg"
+    start "the copy of the $where"
+    e2e_wait_text "$items Items in Inventory" || fail "$where: the copy did not load whole"
+    e2e_wait_text "Cocoa$where" || fail "$where: the copy lacks the change"
+    e2e_quit
+    e2e_expect_end 0 "quit after loading the copy of the $where"
+    e2e_keys C-l
+done
 
 e2e_finish

@@ -1,5 +1,5 @@
-// Every open, write, flush, rename and close of a save and of a print, failing in turn with each
-// of the errors a full, broken, locked or read-only disk gives, in the running program: the
+// Every open, read, write, flush, rename and close of a save and of a print, failing in turn with
+// each of the errors a full, broken, locked or read-only disk gives, in the running program: the
 // exact message, the previous file as it was, the changes still pending, the program still
 // running, and the same command working once the fault is gone.
 #include <cerrno>
@@ -23,6 +23,10 @@ constexpr int kItems = 12;
 constexpr int kErrors[] = {ENOSPC, EIO, EACCES, EROFS};
 constexpr FileCall kCalls[] = {FileCall::Open,  FileCall::Fchmod, FileCall::Write,
                                FileCall::Fsync, FileCall::Rename, FileCall::Close};
+// A save also reads the file it keeps as the backup and looks at what is on disk.
+constexpr FileCall kSaveCalls[] = {FileCall::Open,   FileCall::Fstat, FileCall::Read,
+                                   FileCall::Fchmod, FileCall::Write, FileCall::Fsync,
+                                   FileCall::Rename, FileCall::Close};
 
 const char* CallName(FileCall call) {
     static const char* const kNames[] = {"open",  "read",  "write",  "fstat", "fchmod",
@@ -92,10 +96,12 @@ class FileFaults : public ::testing::Test {
         }
     }
 
-    // Entries of the directory besides . and ..
-    size_t DirectoryEntries() const {
+    // Temporary files in the directory.
+    size_t TemporaryFiles() const {
         size_t n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++n;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            n += e.path().extension() == ".tmp";
+        }
         return n;
     }
 
@@ -111,27 +117,36 @@ struct SaveOutcome {
     bool afterRename = false;
 };
 
+// The first save of a run: the inventory file is opened and looked at, copied to the backup
+// (a temporary file, then renamed), closed, then the new image is written as a temporary file,
+// renamed over it and the directory flushed.
 SaveOutcome ExpectedSave(FileCall call, int nth, int writes) {
     const std::string bang = "Can't write inventory file!", none = "Can't write inventory file",
                       dot = "Can't write inventory file.", open = "Cannot open inventory file.";
     switch (call) {
-        case FileCall::Open:  // the inventory file, the temporary file, the directory
+        case FileCall::Open:  // the inventory file, the backup, the temporary file, the directory
             if (nth == 1) return {{"Can't open inventory file", open}};
-            if (nth == 2) return {{open}};
+            if (nth == 2) return {{dot}};
+            if (nth == 3) return {{open}};
             return {{dot}, true};
-        case FileCall::Fchmod:
-            return {{open}};
-        case FileCall::Write:  // the header first, the store names last, the items between
-            if (nth == 1) return {{bang}};
+        case FileCall::Fstat:  // the inventory file; the new file (only remembered)
+            return nth == 1 ? SaveOutcome{{open}} : SaveOutcome{{}};
+        case FileCall::Read:  // the backup's copy
+            return {{dot}};
+        case FileCall::Fchmod:  // the backup, the temporary file
+            return {{nth == 1 ? dot : open}};
+        case FileCall::Write:  // the backup; the header, the items, the store names
+            if (nth == 1) return {{dot}};
+            if (nth == 2) return {{bang}};
             if (nth < writes) return {{none}};
             return {{dot}};
-        case FileCall::Fsync:  // the temporary file, the directory
-            return {{dot}, nth == 2};
-        case FileCall::Close:  // the inventory file (nothing written through it), the
-                               // temporary file, the directory
-            if (nth == 1) return {{}};
+        case FileCall::Fsync:  // the backup, the temporary file, the directory
             return {{dot}, nth == 3};
-        default:
+        case FileCall::Close:  // the backup, the inventory file (nothing written through it), the
+                               // temporary file, the directory
+            if (nth == 2) return {{}};
+            return {{dot}, nth == 4};
+        default:  // rename: the backup, the temporary file
             return {{dot}};
     }
 }
@@ -153,8 +168,8 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
             if (key == 2) SetFileOps(nullptr);
         };
         ASSERT_EQ(Run(backend, script), ExitOk);
-        for (FileCall call : kCalls) calls[int(call)] = counter.Calls(call);
-        ASSERT_GE(calls[int(FileCall::Write)], 3);
+        for (FileCall call : kSaveCalls) calls[int(call)] = counter.Calls(call);
+        ASSERT_GE(calls[int(FileCall::Write)], 4);
     }
     const std::string newInventory = dir.Read("SHOPLIST.ORV");
     ASSERT_NE(newInventory, oldInventory);
@@ -162,6 +177,7 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
     // One save with the fault, looked at, then one without it.
     auto saveWith = [&](FileOps& ops, const SaveOutcome& expected) {
         dir.Write("SHOPLIST.ORV", oldInventory);
+        std::filesystem::remove(dir.File("SHOPLIST.ORV.bak"));
         HookedBackend backend;
         backend.hook = [&](int key) {
             if (key == 0) {
@@ -177,7 +193,11 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
                 EXPECT_TRUE(now == (saved || expected.afterRename ? newInventory : oldInventory))
                     << "the inventory file is neither as it was nor the new image";
                 EXPECT_EQ(state.unsavedChanges, saved ? 0 : 1);
-                EXPECT_EQ(DirectoryEntries(), 2u) << "a temporary file was left behind";
+                EXPECT_EQ(TemporaryFiles(), 0u) << "a temporary file was left behind";
+                if (dir.Exists("SHOPLIST.ORV.bak")) {
+                    EXPECT_TRUE(dir.Read("SHOPLIST.ORV.bak") == oldInventory)
+                        << "the backup is not the file as loaded";
+                }
                 backend.messages.clear();
             } else if (key == 5) {
                 EXPECT_EQ(backend.messages, std::vector<std::string>{});
@@ -191,7 +211,7 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
     const int writes = calls[int(FileCall::Write)];
     int injected = 0;
     for (int error : kErrors) {
-        for (FileCall call : kCalls) {
+        for (FileCall call : kSaveCalls) {
             for (int nth = 1; nth <= calls[int(call)]; ++nth) {
                 SCOPED_TRACE(std::string(CallName(call)) + " " + std::to_string(nth) +
                              " fails with " + std::strerror(error));

@@ -69,6 +69,8 @@ TEST_F(KilledSave, TheInventoryFileIsAlwaysTheOldOrTheNewImage) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // The file on disk is the last child's: the same run, as far as this test goes.
+            state.inventoryIdentity = FileIdentity{};
             for (bool a = true;; a = !a) {
                 ChangeNames(a ? 'A' : 'B');
                 state.unsavedChanges = 1;

@@ -265,7 +265,7 @@ TEST_F(InventoryFileTest, SaveAfterLoadOfAFullFileGivesBackTheSameBytes) {
     EXPECT_EQ(saved.size(), 81u + 147 * 250 + 80);
     EXPECT_TRUE(saved == file) << "the saved image differs from the loaded one";
     EXPECT_EQ(DirectoryEntries(dir.path()),
-              (std::vector<std::string>{"SHOPLIST.ORV", "orvik.cfg"}));
+              (std::vector<std::string>{"SHOPLIST.ORV", "SHOPLIST.ORV.bak", "orvik.cfg"}));
 }
 
 TEST_F(InventoryFileTest, FewerStoreNamesAreReadAndTheRestKept) {
@@ -303,12 +303,14 @@ void PrintTo(const SaveFault& c, std::ostream* os) {
 
 class SaveFailure : public StoreTest, public ::testing::WithParamInterface<SaveFault> {};
 
-// Open: 1 the inventory file, 2 the temporary file, 3 the directory. Write: 1 the header, 2-4 the
-// items, 5-9 the names. Close: 1 the inventory file, 2 the temporary file. Fsync: 1 the file.
+// A later save of the run (the backup is kept by the first). Open: 1 the inventory file, 2 the
+// temporary file, 3 the directory. Write: 1 the header, 2 the items, 3 the names. Close: 1 the
+// inventory file, 2 the temporary file. Fsync: 1 the file.
 TEST_P(SaveFailure, ShowsItsMessageAndLeavesTheOldFileAndTheChangesPending) {
     const SaveFault& c = GetParam();
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     ASSERT_EQ(Load(), FileDone);
+    state.savedThisRun = true;
     std::strcpy(state.items[0].name, "Changed");
     state.unsavedChanges = 1;
     backend.messages.clear();
@@ -351,6 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InventoryFileTest, FailedDirectoryFlushKeepsTheChangesPending) {
     ASSERT_EQ(Load(), FileDone);
+    state.savedThisRun = true;
     state.unsavedChanges = 1;
     FaultyFileOps faults;
     faults.FailAt(FileCall::Fsync, 2, EIO);
@@ -444,6 +447,7 @@ TEST_F(InventoryFileTest, NoQuestionWithoutChanges) {
 TEST_F(InventoryFileTest, AFailedSaveFromTheQuestionKeepsTheProgramRunning) {
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     ASSERT_EQ(Load(), FileDone);
+    state.savedThisRun = true;  // the header is the first write
     state.unsavedChanges = 1;
     FaultyFileOps faults;
     faults.FailAt(FileCall::Write, 1, ENOSPC);
@@ -488,6 +492,7 @@ TEST_F(InventoryFileTest, AMeterFillsWhileLoadingAndSavingAndIsRemovedAfterwards
     WatchingFileOps watch;
     SetFileOps(&watch);
     ASSERT_EQ(Load(), FileDone);
+    state.savedThisRun = true;  // no backup to read: every read is the load's
     state.unsavedChanges = 1;
     ASSERT_EQ(SaveInventory(), FileSaved);
     SetFileOps(nullptr);
