@@ -116,7 +116,7 @@ std::string ReplaceExtension(std::string path, const char* extension) {
 
 bool IsFile(const std::string& path) {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return Files().Stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 }  // namespace
