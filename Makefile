@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test release debug deps clean install fuzz fuzz-build fuzz-corpus soak bench
+.PHONY: run test release debug deps clean install fuzz fuzz-build fuzz-corpus soak bench tidy
 
 deps:
 	@scripts/install-deps
@@ -48,6 +48,12 @@ SOAK_SEED ?= $(shell date +%s)
 soak: debug
 	@ORVIK_SOAK_KEYS=$(SOAK_KEYS) ORVIK_SOAK_SEED=$(SOAK_SEED) \
 	  ./build.debug/orvik_tests --gtest_filter='Soak.*'
+
+# clang-tidy with the project's .clang-tidy over the sources and tests: most of an hour on two
+# shared cores, so on demand rather than in CI.
+tidy: debug
+	@scripts/install-deps ci
+	@run-clang-tidy -quiet -p build.debug "$(CURDIR)/src/" "$(CURDIR)/tests/"
 
 clean:
 	rm -rf build.debug build.release build.fuzz build.bench

@@ -2,8 +2,11 @@
 // bytes the command sent to the terminal, its write() calls (through the count_writes shim) and
 // the time until its output settled.
 //
-//   pty_driver [--term T] [--settle MS] [--shim lib.so] --steps "name=keys;name=keys" -- cmd args
-//   pty_driver [--term T] --once KEYS -- cmd args
+//   pty_driver [--term T] [--settle MS] [--shim lib.so] [--kitty] --steps "name=keys;..." -- cmd
+//   pty_driver [--term T] [--kitty] --once KEYS -- cmd args
+//
+// Like a terminal, the driver answers a primary device-attributes request (ESC [ c); with --kitty
+// it also answers the keyboard protocol's query (ESC [ ? u) as a terminal speaking it does.
 //
 // Keys use C-style escapes (\e, \r, \t, \x1b). The first step's name "start" may have empty keys:
 // it measures the output up to the first settled frame. Per step it prints the bytes, the write()
@@ -30,6 +33,30 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Answers the terminal requests in what the command wrote, as they complete.
+class Answerer {
+  public:
+    explicit Answerer(bool kitty) : kitty_(kitty) {}
+    void Saw(int fd, const char* data, size_t n) {
+        tail_.append(data, n);
+        for (;;) {
+            size_t q = kitty_ ? tail_.find("\x1b[?u") : std::string::npos;
+            size_t a = tail_.find("\x1b[c");
+            if (q == std::string::npos && a == std::string::npos) break;
+            bool query = q != std::string::npos && (a == std::string::npos || q < a);
+            const char* reply = query ? "\x1b[?0u" : "\x1b[?62;22c";
+            if (write(fd, reply, std::strlen(reply)) < 0) return;
+            tail_.erase(0, (query ? q : a) + (query ? 4 : 3));
+        }
+        // A request split across reads is found once its end has come.
+        if (tail_.size() > 8) tail_.erase(0, tail_.size() - 8);
+    }
+
+  private:
+    bool kitty_;
+    std::string tail_;
+};
 
 std::string Unescape(const std::string& s) {
     std::string out;
@@ -70,7 +97,8 @@ Counts ReadLog(const std::string& path) {
 
 // Reads until the output has been quiet for settle ms (or 3 s pass); returns bytes read and the
 // times from start to the first and the last byte.
-long Drain(int fd, int settleMs, double* firstByteMs, double* lastByteMs, Clock::time_point start) {
+long Drain(int fd, int settleMs, double* firstByteMs, double* lastByteMs, Clock::time_point start,
+           Answerer& answerer) {
     long total = 0;
     char buf[65536];
     *firstByteMs = *lastByteMs = 0;
@@ -81,6 +109,7 @@ long Drain(int fd, int settleMs, double* firstByteMs, double* lastByteMs, Clock:
         if (r <= 0) break;
         ssize_t n = read(fd, buf, sizeof buf);
         if (n <= 0) break;
+        answerer.Saw(fd, buf, size_t(n));
         if (total == 0) {
             *firstByteMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         }
@@ -92,7 +121,8 @@ long Drain(int fd, int settleMs, double* firstByteMs, double* lastByteMs, Clock:
 }
 
 // Start-up to exit with the keys typed as soon as the command shows anything.
-int RunOnce(int master, pid_t pid, const std::string& keys, Clock::time_point start) {
+int RunOnce(int master, pid_t pid, const std::string& keys, Clock::time_point start,
+            Answerer& answerer) {
     char buf[65536];
     bool sent = false;
     for (;;) {
@@ -101,6 +131,7 @@ int RunOnce(int master, pid_t pid, const std::string& keys, Clock::time_point st
         if (r <= 0) break;
         ssize_t n = read(master, buf, sizeof buf);
         if (n <= 0) break;  // EIO once the command has gone
+        answerer.Saw(master, buf, size_t(n));
         if (!sent) {
             sent = true;
             if (!keys.empty() && write(master, keys.data(), keys.size()) < 0) break;
@@ -118,7 +149,7 @@ int RunOnce(int master, pid_t pid, const std::string& keys, Clock::time_point st
 
 int main(int argc, char** argv) {
     std::string term = "xterm-256color", steps, shim, once;
-    bool runOnce = false;
+    bool runOnce = false, kitty = false;
     int settle = 150;
     int i = 1;
     for (; i < argc; ++i) {
@@ -129,6 +160,8 @@ int main(int argc, char** argv) {
             settle = std::atoi(argv[++i]);
         else if (a == "--steps" && i + 1 < argc)
             steps = argv[++i];
+        else if (a == "--kitty")
+            kitty = true;
         else if (a == "--shim" && i + 1 < argc)
             shim = argv[++i];
         else if (a == "--once" && i + 1 < argc) {
@@ -140,8 +173,9 @@ int main(int argc, char** argv) {
         }
     }
     if (i >= argc) {
-        std::fprintf(stderr,
-                     "usage: pty_driver [--term T] [--settle MS] [--shim SO] --steps S -- cmd\n");
+        std::fprintf(
+            stderr,
+            "usage: pty_driver [--term T] [--settle MS] [--shim SO] [--kitty] --steps S -- cmd\n");
         return 2;
     }
     char logName[] = "/tmp/orvik-writes-XXXXXX";
@@ -162,8 +196,9 @@ int main(int argc, char** argv) {
         execvp(argv[i], argv + i);
         _exit(127);
     }
+    Answerer answerer(kitty);
     if (runOnce) {
-        int rc = RunOnce(master, pid, once, born);
+        int rc = RunOnce(master, pid, once, born, answerer);
         unlink(logName);
         return rc;
     }
@@ -181,7 +216,7 @@ int main(int argc, char** argv) {
         auto start = Clock::now();
         if (!keys.empty() && write(master, keys.data(), keys.size()) < 0) break;
         double firstMs = 0, lastMs = 0;
-        long bytes = Drain(master, settle, &firstMs, &lastMs, start);
+        long bytes = Drain(master, settle, &firstMs, &lastMs, start, answerer);
         Counts now = ReadLog(logName);
         std::printf("%-24s %10ld %8ld %10.1f %10.1f\n", name.c_str(), bytes,
                     now.calls - before.calls, firstMs, lastMs);

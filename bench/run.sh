@@ -37,7 +37,7 @@ for term in xterm-256color linux; do
     sum() { echo $(( $(got "$1" 2) + $(got "$2" 2) )); }
     isum() { echo $(( $(ideal "$1" $col) + $(ideal "$2" $col) )); }
     row "bytes: cursor bar moved one line [$term]" "$(got down 2)" "$(ideal down $col)" "<= 1.25x" B
-    row "bytes: one list line rewritten [$term]" "$(got line 2)" "$(ideal line $col)" "<= 1.5x" B
+    row "bytes: one list line rewritten [$term]" "$(got line 2)" "$(ideal line $col)" "<= 1.0x" B
     row "bytes: list scrolled one line [$term]" "$(got scroll 2)" "$(ideal scroll $col)" "<= 1.0x" B
     row "bytes: prompt box shown+removed [$term]" "$(sum prompt unprompt)" "$(isum prompt unprompt)" "<= 1.3x" B
     row "bytes: help pop-up shown+removed [$term]" "$(sum help unhelp)" "$(isum help unhelp)" "<= 1.3x" B
@@ -54,6 +54,12 @@ for i in $(seq 1 15); do esc_steps+=";menu=$f10;esc=\e"; done
 fresh
 (cd "$work" && "$tools/pty_driver" --term xterm-256color --settle 100 --steps "$esc_steps" -- ./orvik) >"$work/esc" 2>&1
 row "Esc to action (median of 15)" "$(awk '$1=="esc" {print $4}' "$work/esc" | median)" "" "<= 30 ms" ms
+# The same where the terminal speaks the keyboard protocol: Esc comes as a whole sequence.
+fresh
+(cd "$work" && "$tools/pty_driver" --term xterm-256color --kitty --settle 100 \
+    --steps "${esc_steps//\\e/\\e[27u}" -- ./orvik) >"$work/esc.kitty" 2>&1
+row "Esc to action, keyboard protocol (median of 15)" \
+    "$(awk '$1=="esc" {print $4}' "$work/esc.kitty" | median)" "" "<= 1 ms" ms
 
 # Start-up, the first frame and quitting (F10, q) with 250 items, against the bare ncurses program.
 : >"$work/orvik.runs"; : >"$work/bare.runs"
@@ -72,7 +78,7 @@ row "peak resident memory (median of $runs)" \
     --benchmark_report_aggregates_only=true >"$work/gbench.csv" 2>"$work/gbench.err"
 gb() { awk -F, -v n="\"$1_median\"" '$1==n {print $'"$2"'}' "$work/gbench.csv"; }
 us() { awk -v t="$(gb "$1" 3)" 'BEGIN {if (t=="") print "n/a"; else printf "%.1f", t/1000}'; }
-row "load 250 items" "$(us BM_OrvikLoad)" "$(us BM_RawRead)" "" us
+row "load 250 items" "$(us BM_OrvikLoad)" "$(us BM_RawRead)" "<= 1.5x" us
 row "save 250 items, no flush to disk" "$(us BM_OrvikSave/fsync:0)" "$(us BM_RawWrite/fsync:0)" "<= 1.5x" us
 row "save 250 items, flushed to disk" "$(us BM_OrvikSave/fsync:1)" "$(us BM_RawWrite/fsync:1)" "" us
 row "keys per second, whole program (scripted)" \

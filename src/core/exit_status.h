@@ -5,7 +5,7 @@ enum ExitStatus : int {
     ExitOk = 0,
     ExitDisplay = 1,      // the display cannot be used; also the out-of-heap report
     ExitStartFailed = 2,  // the inventory could not be loaded
-    ExitUsage = 2,        // an unknown option or argument
+    ExitUsage = 2,        // a wrong option or argument, or a named configuration unreadable
     ExitInternal = 3,     // an internal abnormal termination
     ExitConfigMemory = 255,
 };

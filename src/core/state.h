@@ -1,5 +1,6 @@
 // The inventory tables and the state several screens share, in one object a test can replace.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -56,8 +57,13 @@ struct AppState {
 
     // Held whole: Linux paths are often longer than the original 80 characters.
     std::string programPath;
-    char inventoryPath[39] = {};
-    char printPath[39] = {};
+    // Composed names are held whole, as long as the system takes a path.
+    char inventoryPath[PATH_MAX] = {};
+    char printPath[PATH_MAX] = {};
+    // From the command line, empty when not given: the configuration file to read instead of
+    // searching, and the inventory file used exactly as named.
+    std::string configOption;
+    std::string inventoryOption;
     FileIdentity inventoryIdentity;
     // The run's first successful save has happened (and kept the file as loaded as the backup).
     bool savedThisRun = false;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <iterator>
 
 #include "core/state.h"
 #include "core/stock.h"
@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "ui/cmdbar.h"
 #include "ui/help.h"
+#include "ui/list_window.h"
 #include "ui/promptbox.h"
 
 namespace {
@@ -124,13 +125,6 @@ const CommandBarEntry kInventoryBar[10] = {
     {ScanF8, "UnDel", UndeleteItem},
     {ScanF9, " Shop", GoShopping},
     {ScanF10, "Menu", ShowInventoryMenu},
-};
-
-struct BarOwner {
-    void operator()(CommandBar* bar) const {
-        state.inventory.bar = nullptr;
-        CommandBarFree(bar);
-    }
 };
 
 }  // namespace
@@ -337,56 +331,14 @@ void SortInventory() {
 }
 
 int16_t InventoryKey(KeyWord key) {
-    bool open = state.inventory.locatingOpen;
-    int16_t code = BarKeepRunning;
-    switch (KeyScan(key)) {
-        case ScanMinus:
-            return open ? LocateKey(key) : DecreaseQuantity();
-        case ScanEquals:
-            return open ? LocateKey(key) : IncreaseQuantity();
-        case ScanLeft:
-            return open ? LocateKey(key) : DecreaseQuantity();
-        case ScanRight:
-            return open ? LocateKey(key) : IncreaseQuantity();
-        case ScanEnter:
-            return open ? LocateKey(key) : NextListedItem();
-        case ScanSpace:
-            return open ? LocateKey(key) : ToggleListed();
-        case ScanDel:
-            return open ? LocateKey(key) : DeleteItem();
-        case ScanIns:
-            return UndeleteItem();
-        case ScanTab:
-            code = (ShiftState() & ShiftEither) ? PreviousListedItem() : NextListedItem();
-            break;
-        case ScanHome:
-            code = CursorHome();
-            break;
-        case ScanUp:
-            code = CursorUp();
-            break;
-        case ScanPgUp:
-            code = PageUp();
-            break;
-        case ScanEnd:
-            code = CursorEnd();
-            break;
-        case ScanDown:
-            code = CursorDown();
-            break;
-        case ScanPgDn:
-            code = PageDown();
-            break;
-        default:
-            return LocateKey(key);
-    }
-    CloseLocatingBox();
-    return code;
+    static const ListKeyCommand kKeys[] = {
+        {ScanMinus, DecreaseQuantity}, {ScanEquals, IncreaseQuantity}, {ScanLeft, DecreaseQuantity},
+        {ScanRight, IncreaseQuantity}, {ScanEnter, NextListedItem},    {ScanSpace, ToggleListed},
+        {ScanDel, DeleteItem},         {ScanIns, UndeleteItem, true},
+    };
+    return ListWindowKey(InventoryListWindow(), key, kKeys, int(std::size(kKeys)));
 }
 
 int RunInventoryBar() {
-    std::unique_ptr<CommandBar, BarOwner> bar(
-        CommandBarCreate(kInventoryBar, 18, 0x70, InventoryKey));
-    state.inventory.bar = bar.get();
-    return CommandBarRun(bar.get());
+    return CommandBarRunScreen(kInventoryBar, InventoryKey, state.inventory.bar);
 }

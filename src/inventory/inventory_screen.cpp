@@ -4,15 +4,11 @@
 #include "core/stock.h"
 #include "inventory/inventory_commands.h"
 #include "inventory/inventory_display.h"
+#include "ui/list_window.h"
 #include "ui/screen_frame.h"
 #include "ui/screen_view.h"
 
 namespace {
-
-// The Locating box never outlives the screen, however the screen is left.
-struct LocatingBoxCloser {
-    ~LocatingBoxCloser() { CloseLocatingBox(); }
-};
 
 const ScreenView kInventoryView = {
     DrawListLines,
@@ -30,7 +26,7 @@ const ScreenView& InventoryScreenView() {
 }
 
 int EnterInventoryScreen() {
-    LocatingBoxCloser closer;
+    LocatingBoxGuard guard(InventoryListWindow());
     BlankHeaderRows();
     DrawInventoryHeader();
     BlankListWindow(uint8_t(state.AttrOffList));

@@ -91,10 +91,10 @@ void ConsoleClose() {
 
 void ScreenWrite(int row, int col, const uint8_t* bytes, int count, int mode) {
     int start = Offset(row, col) - (mode == 1 ? 1 : 0);
-    for (int i = 0; i < count; ++i) {
-        int at = start + i;
-        if (at >= 0 && at < kScreenBytes) console.image[at] = bytes[i];
-    }
+    // The part inside the image, in one copy: the meter redraws its bar for every record read.
+    int first = start < 0 ? -start : 0;
+    int end = count < kScreenBytes - start ? count : kScreenBytes - start;
+    if (first < end) std::memcpy(console.image + start + first, bytes + first, size_t(end - first));
 }
 
 void ScreenRead(uint8_t* bytes, int row, int col, int count) {

@@ -132,6 +132,78 @@ DecodeStep PlainByte(uint8_t b, int consoleShift) {
     return KeyStep(1, MakeKey(scan, b));
 }
 
+// The keypad's own keys in the keyboard protocol (codes 57399 on), as the legacy keypad gives
+// them: digits and operators typed, the rest as the cursor keys.
+DecodeStep ProtocolKeypad(size_t used, int code) {
+    static constexpr std::string_view kTyped = "0123456789./*-+\r=,";
+    static constexpr KeyWord kMoves[] = {
+        MakeKey(ScanLeft, 0), MakeKey(ScanRight, 0), MakeKey(ScanUp, 0),   MakeKey(ScanDown, 0),
+        MakeKey(ScanPgUp, 0), MakeKey(ScanPgDn, 0),  MakeKey(ScanHome, 0), MakeKey(ScanEnd, 0),
+        MakeKey(ScanIns, 0),  MakeKey(ScanDel, 0),
+    };
+    size_t at = size_t(code - 57399);
+    if (at < kTyped.size()) {
+        DecodeStep step = PlainByte(uint8_t(kTyped[at]), -1);
+        step.consumed = used;
+        return step;
+    }
+    at -= kTyped.size();
+    return at < std::size(kMoves) ? KeyStep(used, kMoves[at]) : Refuse(used);
+}
+
+// CSI code ; modifier u: a key of the keyboard protocol's "disambiguate" mode, given the key
+// word a legacy terminal's bytes for the same key give.
+DecodeStep ProtocolKey(size_t used, int code, int modifier) {
+    int m = modifier > 1 ? (modifier - 1) & ~(64 | 128) : 0;  // Caps and Num Lock say nothing
+    bool shift = m & 1, alt = m & 2, ctrl = m & 4;
+    uint8_t bits = uint8_t((shift ? ShiftLeft : 0) | (alt ? ShiftAlt : 0));
+    switch (code) {
+        case 27:
+            return KeyStep(used, MakeKey(ScanEsc, 0x1B), bits);
+        case 13:
+            return KeyStep(used, MakeKey(ScanEnter, alt ? 0 : 0x0D), bits);
+        case 9:
+            return KeyStep(used, MakeKey(ScanTab, shift || alt ? 0 : 0x09), bits);
+        case 8:
+        case 127:
+            return KeyStep(used, MakeKey(ScanBackspace, alt ? 0 : 0x08), bits);
+        default:
+            break;
+    }
+    if (code >= 57399) return ProtocolKeypad(used, code);
+    if (code >= 0xE000 && code <= 0xF8FF) return Refuse(used);  // keys the program has no use for
+    if (alt) {
+        // As Esc and the key: digits stand for the function keys, the rest keep only their key.
+        if (code >= '1' && code <= '9') return KeyStep(used, FunctionKey(code - '0'));
+        if (code == '0') return KeyStep(used, FunctionKey(10));
+        uint8_t scan = code < 0x80 ? UsScanCodeOf(uint8_t(code)) : 0;
+        if (code >= 'A' && code <= 'Z') bits |= ShiftLeft;
+        return scan ? KeyStep(used, MakeKey(scan, 0), bits) : Refuse(used);
+    }
+    DecodeStep step;
+    if (ctrl) {
+        // The control character the key gives in a legacy terminal.
+        if (code == ' ' || code == '2' || code == '@') {
+            step = PlainByte(0x00, -1);
+        } else if ((code >= 'a' && code <= 'z') || (code >= '[' && code <= '_') ||
+                   (code >= 'A' && code <= 'Z')) {
+            uint8_t byte = uint8_t(code & 0x1F);
+            if (byte == uint8_t(kEsc)) return KeyStep(used, MakeKey(ScanEsc, 0x1B));
+            step = PlainByte(byte, -1);
+        } else {
+            return Refuse(used);
+        }
+    } else if (code < 0x80) {
+        step = PlainByte(uint8_t(shift && code >= 'a' && code <= 'z' ? code - 32 : code), -1);
+    } else {
+        int c = UnicodeToCp437(char32_t(code));
+        if (c < 0) return Refuse(used);
+        step = KeyStep(used, MakeKey(0, uint8_t(c)));
+    }
+    step.consumed = used;
+    return step;
+}
+
 // Pre: input starts with "\x1b[". Parses parameters up to the final byte.
 DecodeStep ControlSequence(std::string_view in, bool timedOut) {
     size_t i = 2;
@@ -142,15 +214,18 @@ DecodeStep ControlSequence(std::string_view in, bool timedOut) {
         if (c >= 'A' && c <= 'E') return KeyStep(4, FunctionKey(c - 'A' + 1));
         return Refuse(4);
     }
+    // A private marker opens the terminal's answers; keys come without one.
+    char marker = in.size() > 2 && in[2] >= '<' && in[2] <= '?' ? in[2] : 0;
+    if (marker) ++i;
     std::vector<int> params{0};
     for (; i < in.size(); ++i) {
         char c = in[i];
         if (c >= '0' && c <= '9') {
-            if (params.back() < 10000) params.back() = params.back() * 10 + (c - '0');
+            if (params.back() < 100000) params.back() = params.back() * 10 + (c - '0');
         } else if (c == ';' || c == ':') {
             params.push_back(0);
         } else if (c >= 0x20 && c <= 0x3F) {
-            // Private markers and intermediates: none of the keys here uses them.
+            // Intermediates: none of the keys here uses them.
         } else {
             break;
         }
@@ -164,6 +239,10 @@ DecodeStep ControlSequence(std::string_view in, bool timedOut) {
     char final = in[i];
     size_t used = i + 1;
     if (uint8_t(final) < 0x40 || uint8_t(final) > 0x7E) return Refuse(i);  // not a sequence
+    if (marker == '?' && final == 'u') return {DecodeStep::KeyboardFlags, used, {0, 0}, params[0]};
+    if (marker == '?' && final == 'c') return {DecodeStep::DeviceAttributes, used, {0, 0}};
+    if (marker) return Refuse(used);
+    if (final == 'u') return ProtocolKey(used, params[0], params.size() >= 2 ? params[1] : 0);
     uint8_t shift = ShiftFromModifier(params.size() >= 2 ? params[1] : 0);
     if (final == 'Z') return KeyStep(used, MakeKey(ScanTab, 0), uint8_t(shift | ShiftLeft));
     if (final == '~') {

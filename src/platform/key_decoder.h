@@ -28,10 +28,16 @@ struct DecodeStep {
         NeedMore,  // the bytes may be the start of a longer sequence: wait for more
         Refused,   // bytes that give no key the program knows (the caller beeps)
         Suspend,   // Ctrl-Z
+        // Answers of the terminal, not keys: the keyboard protocol's flags (in `flags`), which
+        // only a terminal speaking that protocol sends, and the primary device attributes,
+        // which every terminal sends and which end the wait for the first.
+        KeyboardFlags,
+        DeviceAttributes,
     };
     Kind kind;
     size_t consumed;  // bytes of the input this step used up; 0 only with NeedMore
     KeyEvent event;
+    int flags = 0;
 };
 
 // Decodes the first key in `input` (not empty). `timedOut` says that no further byte came within
@@ -40,6 +46,13 @@ struct DecodeStep {
 // (ShiftBits), or -1 where the terminal cannot tell.
 DecodeStep DecodeInput(std::string_view input, const DecoderSetup& setup, bool timedOut,
                        int consoleShift = -1);
+
+// What the program sends to learn whether the terminal speaks the keyboard protocol: the
+// protocol's query, then a device-attributes request that every terminal answers.
+inline constexpr std::string_view kKeyboardQuery = "\x1b[?u\x1b[c";
+// Pushes the protocol's "disambiguate escape codes" mode, and pops it again.
+inline constexpr std::string_view kKeyboardPush = "\x1b[>1u";
+inline constexpr std::string_view kKeyboardPop = "\x1b[<u";
 
 // The escape delay in milliseconds: ESCDELAY from the environment when it holds a sensible
 // number, short otherwise.

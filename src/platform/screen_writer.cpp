@@ -3,6 +3,7 @@
 #include <term.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/cp437.h"
 
@@ -17,6 +18,39 @@ std::string Param(const std::string& cap, int a, int b = 0) {
 
 bool PlainAscii(uint8_t c) {
     return c >= 0x20 && c < 0x7F;
+}
+
+// Length of the "ESC [ params m" at the start of s, 0 when s does not start with one.
+size_t SgrLength(std::string_view s) {
+    if (s.size() < 3 || s[0] != '\x1b' || s[1] != '[') return 0;
+    for (size_t i = 2; i < s.size(); ++i) {
+        if (s[i] == 'm') return i + 1;
+        if ((s[i] < '0' || s[i] > '9') && s[i] != ';') return 0;
+    }
+    return 0;
+}
+
+// Appends text, joining runs of SGR sequences into one ("\e[30m\e[47m" -> "\e[30;47m"): the
+// colour changes of most updates cost a quarter less.
+void AppendJoiningSgr(std::string_view text, std::string& out) {
+    std::string params;
+    int run = 0;
+    for (size_t i = 0; i <= text.size();) {
+        size_t n = i < text.size() ? SgrLength(text.substr(i)) : 0;
+        if (n == 0) {
+            if (run > 0) out += run == 1 && params == "0" ? "\x1b[m" : "\x1b[" + params + "m";
+            params.clear();
+            run = 0;
+            if (i < text.size()) out += text[i];
+            ++i;
+            continue;
+        }
+        std::string_view p = text.substr(i + 2, n - 3);
+        if (run > 0) params += ';';
+        params += p.empty() ? std::string_view("0") : p;  // an empty list means 0
+        ++run;
+        i += n;
+    }
 }
 
 }  // namespace
@@ -154,16 +188,18 @@ void ScreenWriter::SetStyle(uint8_t attr, std::string& out) {
     Style target{s.foreground, s.background, s.bold, s.reverse};
     if (styleKnown_ && target == style_) return;
     Style now = style_;
+    std::string change;
     if (!styleKnown_ || (now.bold && !target.bold) || (now.reverse && !target.reverse)) {
         // Not every terminal's reset leaves the line-drawing set, so that is left first.
-        SetAlternate(false, out);
-        out += Param(t_.sgr0, 0);
+        SetAlternate(false, change);
+        change += Param(t_.sgr0, 0);
         now = Style{-1, -1, false, false};
     }
-    if (target.bold && !now.bold) out += Param(t_.bold, 0);
-    if (target.reverse && !now.reverse) out += Param(t_.rev, 0);
-    if (target.fg >= 0 && target.fg != now.fg) out += Param(t_.setaf, target.fg);
-    if (target.bg >= 0 && target.bg != now.bg) out += Param(t_.setab, target.bg);
+    if (target.bold && !now.bold) change += Param(t_.bold, 0);
+    if (target.reverse && !now.reverse) change += Param(t_.rev, 0);
+    if (target.fg >= 0 && target.fg != now.fg) change += Param(t_.setaf, target.fg);
+    if (target.bg >= 0 && target.bg != now.bg) change += Param(t_.setab, target.bg);
+    AppendJoiningSgr(change, out);
     style_ = target;
     styleKnown_ = true;
 }
@@ -248,10 +284,11 @@ void ScreenWriter::Update(const uint8_t* image, int x, int y, int shape, std::st
     if (visibility != visibility_) {
         if (visibility == 0) {
             out += Param(t_.civis, 0);
-        } else if (visibility == 2 && !t_.cvvis.empty()) {
-            out += Param(t_.cvvis, 0);
         } else {
-            out += Param(t_.cnorm, 0);
+            // The very visible form only adds to the normal one: on screen and tmux it does
+            // not undo the hidden cursor by itself.
+            if (visibility_ != 1) out += Param(t_.cnorm, 0);
+            if (visibility == 2) out += Param(t_.cvvis, 0);
         }
         visibility_ = visibility;
     }

@@ -23,6 +23,7 @@
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/screen_writer.h"
+#include "platform/terminal_strings.h"
 
 namespace {
 
@@ -62,46 +63,6 @@ std::vector<KeySequence> TerminfoKeys() {
         if (bytes.size() >= 2 && bytes[0] == 0x1B) out.push_back({bytes, cap.key, cap.shift});
     }
     return out;
-}
-
-// What the screen writer needs of the terminal, read once the terminal library knows it.
-TerminalStrings StringsOfTerminal(bool utf8, ColourDepth depth) {
-    TerminalStrings t;
-    auto raw = [](const char* cap) {
-        const char* s = tigetstr(const_cast<char*>(cap));
-        return (!s || s == reinterpret_cast<const char*>(-1)) ? std::string() : std::string(s);
-    };
-    t.cup = raw("cup");
-    t.hpa = raw("hpa");
-    t.cuf = raw("cuf");
-    t.cuf1 = raw("cuf1");
-    t.cr = raw("cr");
-    t.csr = raw("csr");
-    t.ind = raw("ind");
-    t.ri = raw("ri");
-    t.ech = raw("ech");
-    t.sgr0 = raw("sgr0");
-    t.bold = raw("bold");
-    t.rev = raw("rev");
-    t.setaf = raw("setaf");
-    t.setab = raw("setab");
-    t.civis = raw("civis");
-    t.cnorm = raw("cnorm");
-    t.cvvis = raw("cvvis");
-    t.smacs = raw("smacs");
-    t.rmacs = raw("rmacs");
-    std::string pairs = raw("acsc");
-    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-        t.acs[uint8_t(pairs[i]) & 0x7F] = pairs[i + 1];
-    }
-    t.backColourErase = tigetflag(const_cast<char*>("bce")) > 0;
-    // Set for the size in use: only on a terminal of exactly 80x25 can that cell scroll it.
-    t.lastCellScrolls =
-        tigetflag(const_cast<char*>("am")) > 0 && tigetflag(const_cast<char*>("xenl")) <= 0;
-    t.utf8 = utf8;
-    // Without both colour strings the screen is drawn as on a monochrome terminal.
-    t.depth = t.setaf.empty() || t.setab.empty() ? ColourDepth::None : depth;
-    return t;
 }
 
 // Writes all of text to the terminal in as few calls as it takes.
@@ -160,6 +121,9 @@ class TerminalBackend : public Backend {
     enum class Wait { Bytes, Timeout, Notice };
 
     Wait WaitForInput(int timeoutMs);
+    bool DecodePending(bool timedOut);
+    void SetKeyboardMode(bool on);
+    void SettleReplies();
     void HandleNotices();
     void Suspend();
     void Resized();
@@ -176,6 +140,11 @@ class TerminalBackend : public Backend {
     DecoderSetup setup_;
     std::string pending_;
     std::deque<KeyEvent> keys_;
+    // The keyboard protocol: asked about at start; its "disambiguate" mode is pushed while the
+    // screen is up, once the terminal has said that it speaks it.
+    bool keyboardSpoken_ = false;
+    bool keyboardPushed_ = false;
+    bool awaitingAttributes_ = false;
 
     uint8_t image_[kScreenBytes] = {};
     bool haveImage_ = false;
@@ -189,7 +158,8 @@ class TerminalBackend : public Backend {
 };
 
 std::string TerminalBackend::ResetText() const {
-    std::string text = TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx");
+    std::string text = keyboardPushed_ ? std::string(kKeyboardPop) : std::string();
+    text += TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx");
     std::string rmcup = TerminfoString("rmcup");
     if (!rmcup.empty()) {
         text += rmcup;
@@ -216,8 +186,10 @@ bool TerminalBackend::Open() {
     int found = 0;
     TERMINAL* probe = nullptr;
     if (setupterm(nullptr, STDOUT_FILENO, &found) == OK) probe = cur_term;
+    // A terminal that cannot show the screen is refused before anything is sent to it.
+    bool drawable = probe && TerminalCanDraw();
     if (probe) del_curterm(probe);
-    screen_ = probe ? newterm(nullptr, stdout, stdin) : nullptr;
+    screen_ = drawable ? newterm(nullptr, stdout, stdin) : nullptr;
     if (!screen_) {
         if (GuardBegin()) GuardEnd();
         return false;
@@ -239,7 +211,10 @@ bool TerminalBackend::Open() {
     }
     setup_.sequences = TerminfoKeys();
     linuxConsole_ = LinuxConsoleShift() >= 0;
-    strings_ = StringsOfTerminal(utf8_, depth_);
+    strings_ = ReadTerminalStrings(utf8_, depth_);
+    // The answers are read with the keys; until they come, Esc waits the escape delay.
+    WriteOut(std::string(kKeyboardQuery));
+    awaitingAttributes_ = true;
     Resized();
     return true;
 }
@@ -247,6 +222,8 @@ bool TerminalBackend::Open() {
 void TerminalBackend::Close() {
     GuardFinishIfEnding();
     if (!screen_) return;
+    SetKeyboardMode(false);
+    SettleReplies();
     HandOver();
     if (GuardBegin()) {
         endwin();
@@ -328,6 +305,8 @@ void TerminalBackend::Resized() {
         strings_.lastCellScrolls && rows == kScreenRows && cols == kScreenCols;
     writer_ = std::make_unique<ScreenWriter>(strings);
     clearok(curscr, TRUE);
+    // The notice gives the terminal's keys back as it found them, as a way out would.
+    SetKeyboardMode(!tooSmall_);
     if (tooSmall_) {
         ShowSizeNotice(rows, cols);
     } else {
@@ -338,6 +317,7 @@ void TerminalBackend::Resized() {
 }
 
 void TerminalBackend::Suspend() {
+    SetKeyboardMode(false);
     HandOver();
     if (GuardBegin()) {
         endwin();
@@ -348,6 +328,50 @@ void TerminalBackend::Suspend() {
     GuardTerminal(kInputFd, ResetText());
     reset_prog_mode();
     Resized();
+}
+
+// Pushes the protocol's mode (when the terminal speaks it) or pops it. The signal path's reset
+// text pops it from before the push until after the pop: a second pop does no harm.
+void TerminalBackend::SetKeyboardMode(bool on) {
+    if (GuardEnding()) return;  // the terminal has been given back already
+    on = on && keyboardSpoken_;
+    if (on == keyboardPushed_) return;
+    if (on) {
+        keyboardPushed_ = true;
+        GuardSetResetText(ResetText());
+        WriteOut(std::string(kKeyboardPush));
+    } else {
+        WriteOut(std::string(kKeyboardPop));
+        keyboardPushed_ = false;
+        GuardSetResetText(ResetText());
+    }
+}
+
+// An answer still on its way would land in the shell's input once the program has gone: it is
+// waited for a moment and dropped with whatever was typed after the last key.
+void TerminalBackend::SettleReplies() {
+    constexpr int kWaitMs = 100;
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (awaitingAttributes_) {
+        DecodeStep step = DecodeInput(pending_, setup_, false);
+        if (step.kind == DecodeStep::DeviceAttributes) awaitingAttributes_ = false;
+        if (step.kind != DecodeStep::NeedMore) {
+            pending_.erase(0, step.consumed > 0 ? step.consumed : 1);
+            continue;
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long left = kWaitMs - ((now.tv_sec - start.tv_sec) * 1000L +
+                               (now.tv_nsec - start.tv_nsec) / 1000000L);
+        pollfd p{kInputFd, POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, int(left)) <= 0) break;
+        char buf[256];
+        ssize_t got = read(kInputFd, buf, sizeof buf);
+        if (got <= 0) break;
+        pending_.append(buf, size_t(got));
+    }
+    pending_.clear();
 }
 
 void TerminalBackend::HandleNotices() {
@@ -391,28 +415,41 @@ KeyEvent TerminalBackend::NextKey() {
             WaitForInput(-1);
             continue;
         }
-        int shift = linuxConsole_ ? LinuxConsoleShift() : -1;
-        DecodeStep step = DecodeInput(pending_, setup_, false, shift);
-        if (step.kind == DecodeStep::NeedMore) {
-            Wait w = WaitForInput(escDelayMs_);
-            if (w != Wait::Timeout) continue;
-            step = DecodeInput(pending_, setup_, true, shift);
-        }
-        pending_.erase(0, step.consumed > 0 ? step.consumed : 1);
-        switch (step.kind) {
-            case DecodeStep::Key:
-                keys_.push_back(step.event);
-                break;
-            case DecodeStep::Refused:
-                Bell();
-                break;
-            case DecodeStep::Suspend:
-                Suspend();
-                break;
-            case DecodeStep::NeedMore:
-                break;
+        // An unfinished sequence gets the escape delay to complete; a terminal speaking the
+        // keyboard protocol sends Esc as a whole sequence, so it never waits.
+        if (!DecodePending(false) && WaitForInput(escDelayMs_) == Wait::Timeout) {
+            DecodePending(true);
         }
     }
+}
+
+// Acts on the first key or answer in the pending bytes; false when they may be unfinished.
+bool TerminalBackend::DecodePending(bool timedOut) {
+    int shift = linuxConsole_ ? LinuxConsoleShift() : -1;
+    DecodeStep step = DecodeInput(pending_, setup_, timedOut, shift);
+    if (step.kind == DecodeStep::NeedMore) return false;
+    pending_.erase(0, step.consumed > 0 ? step.consumed : 1);
+    switch (step.kind) {
+        case DecodeStep::Key:
+            keys_.push_back(step.event);
+            break;
+        case DecodeStep::Refused:
+            Bell();
+            break;
+        case DecodeStep::Suspend:
+            Suspend();
+            break;
+        case DecodeStep::KeyboardFlags:
+            keyboardSpoken_ = true;
+            SetKeyboardMode(!tooSmall_);
+            break;
+        case DecodeStep::DeviceAttributes:
+            awaitingAttributes_ = false;
+            break;
+        case DecodeStep::NeedMore:
+            break;
+    }
+    return true;
 }
 
 void TerminalBackend::Sleep(int seconds) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "core/shop_totals.h"
 #include "core/state.h"
@@ -13,6 +14,7 @@
 #include "shop/shop_figures.h"
 #include "ui/cmdbar.h"
 #include "ui/help.h"
+#include "ui/list_window.h"
 #include "ui/promptbox.h"
 
 namespace {
@@ -310,46 +312,10 @@ int16_t ShopDone() {
 }
 
 int16_t ShopKeyHandler(KeyWord key) {
-    bool open = Shop().shopLocatingOpen;
-    switch (KeyScan(key)) {
-        case ScanMinus:
-            return open ? ShopLocateKey(key) : ShopQuantityDown();
-        case ScanEquals:
-            return open ? ShopLocateKey(key) : ShopQuantityUp();
-        case ScanTab:
-            CloseShopLocatingBox();
-            return (ShiftState() & ShiftEither) != 0 ? PreviousUnboughtItem() : NextUnboughtItem();
-        case ScanEnter:
-            return open ? ShopLocateKey(key) : NextUnboughtItem();
-        case ScanSpace:
-            return open ? ShopLocateKey(key) : ShopToggleBought();
-        case ScanLeft:
-            return open ? ShopLocateKey(key) : ShopQuantityDown();
-        case ScanRight:
-            return open ? ShopLocateKey(key) : ShopQuantityUp();
-        case ScanDel:
-            return open ? ShopLocateKey(key) : ShopRemove();
-        case ScanHome:
-            CloseShopLocatingBox();
-            return ShopCursorHome();
-        case ScanUp:
-            CloseShopLocatingBox();
-            return ShopCursorUp();
-        case ScanPgUp:
-            CloseShopLocatingBox();
-            return ShopPageUp();
-        case ScanEnd:
-            CloseShopLocatingBox();
-            return ShopCursorEnd();
-        case ScanDown:
-            CloseShopLocatingBox();
-            return ShopCursorDown();
-        case ScanPgDn:
-            CloseShopLocatingBox();
-            return ShopPageDown();
-        case ScanIns:
-            return ShopUnRemove();
-        default:
-            return ShopLocateKey(key);
-    }
+    static const ListKeyCommand kKeys[] = {
+        {ScanMinus, ShopQuantityDown}, {ScanEquals, ShopQuantityUp},  {ScanEnter, NextUnboughtItem},
+        {ScanSpace, ShopToggleBought}, {ScanLeft, ShopQuantityDown},  {ScanRight, ShopQuantityUp},
+        {ScanDel, ShopRemove},         {ScanIns, ShopUnRemove, true},
+    };
+    return ListWindowKey(ShopListWindow(), key, kKeys, int(std::size(kKeys)));
 }

@@ -6,23 +6,16 @@
 
 #include "core/shop_totals.h"
 #include "core/state.h"
+#include "core/text_format.h"
 #include "platform/console.h"
 #include "shop/shop_figures.h"
 #include "shop/shop_format.h"
-#include "ui/cmdbar.h"
-#include "ui/efield.h"
-#include "ui/textblock.h"
+#include "ui/list_window.h"
 
 namespace {
 
-constexpr int kWindowLines = 10;
-constexpr int kFirstRow = 7;
-constexpr int kLineChars = 62;
 constexpr int kAisleBytes = int(sizeof(StoreSlot::aisle));
 
-ShopScreenState& Shop() {
-    return state.shop;
-}
 const ItemRecord& Item(int i) {
     return state.items[i];
 }
@@ -30,32 +23,19 @@ const StoreSlot& Slot(int i) {
     return state.items[i].stores[state.currentStore];
 }
 
-int Upper(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-}
-
 bool IsBoughtAt(int p) {
     return p >= 0 && p < state.shopListCount && Item(state.shopList[p]).listStatus == Bought;
 }
 
-uint16_t PlainAttribute(int p) {
-    return IsBoughtAt(p) ? state.AttrOffList : state.AttrOnList;
+uint8_t PlainAttribute(int p) {
+    return uint8_t(IsBoughtAt(p) ? state.AttrOffList : state.AttrOnList);
+}
+uint8_t CursorAttribute(int p) {
+    return uint8_t(IsBoughtAt(p) ? state.AttrCursorOffList : state.AttrCursorOnList);
 }
 
-void WriteCells(int row, const char* text, uint16_t attribute) {
-    uint8_t cells[kLineChars * 2];
-    for (int c = 0; c < kLineChars; ++c) {
-        cells[2 * c] = uint8_t(text[c]);
-        cells[2 * c + 1] = uint8_t(attribute);
-    }
-    ScreenWrite(row, 2, cells, kLineChars * 2, 0);
-}
-
-void BlankWindowLine(int k) {
-    char blanks[kLineChars + 1];
-    std::memset(blanks, ' ', kLineChars);
-    blanks[kLineChars] = '\0';
-    WriteCells(kFirstRow + k, blanks, state.AttrOffList);
+int ListCount() {
+    return state.shopListCount;
 }
 
 // The nine cells of the price column: the line's total at this store.
@@ -80,28 +60,30 @@ void FormatPricePart(int i, char* out) {
     std::snprintf(out, 10, "  %c%6s", mark, figure);
 }
 
-void ShowLocatingBox() {
-    static const char kLine[] = "Locating:                                                     ";
-    static_assert(sizeof kLine == kLineChars + 1);
-    const char* lines[] = {kLine, nullptr};
-    Shop().locatingBlock = TextBlockCreate(5, 2, 0x07, lines);
-    TextBlockShow(Shop().locatingBlock);
-    Shop().locatingField = EditFieldCreate("", 20, 5, 12, 0x07);
-    Shop().shopLocatingOpen = true;
+void DrawEntry(int p, int k) {
+    DrawShopLine(state.shopList[p], k);
 }
 
-// First list position whose name begins with text (letters folded), -1 when none.
-int FindByPrefix(const char* text) {
-    int m = int(std::strlen(text));
-    for (int p = 0; p < state.shopListCount; ++p) {
+const ListWindow kShopWindow = {
+    &state.shop.shopCursor,
+    &state.shop.shopTop,
+    &state.shop.shopLocatingOpen,
+    &state.shop.locatingBlock,
+    &state.shop.locatingField,
+    nullptr,
+    ListCount,
+    DrawEntry,
+    PlainAttribute,
+    CursorAttribute,
+    [](int p) { return !IsBoughtAt(p); },
+    [](int p) {
         const ItemRecord& item = Item(state.shopList[p]);
-        if (FieldLength(item.name) < m) continue;
-        int k = 0;
-        while (k < m && Upper(uint8_t(item.name[k])) == Upper(uint8_t(text[k]))) ++k;
-        if (k == m) return p;
-    }
-    return -1;
-}
+        return std::string_view(item.name, size_t(FieldLength(item.name)));
+    },
+    DrawShopList,
+    [](int cursor, int count) { return cursor < 0 ? 0 : count - 1; },
+    [](int p) { state.shop.cursorItem = int16_t(state.shopList[p]); },
+};
 
 }  // namespace
 
@@ -120,7 +102,7 @@ int CompareShopEntries(int a, int b) {
     int na = FieldLength(state.items[a].name);
     int nb = FieldLength(state.items[b].name);
     for (int k = 0; k < na && k < nb; ++k) {
-        int d = Upper(uint8_t(nameA[k])) - Upper(uint8_t(nameB[k]));
+        int d = FoldCase(uint8_t(nameA[k])) - FoldCase(uint8_t(nameB[k]));
         if (d != 0) return d;
     }
     return na - nb;
@@ -140,67 +122,27 @@ void DrawShopLine(int i, int k) {
     FormatPricePart(i, price);
     bool bought = Item(i).listStatus == Bought;
     bool coupon = Item(i).manufacturerCoupon != 0 || Slot(i).storeCoupon > 0;
-    char line[kLineChars + 1];
+    char line[kListLineWidth + 1];
     std::snprintf(line, sizeof line, "%c%3s %-20s %c %-20s %4s%s", bought ? ' ' : 0x04, aisle, name,
                   coupon ? 0x13 : ' ', unit, quantity, price);
-    WriteCells(kFirstRow + k, line, bought ? state.AttrOffList : state.AttrOnList);
+    ListWindowWriteLine(kShopWindow, k, line,
+                        uint8_t(bought ? state.AttrOffList : state.AttrOnList));
 }
 
-void PaintShopLine(int p, uint16_t attribute) {
-    if (p < Shop().shopTop || p > Shop().shopTop + kWindowLines - 1) return;
-    int row = p - Shop().shopTop + kFirstRow;
-    uint8_t a = uint8_t(attribute);
-    // Mode 1 sets the attribute of the cell left of the column given.
-    for (int col = 2; col <= 63; ++col) ScreenWrite(row, col + 1, &a, 1, 1);
+const ListWindow& ShopListWindow() {
+    return kShopWindow;
 }
 
 void SelectShopLine(int p) {
-    ShopScreenState& s = Shop();
-    if (s.shopCursor < state.shopListCount)
-        PaintShopLine(s.shopCursor, PlainAttribute(s.shopCursor));
-    s.shopCursor = int16_t(p);
-    s.cursorItem = int16_t(state.shopList[p]);
-    uint16_t cursor = IsBoughtAt(p) ? state.AttrCursorOffList : state.AttrCursorOnList;
-    if (p < s.shopTop || p > s.shopTop + kWindowLines - 1) {
-        if (p == s.shopTop - 1) {
-            ScrollWindow(kFirstRow, kFirstRow + 9, 2, 63, -1);
-            s.shopTop = int16_t(p);
-            DrawShopLine(state.shopList[p], 0);
-        } else if (p == s.shopTop + kWindowLines) {
-            ScrollWindow(kFirstRow, kFirstRow + 9, 2, 63, 1);
-            ++s.shopTop;
-            DrawShopLine(state.shopList[p], 9);
-        } else {
-            s.shopTop = int16_t(p);
-            DrawShopList();
-        }
-    }
-    PaintShopLine(p, cursor);
+    ListWindowSelect(kShopWindow, p);
 }
 
 void DrawShopList() {
-    ShopScreenState& s = Shop();
-    for (int k = 0; k < kWindowLines; ++k) {
-        int p = s.shopTop + k;
-        if (p >= 0 && p < state.shopListCount) {
-            DrawShopLine(state.shopList[p], k);
-        } else {
-            BlankWindowLine(k);
-        }
-    }
-    if (state.shopListCount > 0) {
-        if (s.shopCursor >= state.shopListCount) s.shopCursor = int16_t(state.shopListCount - 1);
-        if (s.shopCursor < 0) s.shopCursor = 0;
-        SelectShopLine(s.shopCursor);
-    }
+    ListWindowDraw(kShopWindow);
 }
 
 void RedrawShopCursorLine() {
-    ShopScreenState& s = Shop();
-    if (s.shopCursor < 0 || s.shopCursor >= state.shopListCount) return;
-    int k = s.shopCursor - s.shopTop;
-    if (k >= 0 && k < kWindowLines) DrawShopLine(state.shopList[s.shopCursor], k);
-    SelectShopLine(s.shopCursor);
+    ListWindowRedrawCursorLine(kShopWindow);
 }
 
 int ShopListPosition(int item) {
@@ -243,129 +185,30 @@ void DrawShopHeader() {
 }
 
 void CloseShopLocatingBox() {
-    ShopScreenState& s = Shop();
-    CloseTypeAheadBox(s.shopLocatingOpen, s.locatingBlock, s.locatingField);
+    ListWindowCloseLocating(kShopWindow);
 }
 
 int16_t ShopCursorUp() {
-    if (state.shopListCount <= 1 || Shop().shopCursor == 0) {
-        Beep();
-    } else {
-        SelectShopLine(Shop().shopCursor - 1);
-    }
-    return BarKeepRunning;
+    return ListWindowUp(kShopWindow);
 }
-
 int16_t ShopCursorDown() {
-    if (state.shopListCount <= 1 || Shop().shopCursor >= state.shopListCount - 1) {
-        Beep();
-    } else {
-        SelectShopLine(Shop().shopCursor + 1);
-    }
-    return BarKeepRunning;
+    return ListWindowDown(kShopWindow);
 }
-
 int16_t ShopCursorHome() {
-    if (state.shopListCount == 0) {
-        Beep();
-    } else {
-        SelectShopLine(0);
-    }
-    return BarKeepRunning;
+    return ListWindowHome(kShopWindow);
 }
-
 int16_t ShopCursorEnd() {
-    if (state.shopListCount == 0) {
-        Beep();
-    } else {
-        SelectShopLine(state.shopListCount - 1);
-    }
-    return BarKeepRunning;
+    return ListWindowEnd(kShopWindow);
 }
-
 int16_t ShopPageUp() {
-    if (state.shopListCount == 0) {
-        Beep();
-    } else {
-        SelectShopLine(std::max(Shop().shopCursor - 10, 0));
-    }
-    return BarKeepRunning;
+    return ListWindowPageUp(kShopWindow);
 }
-
 int16_t ShopPageDown() {
-    int count = state.shopListCount;
-    if (count == 0) {
-        Beep();
-    } else if (count - 1 - Shop().shopCursor < 11) {
-        SelectShopLine(count - 1);
-    } else {
-        // Overshoot by one, then step back: the target lands on the window's first line.
-        SelectShopLine(Shop().shopCursor + 11);
-        SelectShopLine(Shop().shopCursor - 1);
-    }
-    return BarKeepRunning;
+    return ListWindowPageDown(kShopWindow);
 }
-
-namespace {
-
-int16_t JumpToUnbought(int step) {
-    int count = state.shopListCount;
-    if (count == 0) {
-        Beep();
-        return BarKeepRunning;
-    }
-    int cursor = Shop().shopCursor;
-    for (int n = 1; n < count; ++n) {
-        int p = ((cursor + step * n) % count + count) % count;
-        if (!IsBoughtAt(p)) {
-            SelectShopLine(p);
-            return BarKeepRunning;
-        }
-    }
-    if (IsBoughtAt(cursor)) {
-        Beep();
-    } else {
-        SelectShopLine(cursor);
-    }
-    return BarKeepRunning;
-}
-
-}  // namespace
-
 int16_t NextUnboughtItem() {
-    return JumpToUnbought(1);
+    return ListWindowJump(kShopWindow, 1);
 }
 int16_t PreviousUnboughtItem() {
-    return JumpToUnbought(-1);
-}
-
-int16_t ShopLocateKey(KeyWord key) {
-    if (state.shopListCount == 0) {
-        Beep();
-        return BarKeepRunning;
-    }
-    uint8_t scan = KeyScan(key);
-    if (scan == ScanEsc || scan == ScanEnter || scan == ScanLeft || scan == ScanRight) {
-        CloseShopLocatingBox();
-        return BarKeepRunning;
-    }
-    if (!Shop().shopLocatingOpen) {
-        uint8_t c = KeyChar(key);
-        if (c < 0x20 || c > 0x7E) {
-            Beep();
-            return BarKeepRunning;
-        }
-        ShowLocatingBox();
-    }
-    const char* text = EditFieldKey(Shop().locatingField, key);
-    int p = FindByPrefix(text ? text : "");
-    if (p >= 0) {
-        int x = WhereX(), y = WhereY();
-        SelectShopLine(p);
-        GotoXY(x, y);
-    } else {
-        Beep();
-        EditFieldKey(Shop().locatingField, MakeKey(ScanBackspace, 0));
-    }
-    return BarKeepRunning;
+    return ListWindowJump(kShopWindow, -1);
 }

@@ -5,6 +5,11 @@
 
 #include "platform/keys.h"
 
+struct ListWindow;
+
+// The shop's list window, over the shop list in aisle order.
+const ListWindow& ShopListWindow();
+
 // Column titles, header labels and figures, then RefreshShopScreen.
 void DrawShopHeader();
 // Title, header figures, aisle sort and the list.
@@ -20,8 +25,6 @@ void SortShopList();
 
 // Writes item's line on window line k (0..9).
 void DrawShopLine(int item, int k);
-// Repaints the cells of list position p, when it is in the window.
-void PaintShopLine(int p, uint16_t attribute);
 // Moves the cursor bar to list position p, scrolling or re-topping the window.
 void SelectShopLine(int p);
 void RedrawShopCursorLine();
@@ -36,5 +39,3 @@ int16_t ShopPageUp();
 int16_t ShopPageDown();
 int16_t NextUnboughtItem();
 int16_t PreviousUnboughtItem();
-// Type-ahead search on item names in list order.
-int16_t ShopLocateKey(KeyWord key);

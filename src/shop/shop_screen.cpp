@@ -1,28 +1,15 @@
 #include "shop/shop_screen.h"
 
-#include <memory>
-
 #include "core/shop_totals.h"
 #include "core/state.h"
 #include "shop/shop_commands.h"
 #include "shop/shop_display.h"
 #include "ui/cmdbar.h"
+#include "ui/list_window.h"
 #include "ui/screen_frame.h"
 #include "ui/screen_view.h"
 
 namespace {
-
-struct ShopBarDeleter {
-    void operator()(CommandBar* bar) const {
-        state.shop.bar = nullptr;
-        CommandBarFree(bar);
-    }
-};
-
-// Closes the Locating box on every way out of the screen, including an unwinding one.
-struct LocatingBoxGuard {
-    ~LocatingBoxGuard() { CloseShopLocatingBox(); }
-};
 
 const CommandBarEntry kShopBar[10] = {
     {ScanF1, " Help", ShopHelp},           {ScanF2, "Aisle", ShopEditAisle},
@@ -35,10 +22,7 @@ const CommandBarEntry kShopBar[10] = {
 const ScreenView kShopView = {DrawShopList, CloseShopLocatingBox, RetaxBoughtItems};
 
 int RunShopBar() {
-    std::unique_ptr<CommandBar, ShopBarDeleter> bar(
-        CommandBarCreate(kShopBar, 18, 0x70, ShopKeyHandler));
-    state.shop.bar = bar.get();
-    return CommandBarRun(bar.get());
+    return CommandBarRunScreen(kShopBar, ShopKeyHandler, state.shop.bar);
 }
 
 }  // namespace
@@ -48,7 +32,7 @@ const ScreenView& ShopScreenView() {
 }
 
 int EnterShopScreen() {
-    LocatingBoxGuard guard;
+    LocatingBoxGuard guard(ShopListWindow());
     ForgetPurchases();
     RebuildShopList();
     SortShopList();

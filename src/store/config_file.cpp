@@ -1,5 +1,9 @@
 #include "store/config_file.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +16,6 @@
 namespace {
 
 constexpr int kLineLimit = 255;
-constexpr size_t kPathLimit = 38;
 
 // Counts down to an injected allocation failure; 0 means none.
 int failCountdown = 0;
@@ -87,18 +90,33 @@ void ParseLine(char* raw, int lineNumber, SectionCopy& section) {
     AddConfigEntry(section.copy, keyCopy, valueCopy, lineNumber);
 }
 
-// S/Directory, a separator, S/FileName, cut at the last "." of the whole, then the extension.
-int ComposePath(const char* section, const char* extension, char (&out)[39]) {
-    std::string path = ConfigLookup(section, "Directory", "");
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-    path += ConfigLookup(section, "FileName", "SHOPLIST");
-    if (path.empty()) path = "SHOPLIST";
-    size_t dot = path.rfind('.');
-    if (dot != std::string::npos) path.erase(dot);
-    path += extension;
-    if (path.size() > kPathLimit) return 0;
+// A name the system cannot take (with its terminating zero) is refused whole.
+int StorePath(const std::string& path, char (&out)[PATH_MAX]) {
+    if (path.size() >= sizeof out) return 0;
     std::memcpy(out, path.c_str(), path.size() + 1);
     return 1;
+}
+
+int ComposePath(const char* section, const char* extension, char (&out)[PATH_MAX]) {
+    return StorePath(
+        ComposeFileName(ConfigLookup(section, "Directory", ""),
+                        ConfigLookup(section, "FileName", "SHOPLIST"), extension, UserHome()),
+        out);
+}
+
+// The extension is cut only within the file name, so a dotted directory stays whole; a leading
+// dot names a hidden file and is no extension.
+std::string ReplaceExtension(std::string path, const char* extension) {
+    size_t start = path.find_last_of("/\\");
+    start = start == std::string::npos ? 0 : start + 1;
+    size_t dot = path.rfind('.');
+    if (dot != std::string::npos && dot > start) path.erase(dot);
+    return path + extension;
+}
+
+bool IsFile(const std::string& path) {
+    struct stat info;
+    return Files().Stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -174,15 +192,60 @@ void ConfigFree() {
 }
 
 std::string ConfigFileNameFor(const std::string& programPath) {
-    size_t slash = programPath.rfind('/');
-    size_t start = slash == std::string::npos ? 0 : slash + 1;
-    size_t dot = programPath.rfind('.');
-    // A dot that starts the file name (a hidden file) is part of the name, not an extension.
-    if (dot != std::string::npos && dot > start) return programPath.substr(0, dot) + ".cfg";
-    return programPath + ".cfg";
+    return ReplaceExtension(programPath, ".cfg");
+}
+
+std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
+                                           const char* xdgConfigHome, const char* home) {
+    std::vector<std::string> order{ConfigFileNameFor(programPath)};
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
+    if (xdgConfigHome && xdgConfigHome[0] == '/') {
+        order.push_back(std::string(xdgConfigHome) + "/orvik/orvik.cfg");
+    } else if (home && home[0] != '\0') {
+        order.push_back(std::string(home) + "/.config/orvik/orvik.cfg");
+    }
+    return order;
+}
+
+std::string ConfigFileToRead(const std::string& programPath) {
+    if (!state.configOption.empty()) return state.configOption;
+    std::string home = UserHome();
+    for (const std::string& candidate :
+         ConfigSearchOrder(programPath, std::getenv("XDG_CONFIG_HOME"), home.c_str())) {
+        if (IsFile(candidate)) return candidate;
+    }
+    return "";
+}
+
+std::string UserHome() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return home;
+    const struct passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+std::string ExpandHome(const std::string& value, const std::string& home) {
+    if (home.empty() || value.empty() || value[0] != '~') return value;
+    if (value.size() > 1 && value[1] != '/') return value;  // ~user is not expanded
+    return home + value.substr(1);
+}
+
+std::string ComposeFileName(const std::string& directory, const std::string& fileName,
+                            const char* extension, const std::string& home) {
+    std::string name = ExpandHome(fileName, home);
+    std::string path;
+    if (name.empty() || name[0] != '/') {
+        path = ExpandHome(directory, home);
+        if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    }
+    path += name;
+    if (path.empty() || path.back() == '/' || path.back() == '\\') path += "SHOPLIST";
+    return ReplaceExtension(path, extension);
 }
 
 int ComposeInventoryPath() {
+    if (!state.inventoryOption.empty())
+        return StorePath(state.inventoryOption, state.inventoryPath);
     return ComposePath("Inventory", ".ORV", state.inventoryPath);
 }
 int ComposePrintPath() {

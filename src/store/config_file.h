@@ -1,6 +1,7 @@
 // The configuration file: sections of key = value lines, read once at start-up.
 #pragma once
 #include <string>
+#include <vector>
 
 struct ConfigEntry {
     ConfigEntry* next;
@@ -32,6 +33,26 @@ void ConfigFailAllocationAfter(int count);
 // component replaced by ".cfg" (appended when the last component has none).
 std::string ConfigFileNameFor(const std::string& programPath);
 
-// Compose inventoryPath / printPath from the configuration; 1, or 0 when longer than 38.
+// Where a configuration file is looked for, in order: beside the program, then the user's own
+// ($XDG_CONFIG_HOME/orvik/orvik.cfg, else ~/.config/orvik/orvik.cfg). The environment's values
+// come as arguments, null when unset.
+std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
+                                           const char* xdgConfigHome, const char* home);
+// The configuration file for this run: the one named on the command line, else the first of the
+// search order that exists; "" when there is none.
+std::string ConfigFileToRead(const std::string& programPath);
+
+// The user's home directory: $HOME, else the password entry's; "" when neither is known.
+std::string UserHome();
+// A value that is "~" or begins with "~/" gets home in place of the "~" (when home is known).
+std::string ExpandHome(const std::string& value, const std::string& home);
+// Directory, a "/" unless it ends in "/" or "\", and the file name (an absolute file name stands
+// alone); the file name's extension (after its last ".", not a leading one) is replaced by the
+// given one, and an empty file name is "SHOPLIST".
+std::string ComposeFileName(const std::string& directory, const std::string& fileName,
+                            const char* extension, const std::string& home);
+
+// Compose inventoryPath / printPath from the configuration (inventoryPath is the file named on
+// the command line, as given, when there is one); 1, or 0 when the system could not take it.
 int ComposeInventoryPath();
 int ComposePrintPath();

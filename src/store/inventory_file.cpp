@@ -41,10 +41,15 @@ class ProgressScope {
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
 
-    // The file may grow while it is read; the bar never goes past full.
+    // The file may grow while it is read; the bar never goes past full. Reported once per
+    // hundredth: every report redraws the meter, whose bar shows no finer steps.
     void Set(long done, long total) {
-        if (total > 0)
-            observer_.Progress(done >= total ? 1.0f : float(double(done) / double(total)));
+        if (total <= 0) return;
+        float fraction = done >= total ? 1.0f : float(double(done) / double(total));
+        int hundredths = int(double(fraction) * 100.0);
+        if (hundredths == reported_) return;
+        reported_ = hundredths;
+        observer_.Progress(fraction);
     }
     void End() {
         if (open_) observer_.ProgressEnd();
@@ -54,6 +59,7 @@ class ProgressScope {
   private:
     FileObserver& observer_;
     bool open_ = true;
+    int reported_ = -1;
 };
 
 // Composes inventoryPath and opens the file for reading and writing: FileDone, kMissing, or
@@ -389,7 +395,7 @@ ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* c
 FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
                          InventoryLock* lock) {
     state.programPath = programPath;
-    ReadConfigurationFile(ConfigFileNameFor(programPath).c_str());
+    ReadConfigurationFile(ConfigFileToRead(programPath).c_str());
     // Taken before the file is read or made, so that two runs never share it.
     if (lock && ComposeInventoryPath() &&
         lock->Take(state.inventoryPath) == InventoryLock::Result::Busy) {

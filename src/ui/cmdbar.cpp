@@ -86,6 +86,17 @@ int CommandBarRun(CommandBar* bar) {
     }
 }
 
+int CommandBarRunScreen(const CommandBarEntry* table, OtherKeyHandler otherKey,
+                        CommandBar*& running) {
+    struct Owner {
+        CommandBar*& running;
+        CommandBarPtr bar;
+        ~Owner() { running = nullptr; }
+    } owner{running, CommandBarPtr(CommandBarCreate(table, 18, 0x70, otherKey))};
+    running = owner.bar.get();
+    return CommandBarRun(owner.bar.get());
+}
+
 void CommandBarShow(CommandBar* bar) {
     if (bar) TextBlockShow(bar->block);
 }

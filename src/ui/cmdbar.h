@@ -37,6 +37,10 @@ CommandBar* CommandBarCreate(const CommandBarEntry* table, int row, uint8_t attr
 // Shows the bar and reads keys: a function key of the table runs its handler, any other key goes
 // to otherKey; stops at the first code other than 1, hides the bar and returns that code.
 int CommandBarRun(CommandBar* bar);
+// A screen's bar at row 18 in 0x70, run and freed; `running` names it while it runs, so the
+// screen's menu bar can hide and redraw it.
+int CommandBarRunScreen(const CommandBarEntry* table, OtherKeyHandler otherKey,
+                        CommandBar*& running);
 void CommandBarShow(CommandBar* bar);
 void CommandBarHide(CommandBar* bar);
 void CommandBarRedraw(CommandBar* bar);

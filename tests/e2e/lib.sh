@@ -12,6 +12,12 @@ E2E_CONTEXT=""  # named in every failure, e.g. the terminal and locale of a run
 
 command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
 
+# A home of its own, so a configuration of the developer's (~/.config/orvik/orvik.cfg or under
+# XDG_CONFIG_HOME) never reaches the program; the terminal's shell inherits it.
+E2E_HOME=$(mktemp -d)
+export HOME=$E2E_HOME
+unset XDG_CONFIG_HOME
+
 fail() {
     echo "FAIL: ${E2E_CONTEXT:+[$E2E_CONTEXT] }$*" >&2
     if [ -n "$E2E_SOCK" ]; then
@@ -107,13 +113,13 @@ e2e_settled_step() {
     [ $same -ge 2 ]
 }
 
-# Starts Orvik with the given environment words from a script, so its exit status lands in
-# ./status whatever ended it, with the terminal modes before and after in ./modes.before and
-# ./modes.after.
+# Starts Orvik with the given environment words (and the arguments in E2E_ARGS) from a script,
+# so its exit status lands in ./status whatever ended it, with the terminal modes before and
+# after in ./modes.before and ./modes.after.
 e2e_run_orvik() {
     rm -f "$E2E_DIR/status" "$E2E_DIR/modes.before" "$E2E_DIR/modes.after"
-    printf 'stty -g >modes.before\nenv %s ./orvik\necho $? >status\nstty -g >modes.after\n' \
-        "$*" >"$E2E_DIR/run.sh"
+    printf 'stty -g >modes.before\nenv %s ./orvik %s\necho $? >status\nstty -g >modes.after\n' \
+        "$*" "${E2E_ARGS:-}" >"$E2E_DIR/run.sh"
     e2e_keys "bash run.sh" Enter
 }
 
@@ -304,4 +310,4 @@ e2e_finish() {
     fi
     echo "all checks passed"
 }
-trap 'e2e_stop_terminal' EXIT
+trap 'e2e_stop_terminal; rm -rf "$E2E_HOME"' EXIT

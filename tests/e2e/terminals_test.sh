@@ -38,6 +38,61 @@ start_and_quit "linux, C locale, NO_COLOR" "$frame_acs" F10 TERM=linux LC_ALL=C 
 # Alt+0 stands for F10.
 start_and_quit "xterm-256color, Alt+0 for F10" "$frame_utf8" M-0 TERM=xterm-256color LC_ALL=C.UTF-8
 
+# The text cursor shows while a name or a quantity is typed and hides again after, under each
+# terminal type (tmux follows what the program sends, whatever TERM says).
+cursor_shown() { tmux -L "$E2E_SOCK" display-message -p -t main '#{cursor_flag}'; }
+expect_cursor() {
+    local want=$1 what=$2 end=$((SECONDS + E2E_TIMEOUT))
+    while [ $SECONDS -le $end ]; do
+        [ "$(cursor_shown)" = "$want" ] && return 0
+        sleep 0.05
+    done
+    fail "$what: cursor_flag $(cursor_shown), expected $want"
+}
+for term in tmux-256color screen-256color xterm-256color linux; do
+    E2E_CONTEXT=$term
+    e2e_new_dir
+    e2e_start_terminal
+    e2e_run_orvik TERM=$term LC_ALL=C.UTF-8
+    e2e_expect_text "0 Items in Inventory" "start"
+    expect_cursor 0 "the list"
+    e2e_keys F2
+    e2e_expect_text "Name:" "Add"
+    e2e_type Tea
+    e2e_expect_text "Name: Tea" "Add"
+    expect_cursor 1 "typing a name"
+    e2e_keys Tab
+    e2e_type box
+    e2e_keys Tab 2 Tab 4.5 Tab 1 Tab F10
+    e2e_expect_gone "Name:" "Add closed"
+    expect_cursor 0 "after the Add form"
+    e2e_keys Space
+    e2e_expect_text "Quantity to buy:" "quantity"
+    e2e_type 2
+    expect_cursor 1 "typing a quantity"
+    e2e_keys Enter
+    e2e_expect_gone "Quantity to buy:" "quantity closed"
+    expect_cursor 0 "after the quantity prompt"
+    e2e_quit
+    e2e_expect_text "Do you want to save changes" "quit"
+    e2e_type n
+    e2e_keys Enter
+    e2e_expect_end 0 "cursor"
+    e2e_stop_terminal
+done
+E2E_CONTEXT=""
+
+# A terminal type that cannot address the cursor, or set anything off, is refused untouched.
+for term in dumb vt52; do
+    e2e_new_dir
+    e2e_start_terminal
+    e2e_run_orvik TERM=$term
+    e2e_expect_end 1 "TERM=$term"
+    e2e_expect_text "./orvik does not run on this display." "TERM=$term"
+    [ ! -e "$E2E_DIR/SHOPLIST.ORV" ] || fail "TERM=$term: a file was created"
+    e2e_stop_terminal
+done
+
 # One session through the keys and a resize.
 e2e_new_dir
 e2e_start_terminal 100 30

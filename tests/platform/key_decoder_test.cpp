@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -231,6 +232,126 @@ TEST(KeyDecoder, EscapeDelayFollowsEscdelayWhenItIsANumber) {
     EXPECT_EQ(EscapeDelayMs("0"), 0);
     EXPECT_EQ(EscapeDelayMs("fast"), 25);
     EXPECT_EQ(EscapeDelayMs("-5"), 25);
+}
+
+// In the keyboard protocol's "disambiguate" mode each key gives the key word its legacy bytes
+// give, so nothing above the decoder can tell the two apart.
+TEST(KeyDecoder, KeyboardProtocolKeysAreTheKeysOfTheLegacyBytes) {
+    const struct {
+        const char* protocol;
+        const char* legacy;
+    } cases[] = {
+        {"\x1b[27u", "\x1b"},         // Esc
+        {"\x1b[27;129u", "\x1b"},     // Esc with Num Lock on
+        {"\x1b[13;3u", "\x1b\r"},     // Alt+Enter
+        {"\x1b[9;2u", "\x1b[Z"},      // Shift+Tab
+        {"\x1b[127;3u", "\x1b\x7f"},  // Alt+Backspace
+        {"\x1b[120;3u", "\x1bx"},     // Alt+x
+        {"\x1b[113;4u", "\x1bQ"},     // Alt+Shift+q
+        {"\x1b[49;3u", "\x1b\x31"},   // Alt+1 stands for F1
+        {"\x1b[48;3u", "\x1b\x30"},   // Alt+0 for F10
+        {"\x1b[99;5u", "\x03"},       // Ctrl+c
+        {"\x1b[115;5u", "\x13"},      // Ctrl+s
+        {"\x1b[92;5u", "\x1c"},       // Ctrl+backslash
+        {"\x1b[32;5u", ""},           // Ctrl+Space: a NUL byte
+        {"\x1b[105;5u", "\t"},        // Ctrl+i
+        {"\x1b[97;2u", "A"},          // Shift+a, where a terminal sends it so
+        {"\x1b[233u", "\xc3\xa9"},    // é
+        {"\x1b[57399u", "0"},         // the keypad's own keys
+        {"\x1b[57413u", "+"},
+        {"\x1b[57412u", "-"},
+        {"\x1b[57414u", "\r"},
+        {"\x1b[57419u", "\x1b[A"},
+        {"\x1b[57422u", "\x1b[6~"},
+        {"\x1b[57426u", "\x1b[3~"},
+        // Function and cursor keys keep their legacy forms in this mode, modifiers included.
+        {"\x1b[P", "\x1bOP"},
+        {"\x1b[1;2P", "\x1b[1;2P"},
+        {"\x1b[13~", "\x1bOR"},
+        {"\x1b[1;5A", "\x1b[A"},
+        {"\x1b[15;3~", "\x1b[15;3~"},
+    };
+    DecoderSetup setup;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.protocol)));
+        std::string legacy = c.legacy[0] ? c.legacy : std::string(1, '\0');
+        DecodeStep want = Decode(legacy, setup), got = DecodeInput(c.protocol, setup, false);
+        ASSERT_EQ(want.kind, DecodeStep::Key);
+        ASSERT_EQ(got.kind, DecodeStep::Key);
+        EXPECT_EQ(got.consumed, std::string(c.protocol).size());
+        EXPECT_EQ(got.event.key, want.event.key) << std::hex << got.event.key;
+        EXPECT_EQ(got.event.shift, want.event.shift);
+    }
+    DecodeStep step = DecodeInput("\x1b[122;5u", setup, false);  // Ctrl+z
+    EXPECT_EQ(step.kind, DecodeStep::Suspend);
+    EXPECT_EQ(step.consumed, 8u);
+    for (const char* unused : {"\x1b[57376u", "\x1b[57441;2u", "\x1b[49;5u"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(unused)));
+        step = DecodeInput(unused, setup, false);
+        EXPECT_EQ(step.kind, DecodeStep::Refused);
+        EXPECT_EQ(step.consumed, std::string(unused).size());
+    }
+}
+
+// The terminal's answers arrive in the input among typed keys, whole or in pieces; each chunk
+// is decoded as it comes, as the terminal loop does before any escape delay has passed.
+std::vector<std::string> DecodeChunks(const std::vector<std::string>& chunks) {
+    std::vector<std::string> seen;
+    std::string pending;
+    DecoderSetup setup;
+    for (const std::string& chunk : chunks) {
+        pending += chunk;
+        while (!pending.empty()) {
+            DecodeStep step = DecodeInput(pending, setup, false);
+            if (step.kind == DecodeStep::NeedMore) break;
+            pending.erase(0, step.consumed);
+            switch (step.kind) {
+                case DecodeStep::Key:
+                    seen.push_back("key " + std::to_string(step.event.key));
+                    break;
+                case DecodeStep::KeyboardFlags:
+                    seen.push_back("flags " + std::to_string(step.flags));
+                    break;
+                case DecodeStep::DeviceAttributes:
+                    seen.push_back("attributes");
+                    break;
+                default:
+                    seen.push_back("other");
+                    break;
+            }
+        }
+    }
+    if (!pending.empty()) seen.push_back("waiting");
+    return seen;
+}
+
+TEST(KeyDecoder, TheTerminalsAnswersAreToldFromKeys) {
+    using V = std::vector<std::string>;
+    const std::string esc = "key " + std::to_string(0x011B), a = "key " + std::to_string(0x1E61);
+    const struct {
+        const char* what;
+        V chunks;
+        V seen;
+    } cases[] = {
+        {"supported", {"\x1b[?0u\x1b[?62;22c"}, {"flags 0", "attributes"}},
+        {"supported, flags already set", {"\x1b[?1u", "\x1b[?1;2c"}, {"flags 1", "attributes"}},
+        {"unsupported", {"\x1b[?62;22c"}, {"attributes"}},
+        {"the Linux console", {"\x1b[?6c"}, {"attributes"}},
+        {"split across reads", {"\x1b[?", "0", "u\x1b", "[?62;", "22c"}, {"flags 0", "attributes"}},
+        {"unfinished", {"\x1b[?62;2"}, {"waiting"}},
+        {"mixed with typed keys",
+         {"a\x1b[?0u", "a\x1b[?62c\x1b[27u"},
+         {a, "flags 0", a, "attributes", esc}},
+        {"after a lone Esc", {"\x1b\x1b[?62c"}, {esc, "attributes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DecodeChunks(c.chunks), c.seen);
+    }
+    // Answers the program did not ask for are not keys either.
+    DecodeStep step = Decode("\x1b[>1;2c");
+    EXPECT_EQ(step.kind, DecodeStep::Refused);
+    EXPECT_EQ(step.consumed, 7u);
 }
 
 }  // namespace

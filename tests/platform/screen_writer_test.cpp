@@ -1,6 +1,10 @@
 #include "platform/screen_writer.h"
 
+#include <curses.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <term.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal_strings.h"
 
 namespace {
 
@@ -122,16 +127,20 @@ struct Emulator {
                     bottom = n[1] - 1;
                     row = col = 0;
                 } else if (f == 'm') {
-                    if (n[0] == 0 && n.size() == 1)
-                        pen = Cell{};
-                    else if (n[0] == 1)
-                        pen.bold = true;
-                    else if (n[0] == 7)
-                        pen.reverse = true;
-                    else if (n[0] == 38)
-                        pen.fg = n[2];
-                    else if (n[0] == 48)
-                        pen.bg = n[2];
+                    for (size_t k = 0; k < n.size(); ++k) {
+                        if (n[k] == 0)
+                            pen = Cell{};
+                        else if (n[k] == 1)
+                            pen.bold = true;
+                        else if (n[k] == 7)
+                            pen.reverse = true;
+                        else if (n[k] == 38 && k + 2 < n.size())
+                            pen.fg = n[k += 2];
+                        else if (n[k] == 48 && k + 2 < n.size())
+                            pen.bg = n[k += 2];
+                        else
+                            FAIL() << "unknown SGR parameter " << n[k];
+                    }
                 } else {
                     FAIL() << "unknown sequence " << f;
                 }
@@ -300,6 +309,11 @@ TEST(ScreenWriter, SendsOnlyWhatChangedAndScrollsListsWithTheTerminal) {
     writer.Update(image.data(), 1, 1, CursorHidden, out);
     EXPECT_EQ(out, "\x1b[3;5HX") << "one cell: a move and the character, no colours again";
 
+    image[size_t((2 * kScreenCols + 5) * 2 + 1)] = 0x70;
+    out.clear();
+    writer.Update(image.data(), 1, 1, CursorHidden, out);
+    EXPECT_EQ(out, "\x1b[38;5;0;48;5;7mc") << "the next cell: both colours in one sequence";
+
     // Rows 7..16 move up by one and row 16 gets a new line: the terminal scrolls them.
     const int rb = kScreenCols * 2;
     std::memmove(image.data() + 6 * rb, image.data() + 7 * rb, size_t(9 * rb));
@@ -309,6 +323,91 @@ TEST(ScreenWriter, SendsOnlyWhatChangedAndScrollsListsWithTheTerminal) {
     EXPECT_NE(out.find("\x1b[7;16r"), std::string::npos) << out;
     EXPECT_NE(out.find("\x1b[1;25r"), std::string::npos) << "the region is put back";
     EXPECT_LT(out.size(), 140u) << "more than the new line was sent";
+}
+
+// Loads a terminal type from the system's terminfo for the duration of a test.
+class TerminalType {
+  public:
+    explicit TerminalType(const char* name) {
+        int fd = open("/dev/null", O_WRONLY);
+        int err = 0;
+        if (setupterm(name, fd, &err) == OK) loaded_ = cur_term;
+        if (fd >= 0) close(fd);
+    }
+    ~TerminalType() {
+        if (loaded_) del_curterm(loaded_);
+    }
+    bool loaded() const { return loaded_ != nullptr; }
+
+  private:
+    TERMINAL* loaded_ = nullptr;
+};
+
+std::string Cap(const char* name) {
+    const char* s = tigetstr(const_cast<char*>(name));
+    return (!s || s == reinterpret_cast<const char*>(-1)) ? std::string() : WithoutPadding(s);
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Whether the cursor shows after out, as a terminal that follows DEC mode 25 (tmux, xterm, the
+// Linux console) decides; -1 when out does not touch it.
+int CursorShownAfter(const std::string& out) {
+    size_t on = out.rfind("\x1b[?25h"), off = out.rfind("\x1b[?25l");
+    if (on == std::string::npos && off == std::string::npos) return -1;
+    if (off == std::string::npos) return 1;
+    return on != std::string::npos && on > off ? 1 : 0;
+}
+
+// The edit fields show the cursor solid or normal and hide it again; each terminal gets the
+// normal form first, then the very visible one, so tmux and screen show it too.
+TEST(ScreenWriter, ShowsAndHidesTheCursorWithEachTerminalsOwnStrings) {
+    for (const char* name : {"tmux-256color", "screen-256color", "xterm-256color", "linux"}) {
+        SCOPED_TRACE(name);
+        TerminalType type(name);
+        ASSERT_TRUE(type.loaded());
+        const std::string civis = Cap("civis"), cnorm = Cap("cnorm"), cvvis = Cap("cvvis");
+        ASSERT_FALSE(civis.empty() || cnorm.empty() || cvvis.empty());
+        ScreenWriter writer(ReadTerminalStrings(true, ColourDepth::Sixteen));
+        std::vector<uint8_t> image(kScreenBytes, 0x07);
+        for (int i = 0; i < kScreenBytes; i += 2) image[size_t(i)] = ' ';
+        struct Step {
+            int shape;
+            std::string tail;
+            int shown;
+        } steps[] = {
+            {CursorHidden, civis, 0}, {CursorSolid, cnorm + cvvis, 1}, {CursorNormal, cnorm, 1},
+            {CursorSolid, cvvis, 1},  {CursorHidden, civis, 0},        {CursorNormal, cnorm, 1},
+            {CursorHidden, civis, 0}, {CursorSolid, cnorm + cvvis, 1},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.shape);
+            std::string out;
+            writer.Update(image.data(), 10, 5, step.shape, out);
+            EXPECT_TRUE(EndsWith(out, step.tail)) << testing::PrintToString(out);
+            if (step.tail != cvvis) {
+                EXPECT_EQ(CursorShownAfter(out), step.shown);
+            }
+        }
+    }
+}
+
+TEST(TerminalStrings, TerminalsThatCannotShowTheScreenAreKnown) {
+    const struct {
+        const char* name;
+        bool drawable;
+    } cases[] = {
+        {"xterm-256color", true}, {"tmux-256color", true}, {"linux", true},
+        {"vt100", true},          {"dumb", false},         {"vt52", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalType type(c.name);
+        ASSERT_TRUE(type.loaded());
+        EXPECT_EQ(TerminalCanDraw(), c.drawable);
+    }
 }
 
 }  // namespace

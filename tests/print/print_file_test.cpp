@@ -15,6 +15,7 @@
 #include "store/file_ops.h"
 #include "support/harness.h"
 #include "support/recording_backend.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -204,6 +205,9 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         FileCall call = FileCall::Write;
     };
     auto nothing = [](TempDir&) {};
+    // Only a directory starting with ~ reaches this home, too long for any path.
+    const std::string longHome = "/" + std::string(PATH_MAX, 'h');
+    ScopedEnv home("HOME", longHome.c_str());
     const Case cases[] = {
         {"a directory in the way", [](TempDir& d) { mkdir(d.File("SHOPLIST.PRN").c_str(), 0755); },
          0, "Can't open Print file"},
@@ -213,9 +217,9 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
              ReadConfigurationFile("print.cfg");
          },
          0, "Cannot create Print file."},
-        {"a name over 38 characters",
+        {"a name longer than the system takes",
          [](TempDir& d) {
-             d.Write("print.cfg", "[PrintFile]\nDirectory=" + std::string(30, 'd') + "\n");
+             d.Write("print.cfg", "[PrintFile]\nDirectory=~\n");
              ReadConfigurationFile("print.cfg");
          },
          0, "Print file name too long."},

@@ -29,7 +29,6 @@
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
-#include "support/program_reset.h"
 
 // The sample inventory the key runs start from.
 inline const std::string& KeyRunInventory() {
@@ -167,6 +166,13 @@ inline std::string CheckInventoryBytes(FuzzWorkspace& ws, std::string_view input
     return again == saved ? "" : "a second save differs from the first";
 }
 
+// A name held in a buffer of PATH_MAX, terminated within it, ending in the extension.
+inline bool EndsWith(const char (&name)[PATH_MAX], const char* extension) {
+    size_t n = strnlen(name, sizeof name);
+    size_t e = std::strlen(extension);
+    return n < sizeof name && n > e && std::strcmp(name + n - e, extension) == 0;
+}
+
 // Any bytes as the configuration file: every lookup answers and the composed file names fit.
 // Reading the configuration touches nothing but the entries and the two names, so they alone are
 // reset.
@@ -184,12 +190,10 @@ inline std::string CheckConfigBytes(FuzzWorkspace& ws, std::string_view input) {
             if (number < -32768 || number > 32767) problem = "a number outside 16 bits";
         }
     }
-    if (ComposeInventoryPath() && (strnlen(state.inventoryPath, sizeof state.inventoryPath) > 38 ||
-                                   !std::strstr(state.inventoryPath, ".ORV"))) {
+    if (ComposeInventoryPath() && !EndsWith(state.inventoryPath, ".ORV")) {
         problem = "a bad inventory file name";
     }
-    if (ComposePrintPath() && (strnlen(state.printPath, sizeof state.printPath) > 38 ||
-                               !std::strstr(state.printPath, ".PRN"))) {
+    if (ComposePrintPath() && !EndsWith(state.printPath, ".PRN")) {
         problem = "a bad print file name";
     }
     ws.Finish();

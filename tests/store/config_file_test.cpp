@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 #include "store/store_fixture.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -90,39 +93,104 @@ TEST_F(ConfigFileTest, NumbersComeFromLeadingDigits) {
     }
 }
 
-TEST_F(ConfigFileTest, FileNamesAreComposedFromDirectoryAndName) {
+TEST(ComposedName, CutsTheExtensionOnlyInTheFileName) {
+    const std::string longDirectory = "/" + std::string(300, 'd') + ".v2";
+    struct Case {
+        std::string directory;
+        std::string fileName;
+        std::string expected;
+    } cases[] = {
+        {"", "SHOPLIST", "SHOPLIST.ORV"},
+        {"", "", "SHOPLIST.ORV"},
+        {"data", "", "data/SHOPLIST.ORV"},
+        {"data", "lists/", "data/lists/SHOPLIST.ORV"},
+        // Dotted directories stay whole, with or without a file name extension.
+        {"/home/me/lists.v2/data", "SHOPLIST", "/home/me/lists.v2/data/SHOPLIST.ORV"},
+        {"C:\\V1.5", "SHOPLIST", "C:\\V1.5/SHOPLIST.ORV"},
+        {"/home/me/.local/share/orvik", "SHOPLIST", "/home/me/.local/share/orvik/SHOPLIST.ORV"},
+        {"/srv/v1.5/", "list.txt", "/srv/v1.5/list.ORV"},
+        // Either separator ends the directory; none is added after one.
+        {"C:\\DATA", "LIST.TXT", "C:\\DATA/LIST.ORV"},
+        {"C:\\DATA\\", "LIST.TXT", "C:\\DATA\\LIST.ORV"},
+        {"/tmp/", "out", "/tmp/out.ORV"},
+        {"", "sub.d\\list", "sub.d\\list.ORV"},
+        {"", "sub.d/list", "sub.d/list.ORV"},
+        // Dots in the file name: the last one starts the extension, a leading one does not.
+        {"", "a.b.c", "a.b.ORV"},
+        {"", "list.", "list.ORV"},
+        {"dir", ".shoplist", "dir/.shoplist.ORV"},
+        {"", "MY FILE", "MY FILE.ORV"},
+        // The home directory for a leading ~; an absolute file name stands alone.
+        {"~", "SHOPLIST", "/home/me/SHOPLIST.ORV"},
+        {"~/groceries", "list", "/home/me/groceries/list.ORV"},
+        {"/data", "~/lists/food", "/home/me/lists/food.ORV"},
+        {"/data", "/srv/food", "/srv/food.ORV"},
+        {"~other/x", "list", "~other/x/list.ORV"},
+        {"a~/b", "~x", "a~/b/~x.ORV"},
+        // Held whole, however long.
+        {longDirectory, "SHOPLIST", longDirectory + "/SHOPLIST.ORV"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ComposeFileName(c.directory, c.fileName, ".ORV", "/home/me"), c.expected)
+            << c.directory << " + " << c.fileName;
+    }
+    EXPECT_EQ(ComposeFileName("~/x", "~", ".PRN", ""), "~/x/~.PRN") << "no home known";
+    EXPECT_EQ(ComposeFileName("/data", "~", ".PRN", "/home/me"), "/home/me.PRN");
+}
+
+TEST_F(ConfigFileTest, FileNamesAreComposedFromTheConfiguration) {
+    ScopedEnv home("HOME", "/home/me");
     struct Case {
         const char* config;
-        const char* inventory;  // nullptr: too long
+        const char* inventory;
         const char* print;
     } cases[] = {
         {"", "SHOPLIST.ORV", "SHOPLIST.PRN"},
         {"[Inventory]\nDirectory=C:\\DATA\\\nFileName=LIST.TXT\n", "C:\\DATA\\LIST.ORV",
          "SHOPLIST.PRN"},
-        {"[Inventory]\nDirectory=data\nFileName=LIST.TXT\n", "data/LIST.ORV", "SHOPLIST.PRN"},
-        {"[Inventory]\nDirectory=C:\\V1.5\n", "C:\\V1.ORV", "SHOPLIST.PRN"},
+        {"[Inventory]\nDirectory=C:\\V1.5\n", "C:\\V1.5/SHOPLIST.ORV", "SHOPLIST.PRN"},
         {"[Inventory]\nDirectory=/home/me\n[PrintFile]\nDirectory=/tmp/\nFileName=out\n",
          "/home/me/SHOPLIST.ORV", "/tmp/out.PRN"},
         {"[Inventory]\nFileName='MY FILE'\n", "MY FILE.ORV", "SHOPLIST.PRN"},
-        {"[Inventory]\nFileName=\n", "SHOPLIST.ORV", "SHOPLIST.PRN"},
-        {"[Inventory]\nFileName=a.b.c\n", "a.b.ORV", "SHOPLIST.PRN"},
-        // 38 characters fit, 39 do not.
-        {"[Inventory]\nDirectory=/0123456789/0123456789/01\n",
-         "/0123456789/0123456789/01/SHOPLIST.ORV", "SHOPLIST.PRN"},
-        {"[Inventory]\nDirectory=/0123456789/0123456789/"
-         "012\n[PrintFile]\nFileName=0123456789012345678901234567890123456\n",
-         nullptr, nullptr},
+        {"[Inventory]\nDirectory = ~/lists.d\n[PrintFile]\nFileName = ~/printed.txt\n",
+         "/home/me/lists.d/SHOPLIST.ORV", "/home/me/printed.PRN"},
+        // Over the original 38 characters.
+        {"[Inventory]\nDirectory=/home/name/.local/share/orvik\n",
+         "/home/name/.local/share/orvik/SHOPLIST.ORV", "SHOPLIST.PRN"},
     };
     for (const auto& c : cases) {
         ConfigFree();
-        std::strcpy(state.inventoryPath, "unchanged");
-        std::strcpy(state.printPath, "unchanged");
         Read(c.config);
-        EXPECT_EQ(ComposeInventoryPath(), c.inventory ? 1 : 0) << c.config;
-        EXPECT_EQ(ComposePrintPath(), c.print ? 1 : 0) << c.config;
-        EXPECT_STREQ(state.inventoryPath, c.inventory ? c.inventory : "unchanged") << c.config;
-        EXPECT_STREQ(state.printPath, c.print ? c.print : "unchanged") << c.config;
+        EXPECT_EQ(ComposeInventoryPath(), 1) << c.config;
+        EXPECT_EQ(ComposePrintPath(), 1) << c.config;
+        EXPECT_STREQ(state.inventoryPath, c.inventory) << c.config;
+        EXPECT_STREQ(state.printPath, c.print) << c.config;
     }
+}
+
+TEST_F(ConfigFileTest, ANameTheSystemCannotTakeIsRefusedWhole) {
+    // The configuration's lines are short; a long home makes the name long.
+    const std::string home = "/" + std::string(PATH_MAX - 9, 'h');
+    ScopedEnv env("HOME", home.c_str());
+    Read("[Inventory]\nDirectory=~\nFileName=ab\n[PrintFile]\nDirectory=~\nFileName=abc\n");
+    std::strcpy(state.printPath, "unchanged");
+    EXPECT_EQ(ComposeInventoryPath(), 1) << "PATH_MAX - 1 characters fit";
+    EXPECT_EQ(std::strlen(state.inventoryPath), size_t(PATH_MAX - 1));
+    EXPECT_EQ(ComposePrintPath(), 0);
+    EXPECT_STREQ(state.printPath, "unchanged");
+}
+
+TEST_F(ConfigFileTest, TheInventoryNamedOnTheCommandLineIsUsedAsGiven) {
+    Read("[Inventory]\nDirectory=elsewhere\nFileName=OTHER\n[PrintFile]\nFileName=printed\n");
+    for (const char* name : {"some/where/list.orv", "list", "a.b/c.d.e", "~/x"}) {
+        state.inventoryOption = name;
+        EXPECT_EQ(ComposeInventoryPath(), 1) << name;
+        EXPECT_STREQ(state.inventoryPath, name);
+    }
+    EXPECT_EQ(ComposePrintPath(), 1);
+    EXPECT_STREQ(state.printPath, "printed.PRN") << "the print file stays as configured";
+    state.inventoryOption = std::string(PATH_MAX, 'n');
+    EXPECT_EQ(ComposeInventoryPath(), 0);
 }
 
 TEST(ConfigFileName, ReplacesOnlyTheExtensionOfTheLastComponent) {
@@ -159,6 +227,70 @@ TEST_F(ConfigFileTest, OutOfMemoryEndsWith255) {
         ::testing::ExitedWithCode(255), "^out of mem in AddConfigEntry\n$");
 }
 
+TEST(ConfigSearch, BesideTheProgramThenTheUsersOwn) {
+    const std::string beside = "/opt/orvik/orvik.cfg";
+    struct Case {
+        const char* xdgConfigHome;
+        const char* home;
+        std::vector<std::string> order;
+    } cases[] = {
+        {nullptr, "/home/me", {beside, "/home/me/.config/orvik/orvik.cfg"}},
+        {"/xdg", "/home/me", {beside, "/xdg/orvik/orvik.cfg"}},
+        {"/xdg", nullptr, {beside, "/xdg/orvik/orvik.cfg"}},
+        {"", "/home/me", {beside, "/home/me/.config/orvik/orvik.cfg"}},
+        {"relative/xdg", "/home/me", {beside, "/home/me/.config/orvik/orvik.cfg"}},
+        {nullptr, "", {beside}},
+        {nullptr, nullptr, {beside}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConfigSearchOrder("/opt/orvik/orvik", c.xdgConfigHome, c.home), c.order)
+            << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)") << ", "
+            << (c.home ? c.home : "(unset)");
+    }
+}
+
+using ConfigChoice = StoreTest;
+
+TEST_F(ConfigChoice, TheNamedOneElseTheFirstThatExists) {
+    enum : unsigned { Beside = 1, Xdg = 2, DotConfig = 4, Named = 8 };
+    const std::map<unsigned, std::string> files = {
+        {Beside, "orvik.cfg"},
+        {Xdg, "xdg/orvik/orvik.cfg"},
+        {DotConfig, "home/.config/orvik/orvik.cfg"},
+        {Named, "named.cfg"},
+    };
+    struct Case {
+        unsigned present;
+        bool xdgSet;
+        bool named;
+        unsigned expected;  // 0: none
+    } cases[] = {
+        {Beside | Xdg | DotConfig, true, false, Beside},
+        {Xdg | DotConfig, true, false, Xdg},
+        {DotConfig, true, false, 0},
+        {Beside | DotConfig, false, false, Beside},
+        {DotConfig, false, false, DotConfig},
+        {0, false, false, 0},
+        {Beside | Xdg | Named, true, true, Named},
+    };
+    ASSERT_EQ(system("mkdir -p xdg/orvik home/.config/orvik"), 0);
+    ScopedEnv home("HOME", dir.File("home").c_str());
+    for (const Case& c : cases) {
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdgSet ? dir.File("xdg").c_str() : nullptr);
+        state.configOption = c.named ? dir.File(files.at(Named)) : "";
+        for (const auto& [bit, name] : files) {
+            if (c.present & bit) {
+                dir.Write(name, "");
+            } else {
+                unlink(dir.File(name).c_str());
+            }
+        }
+        EXPECT_EQ(ConfigFileToRead(dir.File("orvik")),
+                  c.expected ? dir.File(files.at(c.expected)) : "")
+            << "present " << c.present << ", XDG_CONFIG_HOME " << (c.xdgSet ? "set" : "unset");
+    }
+}
+
 using ProgramConfig = StoreTest;
 
 TEST_F(ProgramConfig, TheProgramReadsTheConfigurationBesideItself) {
@@ -176,6 +308,17 @@ TEST_F(ProgramConfig, TheProgramReadsTheConfigurationBesideItself) {
         EXPECT_FALSE(dir.Exists("SHOPLIST.ORV")) << c.program;
         ASSERT_EQ(unlink(dir.File("MINE.ORV").c_str()), 0);
     }
+}
+
+TEST_F(ProgramConfig, WithNoneBesideItTheUsersConfigurationIsRead) {
+    ASSERT_EQ(system("mkdir -p home/.config/orvik"), 0);
+    ScopedEnv home("HOME", dir.File("home").c_str());
+    dir.Write("home/.config/orvik/orvik.cfg",
+              "[Display]\nPromptDelay=0\n[Inventory]\nFileName=OWN\n");
+    ASSERT_EQ(unlink(dir.File("orvik.cfg").c_str()), 0);
+    Keys(QUIT_KEYS);
+    EXPECT_EQ(RunProgram(dir.File("orvik"), &backend), ExitOk);
+    EXPECT_TRUE(dir.Exists("OWN.ORV"));
 }
 
 }  // namespace

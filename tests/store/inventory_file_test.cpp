@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "store/store_fixture.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -89,6 +90,9 @@ class LoadFailure : public StoreTest, public ::testing::WithParamInterface<Start
 
 TEST_P(LoadFailure, ShowsItsMessageLeavesTheFileAndEndsAfterEnter) {
     const StartFailure& c = GetParam();
+    // Only a directory starting with ~ reaches this home, too long for any path.
+    const std::string longHome = "/" + std::string(PATH_MAX, 'h');
+    ScopedEnv home("HOME", longHome.c_str());
     dir.Write("orvik.cfg", std::string("[Display]\nPromptDelay=0\n") + c.config);
     if (!c.noFile) dir.WriteBytes("SHOPLIST.ORV", c.file);
     FaultyFileOps faults;
@@ -177,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailure{"name too long",
                      {},
                      true,
-                     "[Inventory]\nDirectory=/a/rather/long/directory/name\n",
+                     "[Inventory]\nDirectory=~/a/rather/long/directory/name\n",
                      FileCall::Open,
                      0,
                      {"Inventory file name too long."}},

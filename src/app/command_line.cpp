@@ -1,0 +1,150 @@
+#include "app/command_line.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/state.h"
+
+namespace {
+
+CommandLine Refused(const std::string& what) {
+    CommandLine refused;
+    refused.action = CommandLine::Action::Error;
+    refused.error = "orvik: " + what + "\nTry 'orvik --help'.\n";
+    return refused;
+}
+
+// The reason a file cannot be read as a configuration, or "" when it can.
+std::string WhyUnreadable(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return std::strerror(errno);
+    struct stat info;
+    bool directory = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    close(fd);
+    return directory ? std::strerror(EISDIR) : "";
+}
+
+}  // namespace
+
+// A short loop rather than an option library: the one in Debian's packages (CLI11) brings in
+// the C++ streams, which cost a third more resident memory at start-up.
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    bool configGiven = false;
+    bool fileGiven = false;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (optionsEnd || arg == "-" || arg[0] != '-') {
+            if (fileGiven) return Refused("unexpected argument '" + arg + "'");
+            if (arg.empty()) return Refused("the inventory file's name is empty");
+            line.inventoryFile = arg;
+            fileGiven = true;
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "-h" || arg == "--help") {
+            line.action = CommandLine::Action::Help;
+            return line;
+        } else if (arg == "-V" || arg == "--version") {
+            line.action = CommandLine::Action::Version;
+            return line;
+        } else if (arg == "-c" || arg == "--config") {
+            if (i + 1 == argc) return Refused("option '" + arg + "' needs a file name");
+            line.configFile = argv[++i];
+            configGiven = true;
+        } else if (arg.rfind("--config=", 0) == 0 || arg.rfind("-c", 0) == 0) {
+            line.configFile = arg.substr(arg[1] == 'c' ? 2 : std::strlen("--config="));
+            configGiven = true;
+        } else {
+            return Refused("unknown option '" + arg + "'");
+        }
+    }
+    if (configGiven) {
+        std::string why = WhyUnreadable(line.configFile);
+        if (!why.empty()) {
+            line.action = CommandLine::Action::Error;
+            line.error = "orvik: cannot read the configuration file '" + line.configFile +
+                         "': " + why + "\n";
+        }
+    }
+    return line;
+}
+
+void UseCommandLine(const CommandLine& commandLine) {
+    state.configOption = commandLine.configFile;
+    state.inventoryOption = commandLine.inventoryFile;
+}
+
+const char kHelpText[] =
+    "Usage: orvik [-c FILE | --config FILE] [INVENTORY]\n"
+    "       orvik --help | --version\n"
+    "\n"
+    "Orvik The Shopping Assistant plans and follows a household's grocery\n"
+    "shopping in a full-screen terminal of at least 80 columns and 25 rows. It\n"
+    "keeps an inventory of up to 250 items, recommends what to buy before the\n"
+    "next trip, walks you through up to five stores with running totals, and\n"
+    "writes the shopping list to a print file.\n"
+    "\n"
+    "Options:\n"
+    "  INVENTORY          the inventory file for this run, used exactly as named\n"
+    "                     (no extension added or replaced); created when missing.\n"
+    "                     The print file stays as configured.\n"
+    "  -c, --config FILE  read this configuration file instead of searching for\n"
+    "                     one; an error (exit status 2) when it cannot be read\n"
+    "  -h, --help         print this text\n"
+    "  -V, --version      print the version\n"
+    "\n"
+    "Files:\n"
+    "  SHOPLIST.ORV  the inventory (binary), in the working directory unless\n"
+    "                configured; created when missing\n"
+    "  SHOPLIST.PRN  the shopping list written by the print command (plain text)\n"
+    "  orvik.cfg     the configuration file (optional), see below\n"
+    "  SHOPLIST.ORV.save  changes not yet saved when the terminal went away\n"
+    "                (hang-up or SIGTERM), or kept aside by Save because another\n"
+    "                program had changed the inventory file; the next start\n"
+    "                tells you about it.\n"
+    "                To take it into use: mv SHOPLIST.ORV.save SHOPLIST.ORV\n"
+    "  SHOPLIST.ORV.bak   the inventory as loaded, kept by a run's first save;\n"
+    "                to go back: mv SHOPLIST.ORV.bak SHOPLIST.ORV\n"
+    "  SHOPLIST.ORV.lock  held while Orvik runs: one Orvik per inventory file\n"
+    "\n"
+    "Configuration file: the one named by --config, else the first that exists of\n"
+    "  1. beside the program: its path with the extension of its file name\n"
+    "     replaced by \".cfg\", or with \".cfg\" appended when the file name has\n"
+    "     none (./orvik reads ./orvik.cfg)\n"
+    "  2. $XDG_CONFIG_HOME/orvik/orvik.cfg, or ~/.config/orvik/orvik.cfg when\n"
+    "     XDG_CONFIG_HOME is not set\n"
+    "With none, every setting has its default. Its keys:\n"
+    "  [Inventory]  Directory = DIR  FileName = NAME  (the file is DIR/NAME.ORV)\n"
+    "  [PrintFile]  Directory = DIR  FileName = NAME  (the file is DIR/NAME.PRN)\n"
+    "  [Display]    PromptDelay = SECONDS             (how long a message stays)\n"
+    "The extension of NAME is replaced; DIR or NAME may begin with ~/ for your\n"
+    "home directory.\n"
+    "\n"
+    "Keys:\n"
+    "  F1              help for what you are doing\n"
+    "  F10             the menu: Recommend, Clear, Save, Quit, Options, About\n"
+    "  F9              go to the shop screen and back; in forms and menus: cancel\n"
+    "  Up, Down, PgUp, PgDn, Home, End   move through the list\n"
+    "  Space           put an item on the list or take it off; in a store: buy it\n"
+    "  Right/+, Left/- more or fewer to buy\n"
+    "  Enter, Tab      next item on the list; in forms: next field\n"
+    "  Shift+Tab       previous field\n"
+    "  Alt+letter      the field or menu choice with that first letter\n"
+    "  Esc             cancel\n"
+    "  Ctrl-Z          suspend Orvik; `fg' brings it back\n"
+    "  Alt+1 ... Alt+0 (Esc, then a digit) act as F1 ... F10, for terminals that\n"
+    "                  keep F1 or F10 for themselves\n"
+    "\n"
+    "Environment: HOME and XDG_CONFIG_HOME (where the configuration is looked\n"
+    "for), ESCDELAY (milliseconds to wait after Esc; 25 when unset), NO_COLOR\n"
+    "(highlights in reverse video instead of colours), TERM, LANG/LC_ALL/LC_CTYPE.\n"
+    "\n"
+    "Exit status: 0 after a normal quit, 1 when the display cannot be used, 2 when\n"
+    "an option is wrong, the configuration file named by --config cannot be read,\n"
+    "or the inventory file cannot be loaded or another Orvik is using it (standard\n"
+    "error names the file and the reason), 3 on an internal error.\n";

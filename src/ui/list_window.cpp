@@ -1,0 +1,274 @@
+#include "ui/list_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/state.h"
+#include "core/text_format.h"
+#include "platform/console.h"
+#include "ui/cmdbar.h"
+#include "ui/efield.h"
+#include "ui/textblock.h"
+
+namespace {
+
+constexpr int kSearchWidth = 20;
+
+bool Covered(const ListWindow& w) {
+    return w.covered && *w.covered;
+}
+bool Valid(const ListWindow& w, int entry) {
+    return entry >= 0 && entry < w.count();
+}
+bool Empty(const ListWindow& w) {
+    return w.count() == 0;
+}
+
+void OpenLocatingBox(const ListWindow& w) {
+    char line[kListLineWidth + 1];
+    PadCopy(0, "Locating:", line, kListLineWidth);
+    line[kListLineWidth] = '\0';
+    const char* lines[] = {line, nullptr};
+    *w.locatingBlock = TextBlockCreate(5, 2, 0x07, lines);
+    TextBlockShow(*w.locatingBlock);
+    *w.locatingField = EditFieldCreate("", kSearchWidth, 5, 12, 0x07);
+    *w.locatingOpen = true;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t k = 0; k < prefix.size(); ++k) {
+        if (FoldCase(uint8_t(text[k])) != FoldCase(uint8_t(prefix[k]))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ListWindowWriteLine(const ListWindow& w, int line, const char* text, uint8_t attribute) {
+    if (Covered(w)) return;
+    uint8_t cells[kListLineWidth * 2];
+    for (int c = 0; c < kListLineWidth; ++c) {
+        cells[2 * c] = uint8_t(text[c]);
+        cells[2 * c + 1] = attribute;
+    }
+    ScreenWrite(kListFirstRow + line, 2, cells, kListLineWidth * 2, 0);
+}
+
+void ListWindowPaint(const ListWindow& w, int entry, uint8_t attribute) {
+    if (Covered(w)) return;
+    int line = entry - *w.top;
+    if (line < 0 || line >= kListLines) return;
+    // A one-byte write at column c + 1 sets the attribute of column c.
+    for (int c = 2; c <= 63; ++c) ScreenWrite(kListFirstRow + line, c + 1, &attribute, 1, 1);
+}
+
+void ListWindowSelect(const ListWindow& w, int entry) {
+    if (Valid(w, *w.cursor)) ListWindowPaint(w, *w.cursor, w.plainAttribute(*w.cursor));
+    *w.cursor = int16_t(entry);
+    if (w.selected) w.selected(entry);
+    int first = *w.top;
+    if (entry < first || entry > first + kListLines - 1) {
+        bool draw = !Covered(w);
+        int last = kListFirstRow + kListLines - 1;
+        if (entry == first - 1) {
+            if (draw) ScrollWindow(kListFirstRow, last, 2, 63, -1);
+            *w.top = int16_t(entry);
+            w.drawLine(entry, 0);
+        } else if (entry == first + kListLines) {
+            if (draw) ScrollWindow(kListFirstRow, last, 2, 63, 1);
+            *w.top = int16_t(first + 1);
+            w.drawLine(entry, kListLines - 1);
+        } else {
+            *w.top = int16_t(entry);
+            w.redraw();
+        }
+    }
+    ListWindowPaint(w, entry, w.cursorAttribute(entry));
+}
+
+bool ListWindowSelectRow(const ListWindow& w, int row) {
+    int line = row - kListFirstRow;
+    int entry = *w.top + line;
+    if (line < 0 || line >= kListLines || !Valid(w, entry)) return false;
+    ListWindowSelect(w, entry);
+    return true;
+}
+
+void ListWindowDraw(const ListWindow& w) {
+    char blanks[kListLineWidth];
+    std::memset(blanks, ' ', sizeof blanks);
+    for (int k = 0; k < kListLines; ++k) {
+        int entry = *w.top + k;
+        if (Valid(w, entry)) {
+            w.drawLine(entry, k);
+        } else {
+            ListWindowWriteLine(w, k, blanks, uint8_t(state.AttrOffList));
+        }
+    }
+    if (Empty(w)) return;
+    if (!Valid(w, *w.cursor)) *w.cursor = int16_t(w.cursorStart(*w.cursor, w.count()));
+    ListWindowSelect(w, *w.cursor);
+}
+
+void ListWindowRedrawCursorLine(const ListWindow& w) {
+    if (!Valid(w, *w.cursor)) return;
+    int line = *w.cursor - *w.top;
+    if (line >= 0 && line < kListLines) w.drawLine(*w.cursor, line);
+    ListWindowSelect(w, *w.cursor);
+}
+
+void ListWindowCloseLocating(const ListWindow& w) {
+    CloseTypeAheadBox(*w.locatingOpen, *w.locatingBlock, *w.locatingField);
+}
+
+int16_t ListWindowUp(const ListWindow& w) {
+    if (w.count() <= 1 || *w.cursor <= 0) {
+        Beep();
+    } else {
+        ListWindowSelect(w, *w.cursor - 1);
+    }
+    return BarKeepRunning;
+}
+
+int16_t ListWindowDown(const ListWindow& w) {
+    if (w.count() <= 1 || *w.cursor >= w.count() - 1) {
+        Beep();
+    } else {
+        ListWindowSelect(w, *w.cursor + 1);
+    }
+    return BarKeepRunning;
+}
+
+int16_t ListWindowHome(const ListWindow& w) {
+    if (Empty(w)) {
+        Beep();
+    } else {
+        ListWindowSelect(w, 0);
+    }
+    return BarKeepRunning;
+}
+
+int16_t ListWindowEnd(const ListWindow& w) {
+    if (Empty(w)) {
+        Beep();
+    } else {
+        ListWindowSelect(w, w.count() - 1);
+    }
+    return BarKeepRunning;
+}
+
+int16_t ListWindowPageUp(const ListWindow& w) {
+    if (Empty(w)) {
+        Beep();
+    } else {
+        ListWindowSelect(w, std::max(*w.cursor - kListLines, 0));
+    }
+    return BarKeepRunning;
+}
+
+int16_t ListWindowPageDown(const ListWindow& w) {
+    int count = w.count();
+    if (count == 0) {
+        Beep();
+    } else if (count - 1 - *w.cursor < kListLines + 1) {
+        ListWindowSelect(w, count - 1);
+    } else {
+        // One past the page and back: the entry ten below ends up alone on the first line.
+        ListWindowSelect(w, *w.cursor + kListLines + 1);
+        ListWindowSelect(w, *w.cursor - 1);
+    }
+    return BarKeepRunning;
+}
+
+int16_t ListWindowJump(const ListWindow& w, int step) {
+    int count = w.count();
+    if (count == 0 || !Valid(w, *w.cursor)) {
+        Beep();
+        return BarKeepRunning;
+    }
+    for (int k = 1; k <= count; ++k) {
+        int entry = ((*w.cursor + step * k) % count + count) % count;
+        if (w.marked(entry)) {
+            ListWindowSelect(w, entry);
+            return BarKeepRunning;
+        }
+    }
+    Beep();
+    return BarKeepRunning;
+}
+
+int16_t ListWindowLocateKey(const ListWindow& w, KeyWord key) {
+    if (Empty(w)) {
+        Beep();
+        return BarKeepRunning;
+    }
+    uint8_t scan = KeyScan(key);
+    if (scan == ScanEsc || scan == ScanEnter || scan == ScanLeft || scan == ScanRight) {
+        ListWindowCloseLocating(w);
+        return BarKeepRunning;
+    }
+    if (!*w.locatingOpen) {
+        uint8_t ch = KeyChar(key);
+        if (ch < 32 || ch > 126) {
+            Beep();
+            return BarKeepRunning;
+        }
+        OpenLocatingBox(w);
+    }
+    const char* typed = EditFieldKey(*w.locatingField, key);
+    std::string_view prefix = typed ? typed : "";
+    for (int entry = 0; entry < w.count(); ++entry) {
+        if (StartsWith(w.locateText(entry), prefix)) {
+            int x = WhereX();
+            int y = WhereY();
+            ListWindowSelect(w, entry);
+            GotoXY(x, y);
+            return BarKeepRunning;
+        }
+    }
+    Beep();
+    EditFieldKey(*w.locatingField, MakeKey(ScanBackspace, 0));
+    return BarKeepRunning;
+}
+
+int16_t ListWindowKey(const ListWindow& w, KeyWord key, const ListKeyCommand* commands, int count) {
+    uint8_t scan = KeyScan(key);
+    int16_t (*move)(const ListWindow&) = nullptr;
+    switch (scan) {
+        case ScanHome:
+            move = ListWindowHome;
+            break;
+        case ScanUp:
+            move = ListWindowUp;
+            break;
+        case ScanPgUp:
+            move = ListWindowPageUp;
+            break;
+        case ScanEnd:
+            move = ListWindowEnd;
+            break;
+        case ScanDown:
+            move = ListWindowDown;
+            break;
+        case ScanPgDn:
+            move = ListWindowPageDown;
+            break;
+        case ScanTab:
+            ListWindowCloseLocating(w);
+            return ListWindowJump(w, (ShiftState() & ShiftEither) ? -1 : 1);
+        default:
+            break;
+    }
+    if (move) {
+        ListWindowCloseLocating(w);
+        return move(w);
+    }
+    for (int k = 0; k < count; ++k) {
+        const ListKeyCommand& c = commands[k];
+        if (c.scan != scan) continue;
+        if (*w.locatingOpen && !c.evenWhileLocating) break;
+        return c.run();
+    }
+    return ListWindowLocateKey(w, key);
+}

@@ -1,0 +1,92 @@
+// The list window: ten lines of a screen's list inside the frame, a cursor bar over one entry,
+// the movement keys, jumps to the next marked entry and the type-ahead Locating box. A screen
+// describes its list in a ListWindow and keeps the window's state in its own fields.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "platform/keys.h"
+
+struct TextBlock;
+struct EditField;
+
+constexpr int kListFirstRow = 7;
+constexpr int kListLines = 10;
+constexpr int kListLineWidth = 62;  // columns 2-63
+
+struct ListWindow {
+    // The screen's fields the window works in; they keep their values between visits.
+    int16_t* cursor;  // entry under the bar
+    int16_t* top;     // entry on the window's first line
+    bool* locatingOpen;
+    TextBlock** locatingBlock;
+    EditField** locatingField;
+    // While true the window draws nothing; null when nothing ever covers it.
+    const bool* covered;
+
+    int (*count)();
+    // Writes the entry's line on window line (0..9), through ListWindowWriteLine.
+    void (*drawLine)(int entry, int line);
+    uint8_t (*plainAttribute)(int entry);
+    uint8_t (*cursorAttribute)(int entry);
+    // Whether Tab and Shift-Tab stop on the entry.
+    bool (*marked)(int entry);
+    // The text whose beginning Locating matches, letters folded.
+    std::string_view (*locateText)(int entry);
+    // The whole window again, when the bar leaves it by more than a line.
+    void (*redraw)();
+    // Where a bar outside the list goes when the lines are drawn (the list is not empty).
+    int (*cursorStart)(int cursor, int count);
+    // Told of every entry the bar moves to; may be null.
+    void (*selected)(int entry);
+};
+
+// A key the screen handles itself, except while the Locating box is open, when it types into
+// the box unless it acts even then.
+struct ListKeyCommand {
+    uint8_t scan;
+    int16_t (*run)();
+    bool evenWhileLocating = false;
+};
+
+// One line's 62 characters in the attribute, unless the window is covered.
+void ListWindowWriteLine(const ListWindow& w, int line, const char* text, uint8_t attribute);
+// Repaints the entry's cells in the attribute, when it is in the window.
+void ListWindowPaint(const ListWindow& w, int entry, uint8_t attribute);
+// Moves the bar to the entry, scrolling by a line or putting the entry on the first line.
+void ListWindowSelect(const ListWindow& w, int entry);
+// The bar to the entry on screen row `row`; false when no entry is shown there.
+bool ListWindowSelectRow(const ListWindow& w, int row);
+// The ten lines, then the bar.
+void ListWindowDraw(const ListWindow& w);
+// The bar's line drawn again, then the bar.
+void ListWindowRedrawCursorLine(const ListWindow& w);
+void ListWindowCloseLocating(const ListWindow& w);
+
+// Movement; each beeps where it cannot move and returns BarKeepRunning.
+int16_t ListWindowUp(const ListWindow& w);
+int16_t ListWindowDown(const ListWindow& w);
+int16_t ListWindowHome(const ListWindow& w);
+int16_t ListWindowEnd(const ListWindow& w);
+int16_t ListWindowPageUp(const ListWindow& w);
+int16_t ListWindowPageDown(const ListWindow& w);
+// The next (step 1) or previous (step -1) marked entry, wrapping, the bar's own entry last.
+int16_t ListWindowJump(const ListWindow& w, int step);
+// The type-ahead search for a key no command uses.
+int16_t ListWindowLocateKey(const ListWindow& w, KeyWord key);
+
+// A key on a screen with a list window: movement keys and Tab close the Locating box and move,
+// the screen's commands run (or type into an open box), any other key goes to the box.
+int16_t ListWindowKey(const ListWindow& w, KeyWord key, const ListKeyCommand* commands, int count);
+
+// Closes the window's Locating box on every way out of its screen, an unwinding one too.
+class LocatingBoxGuard {
+  public:
+    explicit LocatingBoxGuard(const ListWindow& w) : w_(w) {}
+    ~LocatingBoxGuard() { ListWindowCloseLocating(w_); }
+    LocatingBoxGuard(const LocatingBoxGuard&) = delete;
+    LocatingBoxGuard& operator=(const LocatingBoxGuard&) = delete;
+
+  private:
+    const ListWindow& w_;
+};

@@ -1,0 +1,80 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+using Action = CommandLine::Action;
+
+CommandLine Parse(std::vector<const char*> words) {
+    words.insert(words.begin(), "orvik");
+    return ParseCommandLine(int(words.size()), words.data());
+}
+
+TEST(CommandLineTest, OptionsAndTheInventoryFile) {
+    TempDir dir;
+    dir.Write("my.cfg", "");
+    const std::string cfg = dir.File("my.cfg");
+    const std::string cfgJoined = "--config=" + cfg;
+    const std::string cfgShort = "-c" + cfg;
+    struct Case {
+        std::vector<const char*> words;
+        Action action;
+        std::string config;
+        std::string inventory;
+    } cases[] = {
+        {{}, Action::Run, "", ""},
+        {{"some/where/list.orv"}, Action::Run, "", "some/where/list.orv"},
+        {{"-c", cfg.c_str()}, Action::Run, cfg, ""},
+        {{"--config", cfg.c_str(), "list"}, Action::Run, cfg, "list"},
+        {{"list", cfgJoined.c_str()}, Action::Run, cfg, "list"},
+        {{cfgShort.c_str()}, Action::Run, cfg, ""},
+        {{"--", "-odd.orv"}, Action::Run, "", "-odd.orv"},
+        {{"-"}, Action::Run, "", "-"},
+        {{"--help", "--frobnicate"}, Action::Help, "", ""},
+        {{"list", "-h"}, Action::Help, "", ""},
+        {{"-V"}, Action::Version, "", ""},
+        {{"--version"}, Action::Version, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string words;
+        for (const char* w : c.words) words += std::string(w) + " ";
+        CommandLine line = Parse(c.words);
+        EXPECT_EQ(line.action, c.action) << words << line.error;
+        if (c.action != Action::Run) continue;
+        EXPECT_EQ(line.configFile, c.config) << words;
+        EXPECT_EQ(line.inventoryFile, c.inventory) << words;
+    }
+}
+
+TEST(CommandLineTest, MistakesAreRefusedWithTheirReason) {
+    TempDir dir;
+    const std::string missing = dir.File("missing.cfg");
+    struct Case {
+        std::vector<const char*> words;
+        std::string error;
+    } cases[] = {
+        {{"--frobnicate"}, "orvik: unknown option '--frobnicate'\nTry 'orvik --help'.\n"},
+        {{"--frobnicate", "--help"}, "orvik: unknown option '--frobnicate'\nTry 'orvik --help'.\n"},
+        {{"--configx"}, "orvik: unknown option '--configx'\nTry 'orvik --help'.\n"},
+        {{"a.orv", "b.orv"}, "orvik: unexpected argument 'b.orv'\nTry 'orvik --help'.\n"},
+        {{"-c"}, "orvik: option '-c' needs a file name\nTry 'orvik --help'.\n"},
+        {{""}, "orvik: the inventory file's name is empty\nTry 'orvik --help'.\n"},
+        {{"--config", missing.c_str()},
+         "orvik: cannot read the configuration file '" + missing +
+             "': No such file or directory\n"},
+        {{"-c", dir.path().c_str()},
+         "orvik: cannot read the configuration file '" + dir.path() + "': Is a directory\n"},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = Parse(c.words);
+        EXPECT_EQ(line.action, Action::Error) << c.error;
+        EXPECT_EQ(line.error, c.error);
+    }
+}
+
+}  // namespace
