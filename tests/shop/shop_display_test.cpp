@@ -27,7 +27,7 @@ class ShopDisplayTest : public ShopTest {
 
 TEST_F(ShopDisplayTest, LineShowsMarksAisleNameUnitQuantityAndPricePart) {
     struct Case {
-        ItemSpec shape;
+        ItemShape shape;
         const char* head;  // columns 2..6
         const char* tail;  // columns 51..63
     };

@@ -52,7 +52,7 @@ class ShopTest : public ConsoleTest {
     }
 
     // Appends an item (prices and aisle at the current store) and returns its index.
-    int Add(const ItemSpec& shape) { return AppendItem(shape); }
+    int Add(const ItemShape& shape) { return AppendItem(shape); }
 
     // Names of the shop list's entries in list order, joined by commas.
     std::string ListNames() const {

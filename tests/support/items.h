@@ -9,7 +9,7 @@
 
 // Field order follows what tests name most; designated initializers must keep it. The store
 // fields are for one store.
-struct ItemSpec {
+struct ItemShape {
     std::string name = "";
     float quantity = 1;
     float avgUnitPrice = 0;
@@ -26,29 +26,29 @@ struct ItemSpec {
     int daysAgo = 0;  // the stock was counted this many days before today
 };
 
-inline ItemRecord MakeItem(const ItemSpec& spec, int store, int32_t today) {
+inline ItemRecord MakeItem(const ItemShape& shape, int store, int32_t today) {
     ItemRecord item;
-    std::snprintf(item.name, sizeof item.name, "%s", spec.name.c_str());
-    std::snprintf(item.unit, sizeof item.unit, "%s", spec.unit.c_str());
-    item.taxable = spec.taxable;
-    item.avgUnitPrice = spec.avgUnitPrice;
-    item.stock = spec.stock;
-    item.buyBelow = spec.buyBelow;
-    item.consumptionRate = spec.consumptionRate;
-    item.stockDay = today - spec.daysAgo;
-    item.listStatus = spec.status;
-    item.quantity = spec.quantity;
-    item.manufacturerCoupon = spec.manufacturerCoupon;
+    std::snprintf(item.name, sizeof item.name, "%s", shape.name.c_str());
+    std::snprintf(item.unit, sizeof item.unit, "%s", shape.unit.c_str());
+    item.taxable = shape.taxable;
+    item.avgUnitPrice = shape.avgUnitPrice;
+    item.stock = shape.stock;
+    item.buyBelow = shape.buyBelow;
+    item.consumptionRate = shape.consumptionRate;
+    item.stockDay = today - shape.daysAgo;
+    item.listStatus = shape.status;
+    item.quantity = shape.quantity;
+    item.manufacturerCoupon = shape.manufacturerCoupon;
     StoreSlot& slot = item.stores[store];
-    std::snprintf(slot.aisle, sizeof slot.aisle, "%s", spec.aisle.c_str());
-    slot.unitPrice = spec.storePrice;
-    slot.storeCoupon = spec.storeCoupon;
+    std::snprintf(slot.aisle, sizeof slot.aisle, "%s", shape.aisle.c_str());
+    slot.unitPrice = shape.storePrice;
+    slot.storeCoupon = shape.storeCoupon;
     return item;
 }
 
 // Appends the item to the shared state's table, at the current store and today; its index.
-inline int AppendItem(const ItemSpec& spec) {
+inline int AppendItem(const ItemShape& shape) {
     int i = state.header.itemCount++;
-    state.items[i] = MakeItem(spec, state.currentStore, state.today);
+    state.items[i] = MakeItem(shape, state.currentStore, state.today);
     return i;
 }
