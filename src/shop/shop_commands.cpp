@@ -81,7 +81,7 @@ int16_t ShopQuantityUp() {
     if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     float q = float(double(Item(i).quantity) + 1);
-    if (q >= 99.91) {
+    if (double(q) >= 99.91) {
         Beep();
         q = float(double(q) - 1);
     }
@@ -96,7 +96,7 @@ int16_t ShopQuantityDown() {
     if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     float q = float(double(Item(i).quantity) - 1);
-    if (q >= 0.1) {
+    if (double(q) >= 0.1) {
         SetQuantity(i, q);
         ShowFiguresOf(i);
         RedrawShopCursorLine();
@@ -138,7 +138,7 @@ int16_t ShopEditQuantity() {
         Refuse("Bad input");
         return BarKeepRunning;
     }
-    if (q < 0.01 || q >= 99.91) {
+    if (double(q) < 0.01 || double(q) >= 99.91) {
         Refuse("Input is out of range.");
         return BarKeepRunning;
     }
@@ -165,7 +165,7 @@ int16_t ShopEditUnitPrice() {
         Refuse("Bad input.");
         return BarKeepRunning;
     }
-    if (x < 0 || x > 99.99) {
+    if (x < 0 || double(x) > 99.99) {
         Refuse("Price is out of range.");
         return BarKeepRunning;
     }
@@ -181,11 +181,11 @@ int16_t ShopEditTotalPrice() {
     if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     // Only a file written elsewhere lists a quantity this small; dividing by it is refused.
-    if (!(Item(i).quantity >= 0.01)) {
+    if (!(double(Item(i).quantity) >= 0.01)) {
         Refuse("Input is out of range.");
         return BarKeepRunning;
     }
-    float t = float(double(Slot(i).unitPrice) * Item(i).quantity);
+    float t = float(double(Slot(i).unitPrice) * double(Item(i).quantity));
     char answer[7];
     if (t == 0) {
         std::snprintf(answer, sizeof answer, "**.**");
@@ -198,11 +198,11 @@ int16_t ShopEditTotalPrice() {
         Refuse("Bad input.");
         return BarKeepRunning;
     }
-    if (x < 0 || x > 999.99) {
+    if (x < 0 || double(x) > 999.99) {
         Refuse("Price is out of range.");
         return BarKeepRunning;
     }
-    float unit = float(double(x) / Item(i).quantity);
+    float unit = float(double(x) / double(Item(i).quantity));
     SetStoreUnitPrice(i, unit);
     ShowFiguresOf(i);
     RedrawShopCursorLine();
@@ -275,7 +275,7 @@ void SettleBoughtItem(int i) {
     // No price recorded is no price paid: it must not pull the average down.
     if (slot.unitPrice != 0) {
         item.avgUnitPrice = item.avgUnitPrice != 0
-                                ? float((double(slot.unitPrice) + item.avgUnitPrice) / 2.0)
+                                ? float((double(slot.unitPrice) + double(item.avgUnitPrice)) / 2.0)
                                 : slot.unitPrice;
     }
     // Bought while still above the buy level: taken to have been at the buy level.

@@ -42,16 +42,16 @@ int ListCount() {
 void FormatPricePart(int i, char* out) {
     float price = Slot(i).unitPrice;
     char mark = ' ';
-    if (price < 0.01) {
+    if (double(price) < 0.01) {
         price = Item(i).avgUnitPrice;
         mark = '~';
     }
-    if (price < 0.01) {
+    if (double(price) < 0.01) {
         std::snprintf(out, 10, "    **.**");
         return;
     }
-    double total = double(Item(i).quantity) * price;
-    if (float(total) > 999.99) {
+    double total = double(Item(i).quantity) * double(price);
+    if (double(float(total)) > 999.99) {
         std::snprintf(out, 10, "   ###.##");
         return;
     }
