@@ -57,7 +57,9 @@ TEST(MouseDecoder, ReportsInTheSgrAndTheLegacyForm) {
         EXPECT_EQ(step.event.shift, c.shift);
         const MouseEvent& m = step.event.mouse;
         EXPECT_EQ(m.action, c.action);
-        if (c.action == MouseAction::Press) EXPECT_EQ(m.button, c.button);
+        if (c.action == MouseAction::Press) {
+            EXPECT_EQ(m.button, c.button);
+        }
         EXPECT_EQ(m.shift, c.shift);
         EXPECT_EQ(m.x, c.x);
         EXPECT_EQ(m.y, c.y);
