@@ -9,7 +9,6 @@
 #include "core/shop_state.h"
 
 struct ConfigEntry;
-struct Form;
 struct ScreenView;
 
 enum ScreenId : uint16_t { ScreenInventory = 301, ScreenShop = 302 };
@@ -76,9 +75,6 @@ struct AppState {
 
     InventoryScreenState inventory;
     ShopScreenState shop;
-
-    // The form whose bar is reading keys (FormKey works on it); null outside a form.
-    Form* runningForm = nullptr;
 };
 
 extern AppState state;
