@@ -9,7 +9,6 @@
 #include "core/shop_state.h"
 
 struct ConfigEntry;
-struct Form;
 struct ScreenView;
 
 enum ScreenId : uint16_t { ScreenInventory = 301, ScreenShop = 302 };
@@ -64,6 +63,8 @@ struct AppState {
     // searching, and the inventory file used exactly as named.
     std::string configOption;
     std::string inventoryOption;
+    // --no-mouse was given.
+    bool noMouse = false;
     FileIdentity inventoryIdentity;
     // The run's first successful save has happened (and kept the file as loaded as the backup).
     bool savedThisRun = false;
@@ -74,9 +75,6 @@ struct AppState {
 
     InventoryScreenState inventory;
     ShopScreenState shop;
-
-    // The form whose bar is reading keys (FormKey works on it); null outside a form.
-    Form* runningForm = nullptr;
 };
 
 extern AppState state;

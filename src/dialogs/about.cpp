@@ -34,11 +34,11 @@ void ShowPopup(int row, int column, uint8_t attribute, const std::vector<std::st
     table.push_back(nullptr);
     std::unique_ptr<Menu, MenuOwner> popup(
         MenuCreate(row, column, attribute, table.data(), 0, nullptr));
-    MenuRun(popup.get(), handler);
+    MenuRun(popup.get(), handler, nullptr);
 }
 
 // Alt+C on the About box shows who the program owes thanks to, until the next key.
-int16_t AboutKey(int16_t) {
+int16_t AboutKey(void*, int16_t) {
     KeyWord key = ReadKey();
     if (KeyScan(key) == ScanC && (ShiftState() & ShiftAlt) != 0) {
         ShowPopup(7, 3, 0x07,

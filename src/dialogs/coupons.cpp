@@ -15,39 +15,47 @@
 
 namespace {
 
-// Working copies: the manufacturer's coupon, then one per store. The form's handlers take no
-// context, so they reach them through this pointer, set only while the dialog runs.
+// The dialog's working copies, the object its form works for: the manufacturer's coupon, then
+// one per store; only OK copies them back.
 constexpr int kCoupons = 1 + kStoreCount;
-float* work = nullptr;
+struct CouponsWork {
+    float coupons[kCoupons];
+};
+
+float* Work(void* form) {
+    return FormContext<CouponsWork>(form).coupons;
+}
 
 constexpr int kWidth = 5;
 constexpr double kMaxCoupon = 99.95;
 constexpr int kNameWidth = 15;
 
-std::string CouponText(int k) {
-    return FormatText("%5.2f", double(work[k]));
+std::string CouponText(float coupon) {
+    return FormatText("%5.2f", double(coupon));
 }
 
 template <int K>
-void ShowCoupon() {
-    if (work[K] == 0) {
+void ShowCoupon(void* form) {
+    float coupon = Work(form)[K];
+    if (coupon == 0) {
         Print("%s", "     ");
     } else {
-        PrintFitted(CouponText(K), kWidth + 1);
+        PrintFitted(CouponText(coupon), kWidth + 1);
     }
 }
 
 template <int K>
-int16_t EditCoupon(KeyWord key) {
+int16_t EditCoupon(void* form, KeyWord key) {
     if (KeyChar(key) == '\r') return FieldNext;
+    float* work = Work(form);
     const int x = WhereX(), y = WhereY();
     auto show = [&](int16_t code) {
         GotoXY(x, y);
-        ShowCoupon<K>();
+        ShowCoupon<K>(form);
         return code;
     };
     char text[kWidth + 1] = {};
-    int edit = FieldEditStart(text, EditText(CouponText(K), kWidth).c_str(), kWidth, key);
+    int edit = FieldEditStart(text, EditText(CouponText(work[K]), kWidth).c_str(), kWidth, key);
     if (edit == EditCancelled) return show(FieldStay);
     float value = 0;
     const char* refusal = nullptr;
@@ -64,23 +72,23 @@ int16_t EditCoupon(KeyWord key) {
     return show(edit == EditBack ? FieldPrev : FieldNext);
 }
 
-void Apply() {
+void Apply(const float* work) {
     ItemRecord& item = state.items[state.currentItem];
     item.manufacturerCoupon = work[0];
     for (int s = 0; s < kStoreCount; ++s) item.stores[s].storeCoupon = work[1 + s];
     state.unsavedChanges = 1;
 }
 
-int16_t PressOk(KeyWord key) {
+int16_t PressOk(void* form, KeyWord key) {
     if (KeyChar(key) != '\r') {
         Beep();
         return FieldStay;
     }
-    Apply();
+    Apply(Work(form));
     return FieldDone;
 }
 
-int16_t PressCancel(KeyWord key) {
+int16_t PressCancel(void*, KeyWord key) {
     if (KeyChar(key) != '\r') {
         Beep();
         return FieldStay;
@@ -88,12 +96,12 @@ int16_t PressCancel(KeyWord key) {
     return FieldDone;
 }
 
-int16_t CommandOk() {
-    Apply();
+int16_t CommandOk(void* form) {
+    Apply(Work(form));
     return FormClosed;
 }
 
-int16_t CommandCancel() {
+int16_t CommandCancel(void*) {
     return FormClosed;
 }
 
@@ -105,16 +113,16 @@ const FormField kFields[] = {
 };
 
 const CommandBarEntry kBar[10] = {
-    {ScanF1, " Help", HelpCouponsDialog}, {ScanF2, "", CommandNothing},
-    {ScanF3, "", CommandNothing},         {ScanF4, "", CommandNothing},
-    {ScanF5, "", CommandNothing},         {ScanF6, "", CommandNothing},
-    {ScanF7, "", CommandNothing},         {ScanF8, "", CommandNothing},
-    {ScanF9, "Cancel", CommandCancel},    {ScanF10, " OK ", CommandOk},
-};
-
-struct WorkScope {
-    explicit WorkScope(float* w) { work = w; }
-    ~WorkScope() { work = nullptr; }
+    {ScanF1, " Help", ContextFree<HelpCouponsDialog>},
+    {ScanF2, "", CommandNothing},
+    {ScanF3, "", CommandNothing},
+    {ScanF4, "", CommandNothing},
+    {ScanF5, "", CommandNothing},
+    {ScanF6, "", CommandNothing},
+    {ScanF7, "", CommandNothing},
+    {ScanF8, "", CommandNothing},
+    {ScanF9, "Cancel", CommandCancel},
+    {ScanF10, " OK ", CommandOk},
 };
 
 }  // namespace
@@ -128,8 +136,8 @@ int16_t CouponsDialog() {
         return BarKeepRunning;
     }
     const ItemRecord& item = state.items[state.currentItem];
-    float copies[kCoupons] = {item.manufacturerCoupon};
-    for (int s = 0; s < kStoreCount; ++s) copies[1 + s] = item.stores[s].storeCoupon;
+    CouponsWork copies{{item.manufacturerCoupon}};
+    for (int s = 0; s < kStoreCount; ++s) copies.coupons[1 + s] = item.stores[s].storeCoupon;
 
     const char v = char(0xBA);
     const std::string rule(27, char(0xCD));
@@ -155,7 +163,6 @@ int16_t CouponsDialog() {
     const char* texts[std::size(lines) + 1] = {};
     for (size_t i = 0; i < std::size(lines); ++i) texts[i] = lines[i].c_str();
 
-    WorkScope scope(copies);
-    FormRun(5, 17, 0x27, texts, int(std::size(kFields)), kFields, kBar);
+    FormRun(5, 17, 0x27, texts, int(std::size(kFields)), kFields, kBar, &copies);
     return BarKeepRunning;
 }

@@ -15,137 +15,144 @@
 
 namespace {
 
-// Working copies: the form's handlers take no context, so they reach the open dialog's
-// copies through this pointer, set only while the dialog runs.
+// The dialog's working copies, the object its form works for; only OK copies them back.
 struct OptionsWork {
     int days;
     float tax;
     int32_t shades;
     char names[kStoreCount][kStoreNameBytes];
 };
-OptionsWork* work = nullptr;
+
+OptionsWork& Work(void* form) {
+    return FormContext<OptionsWork>(form);
+}
 
 constexpr int kNameWidth = kStoreNameBytes - 1;
 
-std::string DaysText() {
-    return FormatText("%02d", work->days);
+std::string DaysText(const OptionsWork& work) {
+    return FormatText("%02d", work.days);
 }
 // Percent on screen; the product is a float on purpose, as the rate is one.
-std::string TaxText() {
-    return FormatText("%5.2f", double(work->tax * 100));
+std::string TaxText(const OptionsWork& work) {
+    return FormatText("%5.2f", double(work.tax * 100));
 }
-std::string ShadesText() {
-    return work->shades == 1 ? "Y" : "N";
+std::string ShadesText(const OptionsWork& work) {
+    return work.shades == 1 ? "Y" : "N";
 }
-std::string NameText(int store) {
-    const char* name = work->names[store];
+std::string NameText(const OptionsWork& work, int store) {
+    const char* name = work.names[store];
     return std::string(name, strnlen(name, kNameWidth));
 }
 
-void ShowDays() {
-    PrintFitted(DaysText(), 2);
+void ShowDays(void* form) {
+    PrintFitted(DaysText(Work(form)), 2);
 }
-void ShowTax() {
-    PrintFitted(TaxText(), 5);
+void ShowTax(void* form) {
+    PrintFitted(TaxText(Work(form)), 5);
 }
-void ShowShades() {
-    PrintFitted(ShadesText(), 1);
+void ShowShades(void* form) {
+    PrintFitted(ShadesText(Work(form)), 1);
 }
 template <int Store>
-void ShowName() {
-    PrintFitted(NameText(Store), kNameWidth);
+void ShowName(void* form) {
+    PrintFitted(NameText(Work(form), Store), kNameWidth);
 }
 
 // Where the field's handler was entered: the form left the cursor on the field's first cell.
 struct FieldSpot {
+    void* form;
     int x = WhereX();
     int y = WhereY();
     // Puts the cursor back on the field and shows the working value there.
-    int16_t Show(void (*show)(), int16_t code) const {
+    int16_t Show(FieldDisplayHandler show, int16_t code) const {
         GotoXY(x, y);
-        show();
+        show(form);
         return code;
     }
 };
 
-int16_t Accepted(const FieldSpot& spot, void (*show)(), int edit) {
+int16_t Accepted(const FieldSpot& spot, FieldDisplayHandler show, int edit) {
     return spot.Show(show, edit == EditBack ? FieldPrev : FieldNext);
 }
 
-int16_t Refused(const FieldSpot& spot, void (*show)(), const char* message) {
+int16_t Refused(const FieldSpot& spot, FieldDisplayHandler show, const char* message) {
     ShowMessage(message);
     return spot.Show(show, FieldStay);
 }
 
-int16_t EditDays(KeyWord key) {
+int16_t EditDays(void* form, KeyWord key) {
     if (KeyChar(key) == '\r') return FieldNext;
-    FieldSpot spot;
+    FieldSpot spot{form};
+    OptionsWork& work = Work(form);
     char text[3] = {};
-    int edit = FieldEditStart(text, EditText(DaysText(), 2).c_str(), 2, key);
+    int edit = FieldEditStart(text, EditText(DaysText(work), 2).c_str(), 2, key);
     if (edit == EditCancelled) return spot.Show(ShowDays, FieldStay);
     int days = 0;
     if (!ReadInteger(text, &days)) return Refused(spot, ShowDays, "Bad input.");
     if (days < 1 || days > 99) return Refused(spot, ShowDays, "Value out of range.");
-    work->days = days;
+    work.days = days;
     return Accepted(spot, ShowDays, edit);
 }
 
-int16_t EditTax(KeyWord key) {
+int16_t EditTax(void* form, KeyWord key) {
     if (KeyChar(key) == '\r') return FieldNext;
-    FieldSpot spot;
+    FieldSpot spot{form};
+    OptionsWork& work = Work(form);
     char text[6] = {};
-    int edit = FieldEditStart(text, EditText(TaxText(), 5).c_str(), 5, key);
+    int edit = FieldEditStart(text, EditText(TaxText(work), 5).c_str(), 5, key);
     if (edit == EditCancelled) return spot.Show(ShowTax, FieldStay);
     float percent = 0;
     if (!ReadNumber(text, &percent)) return Refused(spot, ShowTax, "Bad input.");
     if (percent < 0 || percent > 99) return Refused(spot, ShowTax, "Tax rate is out of range.");
-    work->tax = percent / 100;  // stored as the float fraction
+    work.tax = percent / 100;  // stored as the float fraction
     return Accepted(spot, ShowTax, edit);
 }
 
-int16_t EditShades(KeyWord key) {
+int16_t EditShades(void* form, KeyWord key) {
     if (KeyChar(key) == '\r') return FieldNext;
-    FieldSpot spot;
+    FieldSpot spot{form};
+    OptionsWork& work = Work(form);
     char text[2] = {};
-    int edit = FieldEditStart(text, ShadesText().c_str(), 1, key);
+    int edit = FieldEditStart(text, ShadesText(work).c_str(), 1, key);
     if (edit == EditCancelled) return spot.Show(ShowShades, FieldStay);
-    work->shades = (text[0] == 'Y' || text[0] == 'y') ? 1 : 0;
+    work.shades = (text[0] == 'Y' || text[0] == 'y') ? 1 : 0;
     return Accepted(spot, ShowShades, edit);
 }
 
 template <int Store>
-int16_t EditName(KeyWord key) {
+int16_t EditName(void* form, KeyWord key) {
     if (KeyChar(key) == '\r') return FieldNext;
-    FieldSpot spot;
+    FieldSpot spot{form};
+    OptionsWork& work = Work(form);
     char text[kNameWidth + 1] = {};
-    int edit = FieldEditStart(text, NameText(Store).c_str(), kNameWidth, key);
+    int edit = FieldEditStart(text, NameText(work, Store).c_str(), kNameWidth, key);
     if (edit == EditCancelled) return spot.Show(ShowName<Store>, FieldStay);
     // Taken as typed, blanks and all; the bytes after the terminator stay as they were.
-    std::memcpy(work->names[Store], text, std::strlen(text) + 1);
+    std::memcpy(work.names[Store], text, std::strlen(text) + 1);
     return Accepted(spot, ShowName<Store>, edit);
 }
 
-void Apply() {
-    state.header.daysBetweenShoppings = uint16_t(work->days);
-    state.header.taxRate = work->tax;
-    state.header.shadesOfGray = work->shades;
-    std::memcpy(state.storeNames, work->names, sizeof state.storeNames);
+void Apply(const OptionsWork& work) {
+    state.header.daysBetweenShoppings = uint16_t(work.days);
+    state.header.taxRate = work.tax;
+    state.header.shadesOfGray = work.shades;
+    std::memcpy(state.storeNames, work.names, sizeof state.storeNames);
     state.nextShoppingDay = state.today + state.header.daysBetweenShoppings;
     ChooseListAttributes();
     state.unsavedChanges = 1;
 }
 
-int16_t PressOk(KeyWord) {
-    Apply();
+int16_t PressOk(void* form, KeyWord) {
+    Apply(Work(form));
     return FieldDone;
 }
 
-int16_t CommandOk() {
-    Apply();
+int16_t CommandOk(void* form) {
+    Apply(Work(form));
     return FieldDone;
 }
 
-int16_t CommandCancel() {
+int16_t CommandCancel(void*) {
     return FormClosed;
 }
 
@@ -158,17 +165,16 @@ const FormField kFields[] = {
 };
 
 const CommandBarEntry kBar[10] = {
-    {ScanF1, " Help", HelpOptionsDialog}, {ScanF2, "", CommandNothing},
-    {ScanF3, "", CommandNothing},         {ScanF4, "", CommandNothing},
-    {ScanF5, "", CommandNothing},         {ScanF6, "", CommandNothing},
-    {ScanF7, "", CommandNothing},         {ScanF8, "", CommandNothing},
-    {ScanF9, "Cancel", CommandCancel},    {ScanF10, " OK ", CommandOk},
-};
-
-// Clears the working-copy pointer on every way out of the dialog.
-struct WorkScope {
-    explicit WorkScope(OptionsWork* w) { work = w; }
-    ~WorkScope() { work = nullptr; }
+    {ScanF1, " Help", ContextFree<HelpOptionsDialog>},
+    {ScanF2, "", CommandNothing},
+    {ScanF3, "", CommandNothing},
+    {ScanF4, "", CommandNothing},
+    {ScanF5, "", CommandNothing},
+    {ScanF6, "", CommandNothing},
+    {ScanF7, "", CommandNothing},
+    {ScanF8, "", CommandNothing},
+    {ScanF9, "Cancel", CommandCancel},
+    {ScanF10, " OK ", CommandOk},
 };
 
 }  // namespace
@@ -196,10 +202,7 @@ int16_t OptionsDialog() {
     std::memcpy(copies.names, state.storeNames, sizeof copies.names);
     const int32_t shadesBefore = copies.shades;
     const float taxBefore = state.header.taxRate;
-    {
-        WorkScope scope(&copies);
-        FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar);
-    }
+    FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar, &copies);
     // The inventory header's cost and the shop's Tax and Total include the tax: a new rate would
     // leave them showing figures the list no longer costs.
     const ScreenView* screen = CurrentScreen();

@@ -104,16 +104,16 @@ int16_t Help() {
 }
 
 const CommandBarEntry kInventoryBar[10] = {
-    {ScanF1, " Help", Help},
-    {ScanF2, " Add", AddItems},
-    {ScanF3, "Edit", EditItems},
-    {ScanF4, "Coupn", EditCoupons},
-    {ScanF5, "RanOut", RanOut},
+    {ScanF1, " Help", ContextFree<Help>},
+    {ScanF2, " Add", ContextFree<AddItems>},
+    {ScanF3, "Edit", ContextFree<EditItems>},
+    {ScanF4, "Coupn", ContextFree<EditCoupons>},
+    {ScanF5, "RanOut", ContextFree<RanOut>},
     {ScanF6, "     ", CommandNothing},  // leaves an open Locating box open
-    {ScanF7, " Del ", DeleteItem},
-    {ScanF8, "UnDel", UndeleteItem},
-    {ScanF9, " Shop", GoShopping},
-    {ScanF10, "Menu", ShowInventoryMenu},
+    {ScanF7, " Del ", ContextFree<DeleteItem>},
+    {ScanF8, "UnDel", ContextFree<UndeleteItem>},
+    {ScanF9, " Shop", ContextFree<GoShopping>},
+    {ScanF10, "Menu", ContextFree<ShowInventoryMenu>},
 };
 
 }  // namespace
@@ -268,32 +268,30 @@ int16_t UndeleteItem() {
 
 int16_t AddItems() {
     CloseLocatingBox();
-    InventoryScreenState& inv = state.inventory;
+    bool again = false;
     do {
-        inv.addAnother = false;
         if (ItemCount() >= kMaxItems) {
             ShowMessage("No more room left to add items!");
             break;
         }
-        RunAddForm();
+        again = RunAddForm();
         SortInventory();
         ListRefresh();
-    } while (inv.addAnother);
+    } while (again);
     return BarKeepRunning;
 }
 
 int16_t EditItems() {
     CloseLocatingBox();
-    InventoryScreenState& inv = state.inventory;
+    bool again = false;
     do {
-        inv.editAgain = false;
         if (NoItem()) {
             ShowMessage("Nothing to edit!");
             return BarKeepRunning;
         }
-        RunEditForm();
+        again = RunEditForm();
         ListRefresh();
-    } while (inv.editAgain);
+    } while (again);
     return BarKeepRunning;
 }
 
@@ -319,7 +317,7 @@ void SortInventory() {
     if (haveCursor) MoveCursorToName(remembered);
 }
 
-int16_t InventoryKey(KeyWord key) {
+int16_t InventoryKey(void*, KeyWord key) {
     static const ListKeyCommand kKeys[] = {
         {ScanMinus, DecreaseQuantity}, {ScanEquals, IncreaseQuantity}, {ScanLeft, DecreaseQuantity},
         {ScanRight, IncreaseQuantity}, {ScanEnter, NextListedItem},    {ScanSpace, ToggleListed},
@@ -329,5 +327,5 @@ int16_t InventoryKey(KeyWord key) {
 }
 
 int RunInventoryBar() {
-    return CommandBarRunScreen(kInventoryBar, InventoryKey, state.inventory.bar);
+    return CommandBarRunScreen(kInventoryBar, InventoryKey, state.inventory.bar, nullptr);
 }

@@ -18,17 +18,20 @@ constexpr char kBlankLine[] = "                                                 
 constexpr char kChoicesLine[] = "Recommend  Clear  Save  Quit  Options                     About ";
 static_assert(sizeof kBlankLine == 65 && sizeof kChoicesLine == 65, "the bar is 64 wide");
 
-int16_t SaveCommand() {
+int16_t SaveCommand(void*) {
     return SaveInventory() == FileSaved ? MenuClose : MenuStayOpen;
 }
-int16_t QuitCommand() {
+int16_t QuitCommand(void*) {
     return SaveChangesQuestion() == SaveMayEnd ? int16_t(CodeQuit) : int16_t(MenuStayOpen);
 }
 
 const MenuChoice kChoices[6] = {
-    {1, 1, 9, RecommendCommand, nullptr, ScanR}, {1, 12, 16, ClearList, nullptr, ScanC},
-    {1, 19, 22, SaveCommand, nullptr, ScanS},    {1, 25, 28, QuitCommand, nullptr, ScanQ},
-    {1, 31, 37, OptionsDialog, nullptr, ScanO},  {1, 59, 63, AboutBox, nullptr, ScanA},
+    {1, 1, 9, ContextFree<RecommendCommand>, nullptr, ScanR},
+    {1, 12, 16, ContextFree<ClearList>, nullptr, ScanC},
+    {1, 19, 22, SaveCommand, nullptr, ScanS},
+    {1, 25, 28, QuitCommand, nullptr, ScanQ},
+    {1, 31, 37, ContextFree<OptionsDialog>, nullptr, ScanO},
+    {1, 59, 63, ContextFree<AboutBox>, nullptr, ScanA},
 };
 
 struct MenuOwner {
@@ -44,7 +47,7 @@ int16_t ShowInventoryMenu() {
     int code;
     {
         std::unique_ptr<Menu, MenuOwner> menu(MenuCreate(1, 1, 0x07, lines, 6, kChoices));
-        code = MenuRun(menu.get(), InventoryMenuKey);
+        code = MenuRun(menu.get(), InventoryMenuKey, nullptr);
     }
     CommandBarRedraw(state.inventory.bar);
     DrawInventoryHeader();
@@ -52,9 +55,9 @@ int16_t ShowInventoryMenu() {
     return int16_t(code);
 }
 
-int16_t InventoryMenuKey(int16_t scan) {
+int16_t InventoryMenuKey(void* context, int16_t scan) {
     for (const MenuChoice& choice : kChoices) {
-        if (choice.altKey == scan) return choice.action();
+        if (choice.altKey == scan) return choice.action(context);
     }
     Beep();
     return MenuStayOpen;

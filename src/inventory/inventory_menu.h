@@ -3,6 +3,6 @@
 #include <cstdint>
 
 int16_t ShowInventoryMenu();
-int16_t InventoryMenuKey(int16_t scan);
+int16_t InventoryMenuKey(void* context, int16_t scan);
 int16_t RecommendCommand();
 int16_t ClearList();

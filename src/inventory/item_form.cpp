@@ -24,8 +24,29 @@ constexpr int kFormLines = 8;
 constexpr uint8_t kFormAttribute = 0x27;
 constexpr const char* kNeedName = "Must have a non-blank \"Name\" ";
 
-ItemWork& Work() {
-    return state.inventory.work;
+// The form's working copies; only an accept copies them into the item.
+struct ItemWork {
+    char name[21] = {};
+    char unit[21] = {};
+    uint8_t taxable = 0;
+    float price = 0;
+    float stock = 0;
+    float buyBelow = 0;
+    float rate = 0;
+};
+
+// The object the item form works for while it runs.
+struct ItemForm {
+    ItemWork work;
+    // The user asked for the form again: F2 in Add, F3/F5 in Edit.
+    bool again = false;
+};
+
+ItemForm& Owner(void* form) {
+    return FormContext<ItemForm>(form);
+}
+ItemWork& Work(void* form) {
+    return Owner(form).work;
 }
 
 // Puts the cursor on a field's first cell (line and position as in the field table).
@@ -42,11 +63,11 @@ void PrintField(int line, int first, int width, const char* text) {
     Print("%s", cell);
 }
 
-void ShowName() {
-    PrintField(1, 8, 20, Work().name);
+void ShowName(void* form) {
+    PrintField(1, 8, 20, Work(form).name);
 }
-void ShowUnit() {
-    PrintField(1, 39, 20, Work().unit);
+void ShowUnit(void* form) {
+    PrintField(1, 39, 20, Work(form).unit);
 }
 
 void ShowNumber(int line, int first, int width, const char* format, float value) {
@@ -54,36 +75,37 @@ void ShowNumber(int line, int first, int width, const char* format, float value)
     FormatInColumn(text, width, format, double(value));
     PrintField(line, first, width, text);
 }
-void ShowStock() {
-    ShowNumber(2, 17, 5, "%5.2f", Work().stock);
+void ShowStock(void* form) {
+    ShowNumber(2, 17, 5, "%5.2f", Work(form).stock);
 }
-void ShowPrice() {
-    if (Work().price == 0) {
+void ShowPrice(void* form) {
+    if (Work(form).price == 0) {
         PrintField(2, 51, 5, "**.**");
     } else {
-        ShowNumber(2, 51, 5, "%5.2f", Work().price);
+        ShowNumber(2, 51, 5, "%5.2f", Work(form).price);
     }
 }
-void ShowBuyBelow() {
-    ShowNumber(3, 35, 5, "%5.2f", Work().buyBelow);
+void ShowBuyBelow(void* form) {
+    ShowNumber(3, 35, 5, "%5.2f", Work(form).buyBelow);
 }
-void ShowTaxable() {
-    PrintField(3, 56, 1, Work().taxable == 1 ? "Y" : "N");
+void ShowTaxable(void* form) {
+    PrintField(3, 56, 1, Work(form).taxable == 1 ? "Y" : "N");
 }
-void ShowRate() {
-    ShowNumber(4, 35, 6, "%6.3f", Work().rate);
+void ShowRate(void* form) {
+    ShowNumber(4, 35, 6, "%6.3f", Work(form).rate);
 }
 
 int16_t Accepted(int editResult) {
     return editResult == EditBack ? FieldPrev : FieldNext;
 }
 
-int16_t EditText(KeyWord key, char (&value)[21], bool mustHaveText, void (*show)()) {
+int16_t EditText(void* form, KeyWord key, char (&value)[21], bool mustHaveText,
+                 FieldDisplayHandler show) {
     if (KeyChar(key) == 0x0D) return FieldNext;
     char work[21];
     int r = FieldEditStart(work, value, 20, key);
     if (r == EditCancelled) {
-        show();
+        show(form);
         return FieldStay;
     }
     if (mustHaveText && IsBlank(work)) {
@@ -92,15 +114,15 @@ int16_t EditText(KeyWord key, char (&value)[21], bool mustHaveText, void (*show)
         return FieldStay;
     }
     std::snprintf(value, sizeof value, "%s", work);
-    show();
+    show(form);
     return Accepted(r);
 }
 
-int16_t NameInput(KeyWord key) {
-    return EditText(key, Work().name, true, ShowName);
+int16_t NameInput(void* form, KeyWord key) {
+    return EditText(form, key, Work(form).name, true, ShowName);
 }
-int16_t UnitInput(KeyWord key) {
-    return EditText(key, Work().unit, false, ShowUnit);
+int16_t UnitInput(void* form, KeyWord key) {
+    return EditText(form, key, Work(form).unit, false, ShowUnit);
 }
 
 struct NumberField {
@@ -109,10 +131,10 @@ struct NumberField {
     int width;
     double highest;
     const char* outOfRange;
-    void (*show)();
+    FieldDisplayHandler show;
 };
 
-int16_t EditNumber(KeyWord key, const NumberField& f) {
+int16_t EditNumber(void* form, KeyWord key, const NumberField& f) {
     if (KeyChar(key) == 0x0D) return FieldNext;
     char current[8];
     char work[8];
@@ -120,55 +142,58 @@ int16_t EditNumber(KeyWord key, const NumberField& f) {
     std::memcpy(work, current, sizeof work);
     int r = FieldEditStart(work, current, f.width, key);
     if (r == EditCancelled) {
-        f.show();
+        f.show(form);
         return FieldStay;
     }
     float number = 0;
     if (std::sscanf(work, "%f", &number) != 1 || std::isnan(number)) {
         ShowMessage("Bad input.");
-        f.show();
+        f.show(form);
         return FieldStay;
     }
     if (double(number) < 0 || double(number) > f.highest) {
         ShowMessage(f.outOfRange);
-        f.show();
+        f.show(form);
         return FieldStay;
     }
     *f.value = number;
-    f.show();
+    f.show(form);
     return Accepted(r);
 }
 
-int16_t StockInput(KeyWord key) {
-    return EditNumber(key, {&Work().stock, "%5.2f", 5, 99.95, "Number out of range.", ShowStock});
+int16_t StockInput(void* form, KeyWord key) {
+    return EditNumber(form, key,
+                      {&Work(form).stock, "%5.2f", 5, 99.95, "Number out of range.", ShowStock});
 }
-int16_t PriceInput(KeyWord key) {
-    return EditNumber(key, {&Work().price, "%5.2f", 5, 99.95, "Price out of range.", ShowPrice});
+int16_t PriceInput(void* form, KeyWord key) {
+    return EditNumber(form, key,
+                      {&Work(form).price, "%5.2f", 5, 99.95, "Price out of range.", ShowPrice});
 }
-int16_t BuyBelowInput(KeyWord key) {
-    return EditNumber(key,
-                      {&Work().buyBelow, "%5.2f", 5, 99.95, "Value out of range.", ShowBuyBelow});
+int16_t BuyBelowInput(void* form, KeyWord key) {
+    return EditNumber(
+        form, key, {&Work(form).buyBelow, "%5.2f", 5, 99.95, "Value out of range.", ShowBuyBelow});
 }
-int16_t RateInput(KeyWord key) {
-    return EditNumber(key, {&Work().rate, "%6.3f", 6, 99.999, "Value out of range.", ShowRate});
+int16_t RateInput(void* form, KeyWord key) {
+    return EditNumber(form, key,
+                      {&Work(form).rate, "%6.3f", 6, 99.999, "Value out of range.", ShowRate});
 }
 
-int16_t TaxableInput(KeyWord key) {
+int16_t TaxableInput(void* form, KeyWord key) {
     if (KeyChar(key) == 0x0D) return FieldNext;
-    const char* current = Work().taxable == 1 ? "Y" : "N";
+    const char* current = Work(form).taxable == 1 ? "Y" : "N";
     char work[2];
     int r = FieldEditStart(work, current, 1, key);
     if (r == EditCancelled) {
-        ShowTaxable();
+        ShowTaxable(form);
         return FieldStay;
     }
-    Work().taxable = (work[0] == 'Y' || work[0] == 'y') ? 1 : 0;
-    ShowTaxable();
+    Work(form).taxable = (work[0] == 'Y' || work[0] == 'y') ? 1 : 0;
+    ShowTaxable(form);
     return Accepted(r);
 }
 
-int16_t AddAccept() {
-    ItemWork& w = Work();
+int16_t AddAccept(void* form) {
+    ItemWork& w = Work(form);
     if (w.name[0] == '\0') {
         Beep();
         ShowMessage(kNeedName);
@@ -194,8 +219,8 @@ int16_t AddAccept() {
     return FieldDone;
 }
 
-int16_t EditAccept() {
-    ItemWork& w = Work();
+int16_t EditAccept(void* form) {
+    ItemWork& w = Work(form);
     if (w.name[0] == '\0' || IsBlank(w.name)) {
         Beep();
         ShowMessage(kNeedName);
@@ -217,55 +242,55 @@ int16_t EditAccept() {
     return FieldDone;
 }
 
-int16_t AddOkInput(KeyWord key) {
-    if (KeyChar(key) == 0x0D) return AddAccept();
+int16_t AddOkInput(void* form, KeyWord key) {
+    if (KeyChar(key) == 0x0D) return AddAccept(form);
     Beep();
     return FieldStay;
 }
-int16_t EditOkInput(KeyWord key) {
-    if (KeyChar(key) == 0x0D) return EditAccept();
+int16_t EditOkInput(void* form, KeyWord key) {
+    if (KeyChar(key) == 0x0D) return EditAccept(form);
     Beep();
     return FieldStay;
 }
-int16_t CancelInput(KeyWord key) {
+int16_t CancelInput(void*, KeyWord key) {
     if (KeyChar(key) == 0x0D) return FieldDone;
     Beep();
     return FieldStay;
 }
 
-int16_t AddAnother() {
-    bool stored = AddAccept() == FieldDone;
-    state.inventory.addAnother = stored;
+int16_t AddAnother(void* form) {
+    bool stored = AddAccept(form) == FieldDone;
+    Owner(form).again = stored;
     return stored ? int16_t(FormClosed) : int16_t(BarKeepRunning);
 }
-int16_t AddOk() {
-    return AddAccept() == FieldDone ? int16_t(FormClosed) : int16_t(BarKeepRunning);
+int16_t AddOk(void* form) {
+    return AddAccept(form) == FieldDone ? int16_t(FormClosed) : int16_t(BarKeepRunning);
 }
-int16_t EditOk() {
-    return EditAccept() == FieldDone ? int16_t(FormClosed) : int16_t(BarKeepRunning);
+int16_t EditOk(void* form) {
+    return EditAccept(form) == FieldDone ? int16_t(FormClosed) : int16_t(BarKeepRunning);
 }
-int16_t CloseForm() {
+int16_t CloseForm(void*) {
     return FormClosed;
 }
 
 // Accept, then open the form on the neighbour in direction step; at the end the form stays.
-int16_t EditNeighbour(int step) {
-    state.inventory.editAgain = false;
-    if (EditAccept() != FieldDone) return BarKeepRunning;
+int16_t EditNeighbour(void* form, int step) {
+    Owner(form).again = false;
+    if (EditAccept(form) != FieldDone) return BarKeepRunning;
     int next = state.currentItem + step;
     if (next < 0 || next >= state.header.itemCount) {
         Beep();
         return BarKeepRunning;
     }
     MoveCursorTo(next);
-    state.inventory.editAgain = true;
+    Owner(form).again = true;
     return FormClosed;
 }
-int16_t EditNext() {
-    return EditNeighbour(1);
+int16_t EditNext(void* form) {
+    return EditNeighbour(form, 1);
 }
-int16_t EditPrevious() {
-    return EditNeighbour(-1);
+int16_t EditPrevious(void* form) {
+    return EditNeighbour(form, -1);
 }
 
 FormField DataField(uint16_t line, uint16_t first, uint16_t last, FieldInputHandler input,
@@ -292,19 +317,29 @@ FormTables FieldsWith(FieldInputHandler okInput) {
 }
 
 const CommandBarEntry kAddBar[10] = {
-    {ScanF1, " Help", HelpAddItemForm}, {ScanF2, " Add ", AddAnother},
-    {ScanF3, "", CommandNothing},       {ScanF4, "", CommandNothing},
-    {ScanF5, "", CommandNothing},       {ScanF6, "", CommandNothing},
-    {ScanF7, "", CommandNothing},       {ScanF8, "", CommandNothing},
-    {ScanF9, "Cancel", CloseForm},      {ScanF10, " OK ", AddOk},
+    {ScanF1, " Help", ContextFree<HelpAddItemForm>},
+    {ScanF2, " Add ", AddAnother},
+    {ScanF3, "", CommandNothing},
+    {ScanF4, "", CommandNothing},
+    {ScanF5, "", CommandNothing},
+    {ScanF6, "", CommandNothing},
+    {ScanF7, "", CommandNothing},
+    {ScanF8, "", CommandNothing},
+    {ScanF9, "Cancel", CloseForm},
+    {ScanF10, " OK ", AddOk},
 };
 
 const CommandBarEntry kEditBar[10] = {
-    {ScanF1, " Help", HelpEditItemForm}, {ScanF2, "", CommandNothing},
-    {ScanF3, "Next ", EditNext},         {ScanF4, "", CommandNothing},
-    {ScanF5, " Prev", EditPrevious},     {ScanF6, "", CommandNothing},
-    {ScanF7, "", CommandNothing},        {ScanF8, "", CommandNothing},
-    {ScanF9, "Cancel", CloseForm},       {ScanF10, " OK ", EditOk},
+    {ScanF1, " Help", ContextFree<HelpEditItemForm>},
+    {ScanF2, "", CommandNothing},
+    {ScanF3, "Next ", EditNext},
+    {ScanF4, "", CommandNothing},
+    {ScanF5, " Prev", EditPrevious},
+    {ScanF6, "", CommandNothing},
+    {ScanF7, "", CommandNothing},
+    {ScanF8, "", CommandNothing},
+    {ScanF9, "Cancel", CloseForm},
+    {ScanF10, " OK ", EditOk},
 };
 
 void Put(std::string& line, int position, const char* text) {
@@ -317,7 +352,8 @@ struct ListCoveredWhileOpen {
     ~ListCoveredWhileOpen() { state.inventory.listCovered = false; }
 };
 
-void RunItemForm(const FormField* fields, const CommandBarEntry* bar) {
+// Runs the form on the working copies; true when the user asked for it again.
+bool RunItemForm(ItemForm& owner, const FormField* fields, const CommandBarEntry* bar) {
     std::string lines[kFormLines];
     lines[0] = std::string(1, '\xDA') + std::string(kFormWidth - 2, '\xC4') + '\xBF';
     for (int k = 1; k <= 6; ++k) {
@@ -337,21 +373,22 @@ void RunItemForm(const FormField* fields, const CommandBarEntry* bar) {
     for (int k = 0; k < kFormLines; ++k) table[k] = lines[k].c_str();
     table[kFormLines] = nullptr;
     ListCoveredWhileOpen covered;
-    FormRun(kFormRow, kFormColumn, kFormAttribute, table, 9, fields, bar);
+    FormRun(kFormRow, kFormColumn, kFormAttribute, table, 9, fields, bar, &owner);
+    return owner.again;
 }
 
 }  // namespace
 
-void RunAddForm() {
-    state.inventory.work = ItemWork{};
+bool RunAddForm() {
+    ItemForm owner;
     FormTables tables = FieldsWith(AddOkInput);
-    RunItemForm(tables.fields, kAddBar);
+    return RunItemForm(owner, tables.fields, kAddBar);
 }
 
-void RunEditForm() {
-    ItemWork& w = state.inventory.work;
+bool RunEditForm() {
+    ItemForm owner;
+    ItemWork& w = owner.work;
     const ItemRecord& it = state.items[state.currentItem];
-    w = ItemWork{};
     std::memcpy(w.name, it.name, sizeof w.name);
     std::memcpy(w.unit, it.unit, sizeof w.unit);
     // Working texts are terminated even when a damaged record's field is not.
@@ -363,5 +400,5 @@ void RunEditForm() {
     w.buyBelow = it.buyBelow;
     w.rate = it.consumptionRate;
     FormTables tables = FieldsWith(EditOkInput);
-    RunItemForm(tables.fields, kEditBar);
+    return RunItemForm(owner, tables.fields, kEditBar);
 }

@@ -1,6 +1,6 @@
 // The item form: a new item (Add) or the current one (Edit).
 #pragma once
 
-// Each sets the form's own request (add another / edit again) when the user asked for one.
-void RunAddForm();
-void RunEditForm();
+// Each returns true when the user asked for the form again (add another, edit the neighbour).
+bool RunAddForm();
+bool RunEditForm();

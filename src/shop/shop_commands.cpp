@@ -311,7 +311,7 @@ int16_t ShopDone() {
     return state.shopListCount == 0 ? int16_t(CodeInventory) : int16_t(BarKeepRunning);
 }
 
-int16_t ShopKeyHandler(KeyWord key) {
+int16_t ShopKeyHandler(void*, KeyWord key) {
     static const ListKeyCommand kKeys[] = {
         {ScanMinus, ShopQuantityDown}, {ScanEquals, ShopQuantityUp},  {ScanEnter, NextUnboughtItem},
         {ScanSpace, ShopToggleBought}, {ScanLeft, ShopQuantityDown},  {ScanRight, ShopQuantityUp},

@@ -5,7 +5,7 @@
 #include "platform/keys.h"
 
 // Every key that is not F1..F10.
-int16_t ShopKeyHandler(KeyWord key);
+int16_t ShopKeyHandler(void* context, KeyWord key);
 
 int16_t ShopHelp();
 int16_t ShopToggleBought();
@@ -27,4 +27,4 @@ void SettleBoughtItem(int item);
 
 // The menu bar over the header (F10) and its letter keys.
 int16_t ShowShopMenu();
-int16_t ShopMenuKey(int16_t scan);
+int16_t ShopMenuKey(void* context, int16_t scan);

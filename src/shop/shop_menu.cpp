@@ -12,36 +12,27 @@
 
 namespace {
 
-int16_t MenuSave() {
+int16_t MenuSave(void*) {
     return SaveInventory() == FileSaved ? MenuClose : MenuStayOpen;
 }
-int16_t MenuQuit() {
+int16_t MenuQuit(void*) {
     return SaveChangesQuestion() == SaveMayEnd ? int16_t(CodeQuit) : int16_t(MenuStayOpen);
-}
-int16_t MenuOptions() {
-    return OptionsDialog();
-}
-int16_t MenuPrint() {
-    return PrintShoppingList();
-}
-int16_t MenuAbout() {
-    return AboutBox();
 }
 
 }  // namespace
 
-int16_t ShopMenuKey(int16_t scan) {
+int16_t ShopMenuKey(void*, int16_t scan) {
     switch (scan) {
         case ScanS:
-            return MenuSave();
+            return MenuSave(nullptr);
         case ScanQ:
-            return MenuQuit();
+            return MenuQuit(nullptr);
         case ScanO:
-            return MenuOptions();
+            return OptionsDialog();
         case ScanP:
-            return MenuPrint();
+            return PrintShoppingList();
         case ScanA:
-            return MenuAbout();
+            return AboutBox();
         default:
             Beep();
             return MenuStayOpen;
@@ -55,16 +46,18 @@ int16_t ShowShopMenu() {
     static_assert(sizeof kBlank == 65 && sizeof kChoices == 65);
     static const char* const kLines[] = {kBlank, kChoices, kBlank, nullptr};
     static const MenuChoice kTable[] = {
-        {1, 1, 4, MenuSave, nullptr, ScanS},      {1, 7, 10, MenuQuit, nullptr, ScanQ},
-        {1, 13, 19, MenuOptions, nullptr, ScanO}, {1, 22, 26, MenuPrint, nullptr, ScanP},
-        {1, 59, 63, MenuAbout, nullptr, ScanA},
+        {1, 1, 4, MenuSave, nullptr, ScanS},
+        {1, 7, 10, MenuQuit, nullptr, ScanQ},
+        {1, 13, 19, ContextFree<OptionsDialog>, nullptr, ScanO},
+        {1, 22, 26, ContextFree<PrintShoppingList>, nullptr, ScanP},
+        {1, 59, 63, ContextFree<AboutBox>, nullptr, ScanA},
     };
     CloseShopLocatingBox();
     CommandBarHide(state.shop.bar);
     int code;
     {
         MenuPtr menu(MenuCreate(1, 1, 0x07, kLines, 5, kTable));
-        code = MenuRun(menu.get(), ShopMenuKey);
+        code = MenuRun(menu.get(), ShopMenuKey, nullptr);
     }
     CommandBarRedraw(state.shop.bar);
     // Options may have changed the tax rate, the store names or the colours.

@@ -12,17 +12,22 @@
 namespace {
 
 const CommandBarEntry kShopBar[10] = {
-    {ScanF1, " Help", ShopHelp},           {ScanF2, "Aisle", ShopEditAisle},
-    {ScanF3, "Quant", ShopEditQuantity},   {ScanF4, "Coupn", ShopEditCoupons},
-    {ScanF5, "UPrice", ShopEditUnitPrice}, {ScanF6, "TPrce", ShopEditTotalPrice},
-    {ScanF7, "Store", ShopNextStore},      {ScanF8, "Done", ShopDone},
-    {ScanF9, "Invent", ShopToInventory},   {ScanF10, "Menu", ShowShopMenu},
+    {ScanF1, " Help", ContextFree<ShopHelp>},
+    {ScanF2, "Aisle", ContextFree<ShopEditAisle>},
+    {ScanF3, "Quant", ContextFree<ShopEditQuantity>},
+    {ScanF4, "Coupn", ContextFree<ShopEditCoupons>},
+    {ScanF5, "UPrice", ContextFree<ShopEditUnitPrice>},
+    {ScanF6, "TPrce", ContextFree<ShopEditTotalPrice>},
+    {ScanF7, "Store", ContextFree<ShopNextStore>},
+    {ScanF8, "Done", ContextFree<ShopDone>},
+    {ScanF9, "Invent", ContextFree<ShopToInventory>},
+    {ScanF10, "Menu", ContextFree<ShowShopMenu>},
 };
 
 const ScreenView kShopView = {DrawShopList, CloseShopLocatingBox, RetaxBoughtItems};
 
 int RunShopBar() {
-    return CommandBarRunScreen(kShopBar, ShopKeyHandler, state.shop.bar);
+    return CommandBarRunScreen(kShopBar, ShopKeyHandler, state.shop.bar, nullptr);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct HideOnExit {
 
 }  // namespace
 
-int16_t CommandNothing() {
+int16_t CommandNothing(void*) {
     return BarKeepRunning;
 }
 
@@ -60,7 +60,7 @@ CommandBar* CommandBarCreate(const CommandBarEntry* table, int row, uint8_t attr
     return bar;
 }
 
-int CommandBarRun(CommandBar* bar) {
+int CommandBarRun(CommandBar* bar, void* context) {
     TextBlockShow(bar->block);
     HideOnExit hide{bar};
     for (;;) {
@@ -76,9 +76,9 @@ int CommandBarRun(CommandBar* bar) {
             }
         }
         if (entry) {
-            if (entry->handler) code = entry->handler();
+            if (entry->handler) code = entry->handler(context);
         } else if (bar->otherKey) {
-            code = bar->otherKey(key);
+            code = bar->otherKey(context, key);
         } else {
             Beep();
         }
@@ -87,14 +87,14 @@ int CommandBarRun(CommandBar* bar) {
 }
 
 int CommandBarRunScreen(const CommandBarEntry* table, OtherKeyHandler otherKey,
-                        CommandBar*& running) {
+                        CommandBar*& running, void* context) {
     struct Owner {
         CommandBar*& running;
         CommandBarPtr bar;
         ~Owner() { running = nullptr; }
     } owner{running, CommandBarPtr(CommandBarCreate(table, 18, 0x70, otherKey))};
     running = owner.bar.get();
-    return CommandBarRun(owner.bar.get());
+    return CommandBarRun(owner.bar.get(), context);
 }
 
 void CommandBarShow(CommandBar* bar) {

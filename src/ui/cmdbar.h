@@ -11,8 +11,10 @@ struct TextBlock;
 // its result (a screen's ScreenCode, a form's FormClosed).
 enum BarCode : int16_t { BarKeepRunning = 1 };
 
-using CommandHandler = int16_t (*)();
-using OtherKeyHandler = int16_t (*)(KeyWord key);
+// Handlers receive the object they work for: the context the bar runs with (null for the
+// screens, whose commands work on the one state object; the form for a form's bar).
+using CommandHandler = int16_t (*)(void* context);
+using OtherKeyHandler = int16_t (*)(void* context, KeyWord key);
 
 struct CommandBarEntry {
     uint16_t key;   // scan code 0x3B (F1) .. 0x44 (F10)
@@ -29,18 +31,26 @@ struct CommandBar {
 };
 
 // A handler for empty slots: does nothing, keeps the bar running.
-int16_t CommandNothing();
+int16_t CommandNothing(void* context);
+
+// A command that needs no context (it works on the one state object, or on nothing), as a
+// handler of a bar or menu table.
+template <int16_t (*Command)()>
+int16_t ContextFree(void*) {
+    return Command();
+}
 
 // Builds the bar line (columns 3-64 of row) from ten entries; nothing is drawn yet.
 CommandBar* CommandBarCreate(const CommandBarEntry* table, int row, uint8_t attribute,
                              OtherKeyHandler otherKey);
 // Shows the bar and reads keys: a function key of the table runs its handler, any other key goes
-// to otherKey; stops at the first code other than 1, hides the bar and returns that code.
-int CommandBarRun(CommandBar* bar);
-// A screen's bar at row 18 in 0x70, run and freed; `running` names it while it runs, so the
-// screen's menu bar can hide and redraw it.
+// to otherKey, each with the context; stops at the first code other than 1, hides the bar and
+// returns that code.
+int CommandBarRun(CommandBar* bar, void* context);
+// A screen's bar at row 18 in 0x70, run with the context and freed; `running` names it while it
+// runs, so the screen's menu bar can hide and redraw it.
 int CommandBarRunScreen(const CommandBarEntry* table, OtherKeyHandler otherKey,
-                        CommandBar*& running);
+                        CommandBar*& running, void* context);
 void CommandBarShow(CommandBar* bar);
 void CommandBarHide(CommandBar* bar);
 void CommandBarRedraw(CommandBar* bar);

@@ -1,7 +1,6 @@
 #include "ui/form.h"
 
 #include "core/heap.h"
-#include "core/state.h"
 #include "platform/console.h"
 #include "ui/textblock.h"
 
@@ -29,15 +28,11 @@ void FormFree(Form* form) {
     delete form;
 }
 
-// Keeps the form on screen and current while it runs; puts back whichever form ran before.
+// Keeps the form on screen while it runs; hides and frees it on every way out.
 class RunningForm {
   public:
-    explicit RunningForm(Form* form) : form_(form), outer_(state.runningForm) {
-        TextBlockShow(form_->block);
-        state.runningForm = form_;
-    }
+    explicit RunningForm(Form* form) : form_(form) { TextBlockShow(form_->block); }
     ~RunningForm() {
-        state.runningForm = outer_;
         TextBlockHide(form_->block);
         FormFree(form_);
     }
@@ -46,7 +41,6 @@ class RunningForm {
 
   private:
     Form* form_;
-    Form* outer_;
 };
 
 }  // namespace
@@ -61,7 +55,7 @@ void ChoiceUnhighlight(const ChoiceOwner& owner, int line, int first, int last) 
 }
 
 int FormRun(int row, int column, uint8_t attribute, const char* const* lines, int count,
-            const FormField* fields, const CommandBarEntry* barTable) {
+            const FormField* fields, const CommandBarEntry* barTable, void* context) {
     Form* form = ToolkitNew<Form>("FORM", 144);
     // Without its own copy of the table the form cannot run: the same report as the form itself.
     form->fields = static_cast<FormField*>(
@@ -71,6 +65,7 @@ int FormRun(int row, int column, uint8_t attribute, const char* const* lines, in
     form->attribute = attribute;
     form->count = int16_t(count);
     form->current = 0;
+    form->context = context;
     if (!form->block) {  // no lines: nothing to show or run
         FormFree(form);
         return FormClosed;
@@ -81,17 +76,17 @@ int FormRun(int row, int column, uint8_t attribute, const char* const* lines, in
     for (int i = 0; i < count; ++i) {
         if (!form->fields[i].display) continue;
         ChoiceHighlight(owner, form->fields[i]);
-        form->fields[i].display();
+        form->fields[i].display(form);
         ChoiceUnhighlight(owner, form->fields[i]);
     }
     if (count > 0) ChoiceHighlight(owner, form->fields[0]);
 
     CommandBarPtr bar(CommandBarCreate(barTable, kFormBarRow, kFormBarAttribute, FormKey));
-    return CommandBarRun(bar.get());
+    return CommandBarRun(bar.get(), form);
 }
 
-int16_t FormKey(KeyWord key) {
-    Form* form = state.runningForm;
+int16_t FormKey(void* running, KeyWord key) {
+    Form* form = static_cast<Form*>(running);
     if (!form || form->count <= 0) {
         if (KeyScan(key) == ScanEsc) return FormClosed;
         Beep();
@@ -139,7 +134,7 @@ int16_t FormKey(KeyWord key) {
                 result = FormClosed;
                 break;
             }
-            switch (form->fields[c].input(key)) {
+            switch (form->fields[c].input(form, key)) {
                 case FieldNext:
                     c = next(c);
                     break;
@@ -158,6 +153,6 @@ int16_t FormKey(KeyWord key) {
     return result;
 }
 
-int FormCurrentField() {
-    return state.runningForm ? state.runningForm->current : -1;
+int FormCurrentField(const void* form) {
+    return form ? static_cast<const Form*>(form)->current : -1;
 }

@@ -7,8 +7,10 @@
 
 struct TextBlock;
 
-using FieldInputHandler = int16_t (*)(KeyWord key);
-using FieldDisplayHandler = void (*)();
+// Everything a form runs (its fields' handlers and its bar's) receives the running form as the
+// context; FormContext gives the object the form works for, FormCurrentField its current field.
+using FieldInputHandler = int16_t (*)(void* form, KeyWord key);
+using FieldDisplayHandler = void (*)(void* form);
 
 enum FieldCode : int16_t { FieldNext = 200, FieldPrev = 201, FieldStay = 202, FieldDone = 203 };
 
@@ -31,16 +33,23 @@ struct Form {
     int16_t count;
     FormField* fields;  // the form's own copy of the table
     int16_t current;
+    void* context;  // the object the form works for, as given to FormRun
 };
 
-// Runs a form; returns FormClosed when it closed itself, else the code of the bar handler that
-// ended it.
+// Runs a form for the context (a dialog's working copies, say); returns FormClosed when it
+// closed itself, else the code of the bar handler that ended it.
 int FormRun(int row, int column, uint8_t attribute, const char* const* lines, int count,
-            const FormField* fields, const CommandBarEntry* barTable);
+            const FormField* fields, const CommandBarEntry* barTable, void* context);
 // The other-key handler of a running form's bar: moves between fields or feeds the current one.
-int16_t FormKey(KeyWord key);
-// Index of the field now current in the running form (for handlers that need it); -1 when none.
-int FormCurrentField();
+int16_t FormKey(void* form, KeyWord key);
+// Index of the field now current in the form a handler received; -1 when none.
+int FormCurrentField(const void* form);
+
+// The object a form works for, from the form a handler received.
+template <class T>
+T& FormContext(void* form) {
+    return *static_cast<T*>(static_cast<Form*>(form)->context);
+}
 
 // Where the block of a form or menu stands, and the attribute of its entries when not highlighted.
 struct ChoiceOwner {

@@ -167,7 +167,7 @@ int16_t Show(HelpScreen which) {
     for (const std::string& line : layout.lines) lines.push_back(line.c_str());
     lines.push_back(nullptr);
     MenuPtr menu(MenuCreate(layout.row, layout.column, 0x27, lines.data(), 0, nullptr));
-    MenuRun(menu.get(), nullptr);
+    MenuRun(menu.get(), nullptr, nullptr);
     return BarKeepRunning;
 }
 

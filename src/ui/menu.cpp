@@ -9,18 +9,18 @@
 
 namespace {
 
-int RunPopup(Menu* menu, MenuKeyHandler handler) {
+int RunPopup(Menu* menu, MenuKeyHandler handler, void* context) {
     CommandBarDisplay bar(DisplayBar::TextPopup);
     BlockShown shown(menu->block);
     if (handler) {
-        handler(0);
+        handler(context, 0);
     } else {
         ReadKey();  // any key closes it, and is dropped
     }
     return BarKeepRunning;
 }
 
-int RunChoices(Menu* menu, MenuKeyHandler handler) {
+int RunChoices(Menu* menu, MenuKeyHandler handler, void* context) {
     CommandBarDisplay bar(DisplayBar::MenuChoices);
     BlockShown shown(menu->block);
     ChoiceOwner owner{menu->block->row, menu->block->column, menu->attribute};
@@ -28,7 +28,7 @@ int RunChoices(Menu* menu, MenuKeyHandler handler) {
     for (int i = 0; i < n; ++i) {
         if (!menu->choices[i].display) continue;
         ChoiceHighlight(owner, menu->choices[i]);
-        menu->choices[i].display();
+        menu->choices[i].display(context);
         ChoiceUnhighlight(owner, menu->choices[i]);
     }
     auto next = [n](int i) { return i + 1 == n ? 0 : i + 1; };
@@ -57,8 +57,8 @@ int RunChoices(Menu* menu, MenuKeyHandler handler) {
                 c = previous(c);
                 break;
             case ScanEnter:
-                result =
-                    menu->choices[c].action ? menu->choices[c].action() : int16_t(MenuNoAction);
+                result = menu->choices[c].action ? menu->choices[c].action(context)
+                                                 : int16_t(MenuNoAction);
                 break;
             case ScanF1:
                 HelpMenuBar();
@@ -72,7 +72,7 @@ int RunChoices(Menu* menu, MenuKeyHandler handler) {
                         Beep();
                     }
                 } else {
-                    result = handler ? handler(scan) : (Beep(), int16_t(MenuStayOpen));
+                    result = handler ? handler(context, scan) : (Beep(), int16_t(MenuStayOpen));
                 }
         }
         if (result != MenuStayOpen) return result == MenuClose ? BarKeepRunning : result;
@@ -96,9 +96,9 @@ Menu* MenuCreate(int row, int column, uint8_t attribute, const char* const* line
     return menu;
 }
 
-int MenuRun(Menu* menu, MenuKeyHandler handler) {
+int MenuRun(Menu* menu, MenuKeyHandler handler, void* context) {
     if (!menu || !menu->block) return BarKeepRunning;
-    return menu->count > 0 ? RunChoices(menu, handler) : RunPopup(menu, handler);
+    return menu->count > 0 ? RunChoices(menu, handler, context) : RunPopup(menu, handler, context);
 }
 
 void MenuFree(Menu* menu) {

@@ -5,11 +5,12 @@
 
 struct TextBlock;
 
-using MenuAction = int16_t (*)();
-using MenuDisplay = void (*)();
+// Each receives the context the menu runs with: the object it works for, or null.
+using MenuAction = int16_t (*)(void* context);
+using MenuDisplay = void (*)(void* context);
 // For a menu with choices: receives the scan code of a plain key. For a text pop-up: called
 // once (with 0) and reads the keyboard itself.
-using MenuKeyHandler = int16_t (*)(int16_t scan);
+using MenuKeyHandler = int16_t (*)(void* context, int16_t scan);
 
 // Codes of choice actions and key handlers: MenuStayOpen keeps the menu open, MenuClose closes it
 // (MenuRun gives BarKeepRunning), anything else (a ScreenCode) closes it and is returned. A choice
@@ -34,8 +35,8 @@ struct Menu {
 
 Menu* MenuCreate(int row, int column, uint8_t attribute, const char* const* lines, int count,
                  const MenuChoice* choices);
-// Shows the menu with its own bar at row 18, runs it and hides both again.
-int MenuRun(Menu* menu, MenuKeyHandler handler);
+// Shows the menu with its own bar at row 18, runs it with the context and hides both again.
+int MenuRun(Menu* menu, MenuKeyHandler handler, void* context);
 // Releases the menu without touching the screen. Null is allowed.
 void MenuFree(Menu* menu);
 

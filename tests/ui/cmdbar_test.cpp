@@ -6,20 +6,24 @@
 namespace {
 
 std::vector<std::string> calls;
+std::vector<void*> contexts;
 int16_t nextCode = 1;
 
-int16_t F1Handler() {
+int16_t F1Handler(void* context) {
     calls.push_back("F1");
+    contexts.push_back(context);
     return nextCode;
 }
-int16_t F10Handler() {
+int16_t F10Handler(void* context) {
     calls.push_back("F10");
+    contexts.push_back(context);
     return 1;
 }
-int16_t OtherKey(KeyWord key) {
+int16_t OtherKey(void* context, KeyWord key) {
     char text[16];
     snprintf(text, sizeof text, "other %04X", key);
     calls.push_back(text);
+    contexts.push_back(context);
     return 1;
 }
 
@@ -34,13 +38,14 @@ class CommandBars : public UiTest {
   protected:
     CommandBars() {
         calls.clear();
+        contexts.clear();
         nextCode = 1;
     }
-    int Run(const std::string& script) {
+    int Run(const std::string& script, void* context = nullptr) {
         Keys(script);
         CommandBarPtr bar(CommandBarCreate(kTable, 18, 0x70, OtherKey));
         int code = 999;  // stays when the keys run out with the bar still reading
-        RunUntilScriptEnds([&] { code = CommandBarRun(bar.get()); });
+        RunUntilScriptEnds([&] { code = CommandBarRun(bar.get(), context); });
         return code;
     }
 };
@@ -73,6 +78,12 @@ TEST_F(CommandBars, TableIsSearchedFirstAndOtherKeysGoToTheOwner) {
     std::vector<std::string> want = {"F1",         "F10",        "other 1E61", "other 5700",
                                      "other 5800", "other BB00", "other C400", "other 1C0D"};
     EXPECT_EQ(calls, want);
+}
+
+TEST_F(CommandBars, EveryHandlerReceivesTheContextTheBarRunsWith) {
+    int owner = 0;
+    Run("F1 \"a\" F10", &owner);
+    EXPECT_EQ(contexts, (std::vector<void*>{&owner, &owner, &owner}));
 }
 
 TEST_F(CommandBars, AnyCodeButOneEndsTheLoopWithThatCode) {

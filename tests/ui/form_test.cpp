@@ -8,22 +8,26 @@ namespace {
 
 std::vector<std::string> log;
 std::vector<int> currents;
+std::vector<void*> owners;
 int16_t inputCode = FieldStay;
 
 template <int N>
-void Display() {
+void Display(void* form) {
     log.push_back("show " + std::to_string(N));
+    owners.push_back(&FormContext<int>(form));
     Print("v%d", N);
 }
-int16_t Input(KeyWord key) {
-    log.push_back("input " + std::to_string(FormCurrentField()) + " " + std::to_string(key));
+int16_t Input(void* form, KeyWord key) {
+    log.push_back("input " + std::to_string(FormCurrentField(form)) + " " + std::to_string(key));
+    owners.push_back(&FormContext<int>(form));
     return inputCode;
 }
-int16_t RecordCurrent() {
-    currents.push_back(FormCurrentField());
+int16_t RecordCurrent(void* form) {
+    currents.push_back(FormCurrentField(form));
+    owners.push_back(&FormContext<int>(form));
     return 1;
 }
-int16_t CloseWith203() {
+int16_t CloseWith203(void*) {
     return FieldDone;
 }
 
@@ -58,15 +62,17 @@ class Forms : public UiTest {
     Forms() {
         log.clear();
         currents.clear();
+        owners.clear();
         inputCode = FieldStay;
     }
     int Run(const std::string& script, const FormField* fields = kFields, int count = 4) {
         Keys(script);
         int code = 999;
         RunUntilScriptEnds(
-            [&] { code = FormRun(5, 10, 0x27, kLines, count, fields, bar.entries); });
+            [&] { code = FormRun(5, 10, 0x27, kLines, count, fields, bar.entries, &owner); });
         return code;
     }
+    int owner = 0;  // the object the form works for
     // Index of the field painted 0x70 in a frame, -1 when none or several.
     static int Highlighted(const Frame& f, const FormField* fields, int count) {
         int found = -1;
@@ -151,6 +157,12 @@ TEST_F(Forms, InputHandlerCodesDecideWhereTheFormGoes) {
     EXPECT_EQ(Run("\"x\" F2"), -1);
 }
 
+TEST_F(Forms, HandlersReachTheObjectTheFormWorksFor) {
+    Run("Enter F2 Esc");
+    EXPECT_EQ(log.size(), 4u);  // three values shown, one input
+    EXPECT_EQ(owners, std::vector<void*>(5, &owner));
+}
+
 TEST_F(Forms, FunctionKeysGoToTheBarAndButtonsCloseTheForm) {
     EXPECT_EQ(Run("F10"), FieldDone);
     EXPECT_EQ(Run("F3 F9 Up \"x\""), -1);  // the button closes on any key that reaches it
@@ -161,14 +173,14 @@ TEST_F(Forms, FunctionKeysGoToTheBarAndButtonsCloseTheForm) {
 TEST_F(Forms, InputHandlerEditingWithTheLineEditorKeepsTheFormIntact) {
     static char value[9] = "old";
     FormField fields[] = {{1, 8, 15,
-                           [](KeyWord key) -> int16_t {
+                           [](void*, KeyWord key) -> int16_t {
                                char work[9];
                                int code = FieldEditStart(work, value, 8, key);
                                if (code == EditCancelled) return FieldStay;
                                snprintf(value, sizeof value, "%s", work);
                                return FieldNext;
                            },
-                           [] { Print("%-8s", value); }, 0},
+                           [](void*) { Print("%-8s", value); }, 0},
                           {2, 8, 12, Input, nullptr, 0}};
     Pattern();
     std::vector<uint8_t> before = Snapshot();
@@ -185,7 +197,7 @@ TEST_F(Forms, RunningOutOfKeysInsideAFieldRestoresTheScreen) {
     Pattern();
     std::vector<uint8_t> before = Snapshot();
     FormField fields[] = {{1, 8, 15,
-                           [](KeyWord key) -> int16_t {
+                           [](void*, KeyWord key) -> int16_t {
                                char work[9];
                                FieldEditStart(work, "", 8, key);
                                return FieldNext;
@@ -193,7 +205,9 @@ TEST_F(Forms, RunningOutOfKeysInsideAFieldRestoresTheScreen) {
                            nullptr, 0}};
     Run("\"a\" F1", fields, 1);
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(state.runningForm, nullptr);
+    // Nothing of the unwound form is left behind: the next form starts afresh.
+    Run("F2 Esc");
+    EXPECT_EQ(currents, std::vector<int>{0});
 }
 
 TEST(ChoiceSearch, NeverReturnsTheStartAndWraps) {

@@ -6,16 +6,19 @@
 namespace {
 
 std::vector<std::string> ran;
+std::vector<void*> contexts;
 int16_t actionCode = 1;
 
 template <int N>
-int16_t Action() {
+int16_t Action(void* context) {
     ran.push_back("choice " + std::to_string(N));
+    contexts.push_back(context);
     return actionCode;
 }
-int16_t KeyHandler(int16_t scan) {
+int16_t KeyHandler(void* context, int16_t scan) {
     ran.push_back("key " + std::to_string(scan));
-    return scan == 0x1F ? Action<2>() : 1;  // S runs the third choice
+    contexts.push_back(context);
+    return scan == 0x1F ? Action<2>(context) : 1;  // S runs the third choice
 }
 
 const char* const kLines[] = {"                        ", " Add  Edit  Save  Quit  ",
@@ -30,13 +33,15 @@ class Menus : public UiTest {
   protected:
     Menus() {
         ran.clear();
+        contexts.clear();
         actionCode = 1;
     }
-    int Run(const std::string& script, int count = 4, MenuKeyHandler handler = KeyHandler) {
+    int Run(const std::string& script, int count = 4, MenuKeyHandler handler = KeyHandler,
+            void* context = nullptr) {
         Keys(script);
         MenuPtr menu(MenuCreate(1, 1, 0x07, kLines, count, count ? kChoices : nullptr));
         int code = 999;
-        RunUntilScriptEnds([&] { code = MenuRun(menu.get(), handler); });
+        RunUntilScriptEnds([&] { code = MenuRun(menu.get(), handler, context); });
         return code;
     }
     // The choice painted 0x70 in a frame, -1 when none or several.
@@ -94,6 +99,13 @@ TEST_F(Menus, AltMovesTheHighlightAndThePlainLetterGoesToTheOwner) {
     EXPECT_EQ(ran, (std::vector<std::string>{"key 31", "choice 2"}));
 }
 
+TEST_F(Menus, ActionsAndTheKeyHandlerReceiveTheContextTheMenuRunsWith) {
+    int owner = 0;
+    Run("Enter \"s\" Esc", 4, KeyHandler, &owner);
+    EXPECT_EQ(ran, (std::vector<std::string>{"choice 0", "key 31", "choice 2"}));
+    EXPECT_EQ(contexts, (std::vector<void*>{&owner, &owner, &owner}));
+}
+
 TEST_F(Menus, ChoiceCodesDecideWhetherTheMenuStaysAndWhatItReturns) {
     struct Case {
         int16_t code;
@@ -147,12 +159,14 @@ TEST_F(Menus, TextPopupClosesOnAnyKey) {
 TEST_F(Menus, TextPopupWithAHandlerLetsItReadTheKeys) {
     Keys("Enter");
     MenuPtr menu(MenuCreate(1, 1, 0x27, kLines, 0, nullptr));
-    EXPECT_EQ(MenuRun(menu.get(),
-                      [](int16_t) -> int16_t {
-                          ran.push_back("handler");
-                          ReadKey();
-                          return 5;
-                      }),
+    EXPECT_EQ(MenuRun(
+                  menu.get(),
+                  [](void*, int16_t) -> int16_t {
+                      ran.push_back("handler");
+                      ReadKey();
+                      return 5;
+                  },
+                  nullptr),
               1);
     EXPECT_EQ(ran, std::vector<std::string>{"handler"});
 }
