@@ -141,38 +141,45 @@ class JsonReader {
         }
     }
 
-    void StoreNames(const Json& names) {
-        if (!Expect(names.is_array(), kStoreNames, "an array", names)) return;
-        for (size_t s = 0; s < names.size(); ++s) {
-            const std::string place = std::string(kStoreNames) + "[" + std::to_string(s) + "]";
-            if (s >= size_t(kStoreCount)) {
-                Fail(place, "more than 5 stores");
+    // Calls each(element, index, its place) for the elements of an array at place, up to limit;
+    // an element past the limit is an error, as a value that is no array is.
+    template <class Each>
+    void Elements(const Json& array, const std::string& place, size_t limit, const char* tooMany,
+                  Each each) {
+        if (!Expect(array.is_array(), place, "an array", array)) return;
+        for (size_t k = 0; k < array.size(); ++k) {
+            const std::string at = place + "[" + std::to_string(k) + "]";
+            if (k >= limit) {
+                Fail(at, tooMany);
                 return;
             }
-            if (!Expect(names[s].is_string(), place, "a string", names[s])) continue;
-            std::string name;
-            std::string problem =
-                Cp437FromUtf8(names[s].get_ref<const std::string&>(), kStoreNameWidth, name);
-            if (problem.empty()) in_.storeNames[s] = name;
-            if (!problem.empty()) Fail(place, problem);
+            each(array[k], k, at);
         }
     }
 
+    void StoreNames(const Json& names) {
+        Elements(names, kStoreNames, kStoreCount, "more than 5 stores",
+                 [&](const Json& value, size_t s, const std::string& place) {
+                     if (!Expect(value.is_string(), place, "a string", value)) return;
+                     std::string name;
+                     std::string problem =
+                         Cp437FromUtf8(value.get_ref<const std::string&>(), kStoreNameWidth, name);
+                     if (problem.empty()) in_.storeNames[s] = name;
+                     if (!problem.empty()) Fail(place, problem);
+                 });
+    }
+
     void Items(const Json& items) {
-        if (!Expect(items.is_array(), kItems, "an array", items)) return;
-        for (size_t i = 0; i < items.size(); ++i) {
-            const std::string place = std::string(kItems) + "[" + std::to_string(i) + "]";
-            if (i >= size_t(kMaxItems)) {
-                Fail(place, "more than 250 items");
-                return;
-            }
-            ItemRecord item;
-            item.stockDay = today_;
-            if (Expect(items[i].is_object(), place, "an object", items[i]))
-                Item(items[i], place, item);
-            in_.items.push_back(item);
-            where_.push_back(place);
-        }
+        Elements(items, kItems, kMaxItems, "more than 250 items",
+                 [&](const Json& value, size_t, const std::string& place) {
+                     ItemRecord item;
+                     item.stockDay = today_;
+                     if (Expect(value.is_object(), place, "an object", value)) {
+                         Item(value, place, item);
+                     }
+                     in_.items.push_back(item);
+                     where_.push_back(place);
+                 });
     }
 
     void Item(const Json& object, const std::string& place, ItemRecord& item) {
@@ -193,23 +200,18 @@ class JsonReader {
     }
 
     void Stores(const Json& stores, const std::string& place, ItemRecord& item) {
-        if (!Expect(stores.is_array(), place, "an array", stores)) return;
-        for (size_t s = 0; s < stores.size(); ++s) {
-            const std::string at = place + "[" + std::to_string(s) + "]";
-            if (s >= size_t(kStoreCount)) {
-                Fail(at, "more than 5 stores");
-                return;
-            }
-            if (!Expect(stores[s].is_object(), at, "an object", stores[s])) continue;
-            for (const auto& [key, value] : stores[s].items()) {
-                const FieldInfo* info = Find(kSlotFields, key);
-                if (!info) {
-                    Fail(at + "." + key, "unknown member");
-                    continue;
-                }
-                Field(value, *info, int(s), at + "." + key, item);
-            }
-        }
+        Elements(stores, place, kStoreCount, "more than 5 stores",
+                 [&](const Json& slot, size_t s, const std::string& at) {
+                     if (!Expect(slot.is_object(), at, "an object", slot)) return;
+                     for (const auto& [key, value] : slot.items()) {
+                         const FieldInfo* info = Find(kSlotFields, key);
+                         if (!info) {
+                             Fail(at + "." + key, "unknown member");
+                             continue;
+                         }
+                         Field(value, *info, int(s), at + "." + key, item);
+                     }
+                 });
     }
 
     template <size_t N>

@@ -165,6 +165,17 @@ std::vector<uint8_t> ExtremeInventory(int32_t today) {
     return ImageBytes(h, items, names);
 }
 
+// What a command writes to a descriptor; it is to succeed.
+template <class Command>
+std::string Output(const TempDir& dir, Command command) {
+    const std::string out = dir.File("command.out");
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string errors;
+    EXPECT_EQ(command(fd, errors), 0) << errors;
+    close(fd);
+    return dir.Read("command.out");
+}
+
 class ExchangeTest : public ConsoleTest {
   protected:
     std::string Program() const { return dir.File("orvik"); }
@@ -177,12 +188,9 @@ class ExchangeTest : public ConsoleTest {
 
     std::string Export(ExchangeFormat format, const std::string& inventory = "") {
         Fresh(inventory);
-        const std::string out = dir.File("export.out");
-        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::string errors;
-        EXPECT_EQ(ExportInventory(Program(), format, fd, errors), 0) << errors;
-        close(fd);
-        return dir.Read("export.out");
+        return Output(dir, [&](int fd, std::string& messages) {
+            return ExportInventory(Program(), format, fd, messages);
+        });
     }
 
     int Import(const std::string& name, const std::string& text, ExchangeFormat format,
@@ -450,12 +458,9 @@ class ListTest : public ProgramTest {
   protected:
     std::string List(int store) {
         ResetProgram(&backend);
-        const std::string out = dir.File("list.out");
-        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::string errors;
-        EXPECT_EQ(ListShoppingList(ProgramPath(), store, fd, errors), 0) << errors;
-        close(fd);
-        return dir.Read("list.out");
+        return Output(dir, [&](int fd, std::string& errors) {
+            return ListShoppingList(ProgramPath(), store, fd, errors);
+        });
     }
 };
 
