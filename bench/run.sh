@@ -26,13 +26,16 @@ ideal_steps='start=;prompt=Space;unprompt=Esc;down=Down;line="=";help=F1;unhelp=
 "$tools/orvik_bench" ideal "$ideal_steps" >"$work/ideal" 2>"$work/ideal.err" || cat "$work/ideal.err" >&2
 ideal() { awk -v s="$1" -v c="$2" '$1==s {print $c}' "$work/ideal"; }
 
+pty_steps() {
+    local down f1
+    down=$(tput -T "$1" kcud1); f1=$(tput -T "$1" kf1)
+    echo "start=;prompt= ;unprompt=\e;down=$down;line==;help=$f1;unhelp=\e;setup=$down$down$down$down$down$down$down$down;scroll=$down"
+}
 for term in xterm-256color linux; do
     col=2; [ "$term" = linux ] && col=3
-    down=$(tput -T "$term" kcud1); f1=$(tput -T "$term" kf1)
     fresh
     (cd "$work" && "$tools/pty_driver" --term "$term" --shim "$tools/count_writes.so" \
-        --steps "start=;prompt= ;unprompt=\e;down=$down;line==;help=$f1;unhelp=\e;setup=$down$down$down$down$down$down$down$down;scroll=$down" \
-        -- ./orvik) >"$work/pty.$term" 2>&1
+        --steps "$(pty_steps "$term")" -- ./orvik) >"$work/pty.$term" 2>&1
     got() { awk -v s="$1" -v c="$2" '$1==s {print $c}' "$work/pty.$term"; }
     sum() { echo $(( $(got "$1" 2) + $(got "$2" 2) )); }
     isum() { echo $(( $(ideal "$1" $col) + $(ideal "$2" $col) )); }
@@ -46,6 +49,14 @@ for term in xterm-256color linux; do
     row "write() calls, worst update [$term]" "$worst" 1 "<= 3 calls" ""
     row "write() calls, first frame [$term]" "$(got start 3)" 1 "" ""
 done
+
+# Mouse reporting is turned on once, as the screens start: no update writes a byte more for it.
+fresh
+(cd "$work" && "$tools/pty_driver" --term xterm-256color --shim "$tools/count_writes.so" \
+    --steps "$(pty_steps xterm-256color)" -- ./orvik --no-mouse) >"$work/pty.nomouse" 2>&1
+updates() { awk '$1!="step" && $1!="setup" && $1!="start" {s+=$2} END {print s+0}' "$1"; }
+row "bytes: every update, mouse on vs off [xterm-256color]" \
+    "$(updates "$work/pty.xterm-256color")" "$(updates "$work/pty.nomouse")" "<= 1.0x" B
 
 # Esc alone closes the menu: time from the Esc byte to the first byte of the redrawn screen.
 f10=$(tput -T xterm-256color kf10)

@@ -52,6 +52,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "-V" || arg == "--version") {
             line.action = CommandLine::Action::Version;
             return line;
+        } else if (arg == "--no-mouse") {
+            line.noMouse = true;
         } else if (arg == "-c" || arg == "--config") {
             if (i + 1 == argc) return Refused("option '" + arg + "' needs a file name");
             line.configFile = argv[++i];
@@ -77,10 +79,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 void UseCommandLine(const CommandLine& commandLine) {
     state.configOption = commandLine.configFile;
     state.inventoryOption = commandLine.inventoryFile;
+    state.noMouse = commandLine.noMouse;
 }
 
 const char kHelpText[] =
-    "Usage: orvik [-c FILE | --config FILE] [INVENTORY]\n"
+    "Usage: orvik [-c FILE | --config FILE] [--no-mouse] [INVENTORY]\n"
     "       orvik --help | --version\n"
     "\n"
     "Orvik The Shopping Assistant plans and follows a household's grocery\n"
@@ -95,6 +98,7 @@ const char kHelpText[] =
     "                     The print file stays as configured.\n"
     "  -c, --config FILE  read this configuration file instead of searching for\n"
     "                     one; an error (exit status 2) when it cannot be read\n"
+    "  --no-mouse         leave the mouse off (as Mouse = 0 in the configuration)\n"
     "  -h, --help         print this text\n"
     "  -V, --version      print the version\n"
     "\n"
@@ -122,6 +126,7 @@ const char kHelpText[] =
     "  [Inventory]  Directory = DIR  FileName = NAME  (the file is DIR/NAME.ORV)\n"
     "  [PrintFile]  Directory = DIR  FileName = NAME  (the file is DIR/NAME.PRN)\n"
     "  [Display]    PromptDelay = SECONDS             (how long a message stays)\n"
+    "               Mouse = 0                         (leave the mouse off)\n"
     "The extension of NAME is replaced; DIR or NAME may begin with ~/ for your\n"
     "home directory.\n"
     "\n"
@@ -139,6 +144,12 @@ const char kHelpText[] =
     "  Ctrl-Z          suspend Orvik; `fg' brings it back\n"
     "  Alt+1 ... Alt+0 (Esc, then a digit) act as F1 ... F10, for terminals that\n"
     "                  keep F1 or F10 for themselves\n"
+    "\n"
+    "Mouse, in terminals that report it (xterm and its kind): a click on a label of\n"
+    "the command bar acts as its key; on a list line it moves the cursor bar there,\n"
+    "a double click acts as Space; the wheel moves the bar; a click picks a menu\n"
+    "choice or a form's field, or closes a help or a message. Shift+drag selects\n"
+    "text as usual. --no-mouse or Mouse = 0 leaves the mouse to the terminal.\n"
     "\n"
     "Environment: HOME and XDG_CONFIG_HOME (where the configuration is looked\n"
     "for), ESCDELAY (milliseconds to wait after Esc; 25 when unset), NO_COLOR\n"

@@ -9,6 +9,8 @@ struct CommandLine {
     std::string configFile;
     // FILE: the inventory file for this run, used as given; "" when not given.
     std::string inventoryFile;
+    // --no-mouse: leave mouse reporting off.
+    bool noMouse = false;
     // For Error: the lines for the standard error stream.
     std::string error;
 };

@@ -63,6 +63,8 @@ struct AppState {
     // searching, and the inventory file used exactly as named.
     std::string configOption;
     std::string inventoryOption;
+    // --no-mouse was given.
+    bool noMouse = false;
     FileIdentity inventoryIdentity;
     // The run's first successful save has happened (and kept the file as loaded as the backup).
     bool savedThisRun = false;

@@ -10,9 +10,38 @@ struct CalendarDate {
     int day;    // 1..31
 };
 
+enum class MouseAction : uint8_t {
+    Press,
+    Release,
+    WheelUp,
+    WheelDown,
+    Other,  // motion, sideways wheel, extra buttons: nothing the program acts on
+};
+
+enum MouseButton : uint8_t { MouseLeft = 0, MouseMiddle = 1, MouseRight = 2 };
+
+// A mouse report at a cell of the terminal, which is the cell of the screen (it is drawn at the
+// top-left): column x and row y from 1, possibly beyond the 80x25 screen.
+struct MouseEvent {
+    MouseAction action = MouseAction::Other;
+    uint8_t button = MouseLeft;  // of a press or release
+    uint8_t shift = 0;           // ShiftBits held (ShiftCtrl included)
+    int x = 0;
+    int y = 0;
+    // When the backend read it, in milliseconds of its own clock: double clicks are told by it.
+    int64_t timeMs = 0;
+    // 2 for the second press of a double click; set by the console, 1 before.
+    uint8_t clicks = 1;
+};
+
+// The key word of a mouse event: the scan code no key has, so a loop that does not know the mouse
+// finds no command for it.
+constexpr KeyWord kMouseKey = MakeKey(0xFF, 0);
+
 struct KeyEvent {
     KeyWord key;
-    uint8_t shift;  // ShiftBits that came with the key
+    uint8_t shift;          // ShiftBits that came with the key
+    MouseEvent mouse = {};  // when key is kMouseKey
 };
 
 enum CursorShape : int { CursorHidden = 0, CursorSolid = 1, CursorNormal = 2 };
@@ -37,4 +66,6 @@ class Backend {
     virtual CalendarDate Today() = 0;
     // A line of input after a failed start; the text is dropped.
     virtual void WaitForEnter() = 0;
+    // Asks for mouse reports (where the display can give them) or stops them.
+    virtual void SetMouse(bool /*on*/) {}
 };

@@ -13,6 +13,7 @@ struct Console {
     int shape = CursorHidden;
     uint8_t defaultAttr = 0x07;
     uint8_t shift = 0;
+    ClickCounter clicks;
     Backend* backend = nullptr;
 };
 
@@ -70,6 +71,7 @@ void ConsoleReset() {
     console.shape = CursorHidden;
     console.defaultAttr = 0x07;
     console.shift = 0;
+    console.clicks = {};
 }
 
 bool ConsoleOpen() {
@@ -181,12 +183,24 @@ void ClearScreen() {
     console.y = 1;
 }
 
-KeyWord ReadKey() {
+KeyEvent ReadInput() {
     Present();
     KeyEvent ev =
         console.backend ? console.backend->NextKey() : KeyEvent{MakeKey(ScanEsc, 0x1B), 0};
     console.shift = ev.shift;
-    return ev.key;
+    if (ev.key == kMouseKey) CountClicks(console.clicks, ev.mouse);
+    return ev;
+}
+
+KeyWord ReadKey() {
+    for (;;) {
+        KeyEvent ev = ReadInput();
+        if (ev.key != kMouseKey) return ev.key;
+    }
+}
+
+void ConsoleSetMouse(bool on) {
+    if (console.backend) console.backend->SetMouse(on);
 }
 
 uint8_t ShiftState() {

@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
 
 // The backend the console presents to and reads from; the caller keeps it alive.
 void ConsoleAttach(Backend* backend);
@@ -29,7 +30,13 @@ void PutChar(char c);
 void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Beep();
 void ClearScreen();
+// The next key; mouse events are passed over without a sound, for loops that have no use for
+// them.
 KeyWord ReadKey();
+// The next key or mouse event (key kMouseKey), presses counted into double clicks.
+KeyEvent ReadInput();
+// Mouse reports on or off, where the display can give them.
+void ConsoleSetMouse(bool on);
 uint8_t ShiftState();
 void SleepSeconds(int seconds);
 CalendarDate ConsoleToday();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/cp437.h"
+#include "platform/mouse.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ DecodeStep Refuse(size_t consumed) {
 }
 DecodeStep NeedMore() {
     return {DecodeStep::NeedMore, 0, {0, 0}};
+}
+DecodeStep MouseStep(size_t consumed, const MouseEvent& ev) {
+    return {DecodeStep::Mouse, consumed, {kMouseKey, ev.shift, ev}};
 }
 
 KeyWord FunctionKey(int n) {
@@ -214,6 +218,11 @@ DecodeStep ControlSequence(std::string_view in, bool timedOut) {
         if (c >= 'A' && c <= 'E') return KeyStep(4, FunctionKey(c - 'A' + 1));
         return Refuse(4);
     }
+    if (in.size() >= 3 && in[2] == 'M') {
+        LegacyMouse report = LegacyMouseReport(in);
+        if (report.used == 0) return timedOut ? Refuse(in.size()) : NeedMore();
+        return MouseStep(report.used, report.event);
+    }
     // A private marker opens the terminal's answers; keys come without one.
     char marker = in.size() > 2 && in[2] >= '<' && in[2] <= '?' ? in[2] : 0;
     if (marker) ++i;
@@ -241,6 +250,10 @@ DecodeStep ControlSequence(std::string_view in, bool timedOut) {
     if (uint8_t(final) < 0x40 || uint8_t(final) > 0x7E) return Refuse(i);  // not a sequence
     if (marker == '?' && final == 'u') return {DecodeStep::KeyboardFlags, used, {0, 0}, params[0]};
     if (marker == '?' && final == 'c') return {DecodeStep::DeviceAttributes, used, {0, 0}};
+    if (marker == '<' && (final == 'M' || final == 'm')) {
+        std::optional<MouseEvent> report = SgrMouseReport(params, final == 'M');
+        return report ? MouseStep(used, *report) : Refuse(used);
+    }
     if (marker) return Refuse(used);
     if (final == 'u') return ProtocolKey(used, params[0], params.size() >= 2 ? params[1] : 0);
     uint8_t shift = ShiftFromModifier(params.size() >= 2 ? params[1] : 0);

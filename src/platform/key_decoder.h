@@ -33,6 +33,7 @@ struct DecodeStep {
         // which every terminal sends and which end the wait for the first.
         KeyboardFlags,
         DeviceAttributes,
+        Mouse,  // event.key is kMouseKey, event.mouse the report
     };
     Kind kind;
     size_t consumed;  // bytes of the input this step used up; 0 only with NeedMore

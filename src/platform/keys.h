@@ -57,6 +57,7 @@ enum ShiftBits : uint8_t {
     ShiftRight = 0x01,
     ShiftLeft = 0x02,
     ShiftEither = ShiftRight | ShiftLeft,
+    ShiftCtrl = 0x04,
     ShiftAlt = 0x08,
 };
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/key_decoder.h"
+
 namespace {
 
 const std::map<std::string, KeyEvent>& NamedKeys() {
@@ -26,9 +28,29 @@ const std::map<std::string, KeyEvent>& NamedKeys() {
     return keys;
 }
 
+// The events of the terminal's bytes, decoded to the end; the number of refused steps.
+int DecodeBytes(const std::string& bytes, int64_t clockMs, std::vector<KeyEvent>& out) {
+    int refused = 0;
+    std::string_view pending = bytes;
+    while (!pending.empty()) {
+        DecodeStep step = DecodeInput(pending, DecoderSetup{}, true);
+        if (step.kind == DecodeStep::Key || step.kind == DecodeStep::Mouse) {
+            step.event.mouse.timeMs = clockMs;
+            out.push_back(step.event);
+        } else if (step.kind == DecodeStep::Refused) {
+            ++refused;
+        }
+        pending.remove_prefix(step.consumed > 0 ? step.consumed : 1);
+    }
+    return refused;
+}
+
 }  // namespace
 
-bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& out, std::string* error) {
+bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& out, std::string* error,
+                    int64_t* clockMs) {
+    int64_t ownClock = 0;
+    int64_t& clock = clockMs ? *clockMs : ownClock;
     size_t i = 0;
     while (i < script.size()) {
         if (std::isspace(static_cast<unsigned char>(script[i]))) {
@@ -55,6 +77,17 @@ bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& out, std::
         auto named = NamedKeys().find(word);
         if (named != NamedKeys().end()) {
             out.push_back(named->second);
+        } else if (word[0] == '<' && (word.back() == 'M' || word.back() == 'm')) {
+            std::vector<KeyEvent> report;
+            if (DecodeBytes("\x1b[" + word, clock, report) > 0 || report.size() != 1 ||
+                report[0].key != kMouseKey) {
+                if (error) *error = "not a mouse report: " + word;
+                return false;
+            }
+            out.push_back(report[0]);
+        } else if (word.rfind("Wait:", 0) == 0 && word.size() > 5 &&
+                   word.find_first_not_of("0123456789", 5) == std::string::npos) {
+            clock += std::strtoll(word.c_str() + 5, nullptr, 10);
         } else if (word.size() == 3 && word[0] == 'A' && word[1] == '-' && AltScanCodeOf(word[2])) {
             out.push_back({MakeKey(AltScanCodeOf(word[2]), 0), ShiftAlt});
         } else if (word.size() == 3 && word[0] == 'C' && word[1] == '-' &&
@@ -73,9 +106,15 @@ bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& out, std::
 
 bool ScriptedBackend::AddKeys(const std::string& script) {
     std::vector<KeyEvent> parsed;
-    if (!ParseKeyScript(script, parsed, nullptr)) return false;
+    if (!ParseKeyScript(script, parsed, nullptr, &clockMs_)) return false;
     keys_.insert(keys_.end(), parsed.begin(), parsed.end());
     return true;
+}
+
+void ScriptedBackend::AddBytes(const std::string& bytes) {
+    std::vector<KeyEvent> decoded;
+    for (int refused = DecodeBytes(bytes, clockMs_, decoded); refused > 0; --refused) Bell();
+    keys_.insert(keys_.end(), decoded.begin(), decoded.end());
 }
 
 bool ScriptedBackend::Open() {

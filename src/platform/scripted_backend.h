@@ -11,8 +11,12 @@ struct ScriptEnded {};
 
 // Parses a key script: blank-separated words F1..F12, Esc, Enter, Tab, S-Tab, Up, Down, Left,
 // Right, Home, End, PgUp, PgDn, Ins, Del, BS, Space, A-x (Alt+letter or digit), C-x (Ctrl+letter),
-// 0xNNNN (a raw key word), and "text" for typed characters. Returns false on an unknown word.
-bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& out, std::string* error);
+// 0xNNNN (a raw key word), and "text" for typed characters; for the mouse, <b;x;yM and <b;x;ym (a
+// report in the SGR form without its leading Esc [), stamped with the script's clock, and Wait:N,
+// which moves that clock on by N milliseconds. Returns false on an unknown word. The clock starts
+// at *clockMs and is left there (0 when null).
+bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& out, std::string* error,
+                    int64_t* clockMs = nullptr);
 
 class ScriptedBackend : public Backend {
   public:
@@ -22,6 +26,9 @@ class ScriptedBackend : public Backend {
     bool AddKeys(const std::string& script);
     // Appends one key already parsed: fuzzers hand out many keys per input.
     void AddKey(const KeyEvent& key) { keys_.push_back(key); }
+    // Appends what the terminal's bytes decode to, as the terminal backend decodes them once no
+    // more come; bytes it refuses ring the bell, as there.
+    void AddBytes(const std::string& bytes);
     void SetToday(CalendarDate date) { today_ = date; }
     void SetOpenFails(bool fails) { openFails_ = fails; }
 
@@ -33,9 +40,11 @@ class ScriptedBackend : public Backend {
     void Sleep(int seconds) override {
         ++sleeps_;
         sleptSeconds_ += seconds;
+        clockMs_ += seconds * 1000LL;
     }
     CalendarDate Today() override { return today_; }
     void WaitForEnter() override;
+    void SetMouse(bool on) override { mouse_ = on; }
 
     int beeps() const { return beeps_; }
     int sleeps() const { return sleeps_; }
@@ -44,6 +53,8 @@ class ScriptedBackend : public Backend {
     bool opened() const { return opened_; }
     bool closed() const { return closed_; }
     size_t keysLeft() const { return keys_.size(); }
+    // Whether the program has mouse reports asked for.
+    bool mouse() const { return mouse_; }
     void ResetCounts() { beeps_ = sleeps_ = sleptSeconds_ = presents_ = 0; }
 
   private:
@@ -56,4 +67,6 @@ class ScriptedBackend : public Backend {
     int sleeps_ = 0;
     int sleptSeconds_ = 0;
     int presents_ = 0;
+    bool mouse_ = false;
+    int64_t clockMs_ = 0;
 };

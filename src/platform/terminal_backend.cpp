@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/mouse.h"
 #include "platform/screen_writer.h"
 #include "platform/terminal_strings.h"
 
@@ -116,13 +118,17 @@ class TerminalBackend : public Backend {
     void Sleep(int seconds) override;
     CalendarDate Today() override;
     void WaitForEnter() override;
+    void SetMouse(bool on) override;
 
   private:
     enum class Wait { Bytes, Timeout, Notice };
 
     Wait WaitForInput(int timeoutMs);
     bool DecodePending(bool timedOut);
+    void SetMode(bool& set, bool on, std::string_view enter, std::string_view leave);
     void SetKeyboardMode(bool on);
+    void SetMouseMode(bool on);
+    void SetInputModes(bool on);
     void SettleReplies();
     void HandleNotices();
     void Suspend();
@@ -145,6 +151,11 @@ class TerminalBackend : public Backend {
     bool keyboardSpoken_ = false;
     bool keyboardPushed_ = false;
     bool awaitingAttributes_ = false;
+    // Mouse reports: on while the screen is up, when the terminal can send them and the user
+    // has not turned them off.
+    bool mouseCapable_ = false;
+    bool mouseWanted_ = false;
+    bool mouseOn_ = false;
 
     uint8_t image_[kScreenBytes] = {};
     bool haveImage_ = false;
@@ -158,7 +169,8 @@ class TerminalBackend : public Backend {
 };
 
 std::string TerminalBackend::ResetText() const {
-    std::string text = keyboardPushed_ ? std::string(kKeyboardPop) : std::string();
+    std::string text = mouseOn_ ? std::string(kMouseOff) : std::string();
+    if (keyboardPushed_) text += kKeyboardPop;
     text += TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx");
     std::string rmcup = TerminfoString("rmcup");
     if (!rmcup.empty()) {
@@ -212,6 +224,8 @@ bool TerminalBackend::Open() {
     setup_.sequences = TerminfoKeys();
     linuxConsole_ = LinuxConsoleShift() >= 0;
     strings_ = ReadTerminalStrings(utf8_, depth_);
+    const char* term = std::getenv("TERM");
+    mouseCapable_ = !TerminfoString("kmous").empty() || XtermCompatibleTerm(term ? term : "");
     // The answers are read with the keys; until they come, Esc waits the escape delay.
     WriteOut(std::string(kKeyboardQuery));
     awaitingAttributes_ = true;
@@ -222,8 +236,11 @@ bool TerminalBackend::Open() {
 void TerminalBackend::Close() {
     GuardFinishIfEnding();
     if (!screen_) return;
-    SetKeyboardMode(false);
+    bool mouseWasOn = mouseOn_;
+    SetInputModes(false);
     SettleReplies();
+    // The release of the click that quit may already be on its way: it is no input for the shell.
+    if (mouseWasOn) tcflush(kInputFd, TCIFLUSH);
     HandOver();
     if (GuardBegin()) {
         endwin();
@@ -306,7 +323,7 @@ void TerminalBackend::Resized() {
     writer_ = std::make_unique<ScreenWriter>(strings);
     clearok(curscr, TRUE);
     // The notice gives the terminal's keys back as it found them, as a way out would.
-    SetKeyboardMode(!tooSmall_);
+    SetInputModes(!tooSmall_);
     if (tooSmall_) {
         ShowSizeNotice(rows, cols);
     } else {
@@ -317,7 +334,7 @@ void TerminalBackend::Resized() {
 }
 
 void TerminalBackend::Suspend() {
-    SetKeyboardMode(false);
+    SetInputModes(false);
     HandOver();
     if (GuardBegin()) {
         endwin();
@@ -330,21 +347,40 @@ void TerminalBackend::Suspend() {
     Resized();
 }
 
-// Pushes the protocol's mode (when the terminal speaks it) or pops it. The signal path's reset
-// text pops it from before the push until after the pop: a second pop does no harm.
-void TerminalBackend::SetKeyboardMode(bool on) {
+// Turns a terminal mode on or off. The signal path's reset text undoes it from before it is
+// set until after it is undone: undoing it twice does no harm.
+void TerminalBackend::SetMode(bool& set, bool on, std::string_view enter, std::string_view leave) {
     if (GuardEnding()) return;  // the terminal has been given back already
-    on = on && keyboardSpoken_;
-    if (on == keyboardPushed_) return;
+    if (on == set) return;
     if (on) {
-        keyboardPushed_ = true;
+        set = true;
         GuardSetResetText(ResetText());
-        WriteOut(std::string(kKeyboardPush));
+        WriteOut(std::string(enter));
     } else {
-        WriteOut(std::string(kKeyboardPop));
-        keyboardPushed_ = false;
+        WriteOut(std::string(leave));
+        set = false;
         GuardSetResetText(ResetText());
     }
+}
+
+// The protocol's mode is pushed only when the terminal speaks it.
+void TerminalBackend::SetKeyboardMode(bool on) {
+    SetMode(keyboardPushed_, on && keyboardSpoken_, kKeyboardPush, kKeyboardPop);
+}
+
+void TerminalBackend::SetMouseMode(bool on) {
+    SetMode(mouseOn_, on && mouseWanted_ && mouseCapable_, kMouseOn, kMouseOff);
+}
+
+// Both modes are the screen's: off whenever the terminal is handed back or shows the notice.
+void TerminalBackend::SetInputModes(bool on) {
+    SetKeyboardMode(on);
+    SetMouseMode(on);
+}
+
+void TerminalBackend::SetMouse(bool on) {
+    mouseWanted_ = on;
+    if (screen_) SetMouseMode(!tooSmall_);
 }
 
 // An answer still on its way would land in the shell's input once the program has gone: it is
@@ -433,6 +469,13 @@ bool TerminalBackend::DecodePending(bool timedOut) {
         case DecodeStep::Key:
             keys_.push_back(step.event);
             break;
+        case DecodeStep::Mouse: {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            step.event.mouse.timeMs = now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+            keys_.push_back(step.event);
+            break;
+        }
         case DecodeStep::Refused:
             Bell();
             break;

@@ -1,6 +1,7 @@
 #include "store/config_file.h"
 
 #include <pwd.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +174,18 @@ int ConfigLookupNumber(const char* section, const char* key, int fallback) {
     for (const char* p = value; *p >= '0' && *p <= '9'; ++p)
         number = uint16_t(number * 10 + (*p - '0'));
     return int16_t(number);
+}
+
+bool ConfigLookupSwitch(const char* section, const char* key, bool fallback) {
+    const char* value = ConfigLookup(section, key, "");
+    if (*value >= '0' && *value <= '9') return ConfigLookupNumber(section, key, 0) != 0;
+    for (const char* word : {"yes", "on", "true"}) {
+        if (strcasecmp(value, word) == 0) return true;
+    }
+    for (const char* word : {"no", "off", "false"}) {
+        if (strcasecmp(value, word) == 0) return false;
+    }
+    return fallback;
 }
 
 void ConfigFree() {

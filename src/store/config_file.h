@@ -22,6 +22,9 @@ char* db_strdup(const char* text);
 const char* ConfigLookup(const char* section, const char* key, const char* fallback);
 // The leading decimal digits of the value, truncated to 16 bits, else the default.
 int ConfigLookupNumber(const char* section, const char* key, int fallback);
+// A setting that is on or off: a number (0 is off), or yes/no, on/off, true/false in any case;
+// anything else, or no entry, gives the default.
+bool ConfigLookupSwitch(const char* section, const char* key, bool fallback);
 // Releases every entry.
 void ConfigFree();
 

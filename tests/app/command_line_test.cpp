@@ -26,6 +26,7 @@ TEST(CommandLineTest, OptionsAndTheInventoryFile) {
         Action action;
         std::string config;
         std::string inventory;
+        bool noMouse = false;
     } cases[] = {
         {{}, Action::Run, "", ""},
         {{"some/where/list.orv"}, Action::Run, "", "some/where/list.orv"},
@@ -39,6 +40,7 @@ TEST(CommandLineTest, OptionsAndTheInventoryFile) {
         {{"list", "-h"}, Action::Help, "", ""},
         {{"-V"}, Action::Version, "", ""},
         {{"--version"}, Action::Version, "", ""},
+        {{"--no-mouse", "list"}, Action::Run, "", "list", true},
     };
     for (const Case& c : cases) {
         std::string words;
@@ -48,6 +50,7 @@ TEST(CommandLineTest, OptionsAndTheInventoryFile) {
         if (c.action != Action::Run) continue;
         EXPECT_EQ(line.configFile, c.config) << words;
         EXPECT_EQ(line.inventoryFile, c.inventory) << words;
+        EXPECT_EQ(line.noMouse, c.noMouse) << words;
     }
 }
 

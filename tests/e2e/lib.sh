@@ -129,15 +129,15 @@ e2e_run_orvik_as_job() {
     e2e_keys "stty -g >modes.before; env $* ./orvik" Enter
 }
 
-# What the terminal emulator itself says: alternate screen, cursor, keypad mode.
+# What the terminal emulator itself says: alternate screen, cursor, keypad mode, mouse reporting.
 e2e_pane_flags() {
     tmux -L "$E2E_SOCK" display-message -p -t main \
-        'alternate=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_flag}'
+        'alternate=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_flag} mouse=#{mouse_any_flag}#{mouse_sgr_flag}'
 }
 e2e_expect_shell_flags() {
     local flags
     flags=$(e2e_pane_flags)
-    [ "$flags" = "alternate=0 cursor=1 keypad=0" ] || fail "$1: terminal left with $flags"
+    [ "$flags" = "alternate=0 cursor=1 keypad=0 mouse=00" ] || fail "$1: terminal left with $flags"
 }
 
 e2e_orvik_pid() {

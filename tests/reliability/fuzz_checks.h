@@ -440,8 +440,8 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
 
 // Any bytes from the terminal: every step uses up at least one byte and no more than it was
 // given unless it asks for more, and once the escape delay has passed it never asks for more;
-// so the whole input decodes, key by key, to its end. The first byte picks the character set
-// and the console's shift state.
+// so the whole input decodes, key by key, to its end. Mouse reports are whole sequences. The first
+// byte picks the character set and the console's shift state.
 inline std::string CheckKeyDecoderBytes(std::string_view input) {
     if (input.empty()) return "";
     static const std::vector<KeySequence> kTerminfo = {
@@ -458,6 +458,7 @@ inline std::string CheckKeyDecoderBytes(std::string_view input) {
     const int shift = first & 0x20 ? int(first >> 6) : -1;
     std::string_view pending = input;
     pending.remove_prefix(1);
+    ClickCounter clicks;
     while (!pending.empty()) {
         DecodeStep waiting = DecodeInput(pending, setup, false, shift);
         if (waiting.consumed > pending.size()) return "a step used more bytes than it was given";
@@ -468,6 +469,18 @@ inline std::string CheckKeyDecoderBytes(std::string_view input) {
         if (step.kind == DecodeStep::NeedMore) step = DecodeInput(pending, setup, true, shift);
         if (step.kind == DecodeStep::NeedMore) return "asked for more after the escape delay";
         if (step.consumed == 0 || step.consumed > pending.size()) return "a bad step length";
+        if (step.kind == DecodeStep::Mouse) {
+            // A report is a whole sequence, and a press names a button there is.
+            const MouseEvent& m = step.event.mouse;
+            if (step.event.key != kMouseKey) return "a mouse report with a key word";
+            if (step.consumed < 6 || pending.substr(0, 2) != "\x1b[") return "a mouse report cut";
+            if (m.action == MouseAction::Press && m.button > MouseRight)
+                return "a press of no button";
+            MouseEvent counted = m;
+            counted.timeMs = int64_t(pending.size()) * 100;
+            CountClicks(clicks, counted);
+            if (counted.clicks < 1 || counted.clicks > 2) return "a press counted wrong";
+        }
         pending.remove_prefix(step.consumed);
     }
     return "";
