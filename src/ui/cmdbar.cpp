@@ -1,6 +1,5 @@
 #include "ui/cmdbar.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/heap.h"
@@ -117,29 +116,23 @@ void CommandBarFree(CommandBar* bar) {
 }
 
 CommandBar* CommandBarCreateDisplay(DisplayBar kind) {
-    CommandBarEntry table[10];
-    for (int i = 0; i < 10; ++i) {
-        table[i] = CommandBarEntry{uint16_t(ScanF1 + i), "", CommandNothing};
-    }
-    auto label = [&](int slot, const char* text) {
-        std::snprintf(table[slot].label, sizeof table[slot].label, "%s", text);
-    };
+    // The line editor's legend is a form's; the others show part of it.
+    CommandBarTable table = FormBar(CommandNothing, CommandNothing, CommandNothing);
+    auto blank = [&](int slot) { table[std::size_t(slot)].label[0] = '\0'; };
     switch (kind) {
         case DisplayBar::MenuChoices:
-            label(0, " Help");
-            label(8, "Cancel");
+            blank(9);
             break;
         case DisplayBar::TextPopup:
+            blank(0);
+            blank(8);
+            blank(9);
             break;
         case DisplayBar::LineEditor:
-            label(0, " Help");
-            label(8, "Cancel");
-            label(9, " OK ");
             break;
         case DisplayBar::PromptQuestion:
-            label(8, "Cancel");
-            label(9, " OK ");
+            blank(0);
             break;
     }
-    return CommandBarCreate(table, kToolkitBarRow, kToolkitBarAttribute, nullptr);
+    return CommandBarCreate(table.data(), kToolkitBarRow, kToolkitBarAttribute, nullptr);
 }

@@ -1,5 +1,6 @@
 // The command bar (module CMDBAR): ten function-key buttons on one line.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -32,6 +33,21 @@ struct CommandBar {
 
 // A handler for empty slots: does nothing, keeps the bar running.
 int16_t CommandNothing(void* context);
+
+// A bar's ten entries as one value, so that a table can be worked out when it is compiled.
+using CommandBarTable = std::array<CommandBarEntry, 10>;
+// A form's bar: " Help" on F1, "Cancel" on F9 and " OK " on F10, every other slot empty until the
+// form gives it a command of its own.
+constexpr CommandBarTable FormBar(CommandHandler help, CommandHandler cancel, CommandHandler ok) {
+    CommandBarTable bar{};
+    for (int i = 0; i < 10; ++i) {
+        bar[std::size_t(i)] = CommandBarEntry{uint16_t(ScanF1 + i), "", CommandNothing};
+    }
+    bar[0] = CommandBarEntry{ScanF1, " Help", help};
+    bar[8] = CommandBarEntry{ScanF9, "Cancel", cancel};
+    bar[9] = CommandBarEntry{ScanF10, " OK ", ok};
+    return bar;
+}
 
 // A command that needs no context (it works on the one state object, or on nothing), as a
 // handler of a bar or menu table.

@@ -85,6 +85,10 @@ int FormRun(int row, int column, uint8_t attribute, const char* const* lines, in
     return CommandBarRun(bar.get(), form);
 }
 
+int16_t FormCancel(void*) {
+    return FormClosed;
+}
+
 int16_t FormKey(void* running, KeyWord key) {
     Form* form = static_cast<Form*>(running);
     if (!form || form->count <= 0) {

@@ -40,6 +40,8 @@ struct Form {
 // closed itself, else the code of the bar handler that ended it.
 int FormRun(int row, int column, uint8_t attribute, const char* const* lines, int count,
             const FormField* fields, const CommandBarEntry* barTable, void* context);
+// A bar handler that closes the form (a Cancel).
+int16_t FormCancel(void* form);
 // The other-key handler of a running form's bar: moves between fields or feeds the current one.
 int16_t FormKey(void* form, KeyWord key);
 // Index of the field now current in the form a handler received; -1 when none.
