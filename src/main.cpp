@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/file_commands.h"
 #include "platform/terminal_backend.h"
 
 namespace {
@@ -37,10 +38,13 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Error:
             std::fputs(commandLine.error.c_str(), stderr);
             return ExitUsage;
-        case CommandLine::Action::Run:
+        default:
             break;
     }
     UseCommandLine(commandLine);
     std::unique_ptr<Backend> backend = MakeTerminalBackend();
+    if (commandLine.action != CommandLine::Action::Run) {
+        return RunFileCommand(commandLine, ProgramPath(argv[0]), backend.get());
+    }
     return RunProgram(ProgramPath(argv[0]), backend.get());
 }

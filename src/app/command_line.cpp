@@ -28,6 +28,105 @@ std::string WhyUnreadable(const std::string& path) {
     return directory ? std::strerror(EISDIR) : "";
 }
 
+// The commands that work on the inventory file without the screen, as the command line names
+// them; the last is the option given for each, "" when none was.
+struct FileCommand {
+    std::string option;
+    std::string format;  // --export's value or --format's
+    bool formatGiven = false;
+    std::string store;
+    bool storeGiven = false;
+};
+
+// An option that takes a value, as "--name value" or "--name=value": 1 when arg is it and value
+// holds it, -1 when the value is missing, 0 when arg is another option.
+int ValueOption(const std::string& arg, const char* name, int& i, int argc, const char* const* argv,
+                std::string& value) {
+    const std::string option = name;
+    if (arg == option) {
+        if (i + 1 == argc) return -1;
+        value = argv[++i];
+        return 1;
+    }
+    if (arg.rfind(option + "=", 0) != 0) return 0;
+    value = arg.substr(option.size() + 1);
+    return 1;
+}
+
+// Reads one of the file commands' options at argv[i]: 1 taken, 0 not one of them, -1 refused
+// (refused says why).
+int FileCommandOption(const std::string& arg, int& i, int argc, const char* const* argv,
+                      CommandLine& line, FileCommand& command, CommandLine& refused) {
+    using Action = CommandLine::Action;
+    struct Named {
+        const char* name;
+        Action action;
+        bool takesValue;
+    };
+    static const Named kCommands[] = {{"--export", Action::Export, true},
+                                      {"--import", Action::Import, true},
+                                      {"--list", Action::List, false},
+                                      {"--print", Action::Print, false}};
+    std::string value;
+    for (const Named& named : kCommands) {
+        int got = named.takesValue ? ValueOption(arg, named.name, i, argc, argv, value)
+                                   : (arg == named.name ? 1 : 0);
+        if (got == 0) continue;
+        if (got < 0) {
+            refused = Refused("option '" + arg + "' needs " +
+                              (named.action == Action::Export ? "a format" : "a file name"));
+            return -1;
+        }
+        if (!command.option.empty()) {
+            refused = Refused("options '" + command.option + "' and '" + named.name +
+                              "' cannot be used together");
+            return -1;
+        }
+        command.option = named.name;
+        line.action = named.action;
+        if (named.action == Action::Export) command.format = value;
+        if (named.action == Action::Import) line.importFile = value;
+        return 1;
+    }
+    int got = ValueOption(arg, "--format", i, argc, argv, value);
+    if (got != 0) {
+        command.format = value;
+        command.formatGiven = true;
+    } else if ((got = ValueOption(arg, "--store", i, argc, argv, value)) != 0) {
+        command.store = value;
+        command.storeGiven = true;
+    }
+    if (got < 0) refused = Refused("option '" + arg + "' needs a value");
+    return got;
+}
+
+// Checks the file command's options as a whole; "" when they hold together, else why not.
+std::string CheckFileCommand(CommandLine& line, const FileCommand& command) {
+    using Action = CommandLine::Action;
+    if (command.formatGiven && line.action != Action::Import) {
+        return "option '--format' goes with '--import'";
+    }
+    if (command.storeGiven && line.action != Action::List && line.action != Action::Print) {
+        return "option '--store' goes with '--list' or '--print'";
+    }
+    if (command.storeGiven) {
+        const std::string& n = command.store;
+        if (n.size() != 1 || n[0] < '1' || n[0] > '5') {
+            return "option '--store' takes a store number from 1 to 5";
+        }
+        line.store = n[0] - '0';
+    }
+    if (line.action == Action::Export || command.formatGiven) {
+        if (!FormatByName(command.format, line.format)) {
+            return "unknown format '" + command.format + "' (csv or json)";
+        }
+    } else if (line.action == Action::Import && !FormatOfFile(line.importFile, line.format)) {
+        return "cannot tell the format of '" + line.importFile +
+               "': name it .csv or .json, or give --format";
+    }
+    return "";
+}
+
 }  // namespace
 
 // A short loop rather than an option library: the one in Debian's packages (CLI11) brings in
@@ -37,6 +136,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     bool configGiven = false;
     bool fileGiven = false;
     bool optionsEnd = false;
+    FileCommand command;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (optionsEnd || arg == "-" || arg[0] != '-') {
@@ -61,10 +161,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg.rfind("--config=", 0) == 0 || arg.rfind("-c", 0) == 0) {
             line.configFile = arg.substr(arg[1] == 'c' ? 2 : std::strlen("--config="));
             configGiven = true;
+        } else if (CommandLine refused;
+                   int taken = FileCommandOption(arg, i, argc, argv, line, command, refused)) {
+            if (taken < 0) return refused;
         } else {
             return Refused("unknown option '" + arg + "'");
         }
     }
+    std::string wrong = CheckFileCommand(line, command);
+    if (!wrong.empty()) return Refused(wrong);
     if (configGiven) {
         std::string why = WhyUnreadable(line.configFile);
         if (!why.empty()) {
@@ -84,6 +189,9 @@ void UseCommandLine(const CommandLine& commandLine) {
 
 const char kHelpText[] =
     "Usage: orvik [-c FILE | --config FILE] [--no-mouse] [INVENTORY]\n"
+    "       orvik [-c FILE] --export csv|json [INVENTORY] > FILE\n"
+    "       orvik [-c FILE] --import FILE [--format csv|json] [INVENTORY]\n"
+    "       orvik [-c FILE] --list | --print [--store N] [INVENTORY]\n"
     "       orvik --help | --version\n"
     "\n"
     "Orvik The Shopping Assistant plans and follows a household's grocery\n"
@@ -99,6 +207,18 @@ const char kHelpText[] =
     "  -c, --config FILE  read this configuration file instead of searching for\n"
     "                     one; an error (exit status 2) when it cannot be read\n"
     "  --no-mouse         leave the mouse off (as Mouse = 0 in the configuration)\n"
+    "  --export FORMAT    write the whole inventory to standard output as csv or\n"
+    "                     json (UTF-8); see the README for both layouts\n"
+    "  --import FILE      replace the inventory's contents with FILE (csv or json,\n"
+    "                     by its extension or --format; - reads standard input)\n"
+    "                     once all of it is checked; the old file is kept as .bak\n"
+    "  --format FORMAT    the format of the file --import reads: csv or json\n"
+    "  --list             write the shopping list to standard output exactly as\n"
+    "                     the print file holds it: orvik --list | lp\n"
+    "  --print            write the shopping list to the print file as the shop\n"
+    "                     menu's Print does, replacing the file without asking\n"
+    "  --store N          the store whose list --list or --print writes, 1 to 5\n"
+    "                     (default 1)\n"
     "  -h, --help         print this text\n"
     "  -V, --version      print the version\n"
     "\n"
@@ -158,4 +278,6 @@ const char kHelpText[] =
     "Exit status: 0 after a normal quit, 1 when the display cannot be used, 2 when\n"
     "an option is wrong, the configuration file named by --config cannot be read,\n"
     "or the inventory file cannot be loaded or another Orvik is using it (standard\n"
-    "error names the file and the reason), 3 on an internal error.\n";
+    "error names the file and the reason), or an export, import, list or print\n"
+    "fails (an import names the line or JSON path and the field of every error and\n"
+    "writes nothing), 3 on an internal error.\n";

@@ -2,9 +2,17 @@
 #pragma once
 #include <string>
 
+#include "exchange/exchange_file.h"
+
 struct CommandLine {
-    enum class Action { Run, Help, Version, Error };
+    // Export to Print: commands on the inventory file that need no screen.
+    enum class Action { Run, Help, Version, Error, Export, Import, List, Print };
     Action action = Action::Run;
+    // Export and Import: the format; Import: the file to read ("-": standard input).
+    ExchangeFormat format = ExchangeFormat::Csv;
+    std::string importFile;
+    // List and Print: the store whose list, 1 to 5.
+    int store = 1;
     // --config FILE: read this configuration file instead of searching; "" when not given.
     std::string configFile;
     // FILE: the inventory file for this run, used as given; "" when not given.

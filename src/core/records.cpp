@@ -1,6 +1,9 @@
 #include "core/records.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "core/text_format.h"
 
 namespace {
 
@@ -147,4 +150,19 @@ int FieldLength(const char* field, int size) {
     int n = 0;
     while (n < size && field[n] != '\0') ++n;
     return n;
+}
+
+bool NameBefore(const ItemRecord& a, const ItemRecord& b) {
+    int la = FieldLength(a.name);
+    int lb = FieldLength(b.name);
+    for (int k = 0; k < la && k < lb; ++k) {
+        unsigned char ca = FoldCase(uint8_t(a.name[k]));
+        unsigned char cb = FoldCase(uint8_t(b.name[k]));
+        if (ca != cb) return ca < cb;
+    }
+    return la < lb;
+}
+
+void SortItemsByName(ItemRecord* items, int count) {
+    std::stable_sort(items, items + count, NameBefore);
 }

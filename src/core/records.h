@@ -62,6 +62,11 @@ int FieldLength(const char (&field)[N]) {
     return FieldLength(field, N);
 }
 
+// The inventory's order: by name, a-z folded to A-Z, a shorter name before a longer one it begins.
+bool NameBefore(const ItemRecord& a, const ItemRecord& b);
+// Puts the first count items in that order; items of equal names keep theirs.
+void SortItemsByName(ItemRecord* items, int count);
+
 // A listStatus from a file may hold any byte; only 1 and 2 count as listed.
 inline bool IsListed(const ItemRecord& item) {
     return item.listStatus == Listed || item.listStatus == Bought;

@@ -89,17 +89,6 @@ void MoveCursorToName(const char (&name)[21]) {
     }
 }
 
-bool NameBefore(const ItemRecord& a, const ItemRecord& b) {
-    int la = FieldLength(a.name);
-    int lb = FieldLength(b.name);
-    for (int k = 0; k < la && k < lb; ++k) {
-        unsigned char ca = FoldCase(uint8_t(a.name[k]));
-        unsigned char cb = FoldCase(uint8_t(b.name[k]));
-        if (ca != cb) return ca < cb;
-    }
-    return la < lb;
-}
-
 void AfterQuantityChange() {
     RedrawCurrentLine();
     RecomputeListCost();
@@ -323,7 +312,7 @@ void SortInventory() {
     char remembered[21] = {};
     bool haveCursor = state.currentItem >= 0 && state.currentItem < ItemCount();
     if (haveCursor) std::memcpy(remembered, Current().name, sizeof remembered);
-    std::stable_sort(state.items, state.items + ItemCount(), NameBefore);
+    SortItemsByName(state.items, ItemCount());
     RefreshStockEstimates();
     if (haveCursor) MoveCursorToName(remembered);
 }

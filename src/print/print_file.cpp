@@ -76,10 +76,11 @@ std::string ItemLine(int item) {
                       total);
 }
 
-// The body of the print, on an open file; false once a write failed (its message shown).
-bool WriteList(PrintWriter& out, Meter* meter) {
-    auto fail = [] {
-        ShowMessage(kWriteFailed);
+}  // namespace
+
+bool WriteShoppingList(PrintWriter& out, Meter* meter, void (*failed)(const char*)) {
+    auto fail = [failed] {
+        if (failed) failed(kWriteFailed);
         return false;
     };
     auto line = [&](const std::string& text) { return out.Write(text) || fail(); };
@@ -121,15 +122,13 @@ bool WriteList(PrintWriter& out, Meter* meter) {
         if (!row(FormatText("%-20.20s  %5s           %5s       %5.2f", name.c_str(),
                             Figure("%5.2f", 5, 2, double(it.manufacturerCoupon)).c_str(),
                             Figure("%5.2f", 5, 2, double(store)).c_str(), double(both)))) {
-            ShowMessage("Can't write Print File!");
+            if (failed) failed("Can't write Print File!");
             return false;
         }
     }
     return line(FormatText("\nTotal Coupons: $ %5.2f; Net Payment: $ %6.2f\n", double(coupons),
                            double(remaining)));
 }
-
-}  // namespace
 
 int OpenPrintFile(int* fd) {
     *fd = -1;
@@ -171,7 +170,7 @@ int16_t PrintShoppingList() {
     if (OpenPrintFile(&fd) != PrintOpened) return MenuStayOpen;
     PrintWriter out(fd);
     MeterPtr meter(MeterCreate("Printing to file...", 9, 6));
-    if (!WriteList(out, meter.get())) {
+    if (!WriteShoppingList(out, meter.get(), ShowMessage)) {
         out.Close();  // what was written stays; the meter goes on the way out
         return MenuStayOpen;
     }

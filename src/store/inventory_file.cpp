@@ -393,7 +393,7 @@ ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* c
 }
 
 FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
-                         InventoryLock* lock) {
+                         InventoryLock* lock, WhenMissing missing) {
     state.programPath = programPath;
     ReadConfigurationFile(ConfigFileToRead(programPath).c_str());
     // Taken before the file is read or made, so that two runs never share it.
@@ -404,7 +404,13 @@ FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
     }
     FileHandle file;
     int opened = OpenInventoryFile(file, observer);
-    if (opened == kMissing) {
+    if (opened == kMissing && missing == WhenMissing::Refuse) {
+        observer.Failed(state.inventoryPath, std::strerror(ENOENT));
+        return FileCannotOpen;
+    } else if (opened == kMissing && missing == WhenMissing::StartInMemory) {
+        SetNewInventory();
+        state.inventoryIdentity = FileIdentity{};
+    } else if (opened == kMissing) {
         FileResult result = StartNewFile(observer);
         if (result != FileDone) return result;
     } else if (opened == FileDone) {

@@ -50,10 +50,15 @@ class FileObserver {
     virtual void ChangedOnDisk(const char* /*path*/, const char* /*copy*/, bool /*kept*/) {}
 };
 
+// What a load does when the inventory file does not exist: create it (a start of the program),
+// refuse (FileCannotOpen, reported as Failed), or begin a new inventory in memory only, to be
+// written by the next save.
+enum class WhenMissing { Create, Refuse, StartInMemory };
+
 // Reads the configuration, takes the lock when one is given (FileInUse when another Orvik holds
 // it), opens or creates the inventory file and fills the tables. FileDone on success.
 FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
-                         InventoryLock* lock = nullptr);
+                         InventoryLock* lock = nullptr, WhenMissing missing = WhenMissing::Create);
 // Writes the whole inventory: FileSaved, or FileNotSaved (the old file is left intact). The
 // run's first save keeps the file as loaded beside it as ".bak"; a file changed on disk since it
 // was loaded or saved is not written over (the inventory goes to the emergency copy instead).

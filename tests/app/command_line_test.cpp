@@ -80,4 +80,67 @@ TEST(CommandLineTest, MistakesAreRefusedWithTheirReason) {
     }
 }
 
+TEST(CommandLineTest, FileCommands) {
+    using Format = ExchangeFormat;
+    struct Case {
+        std::vector<const char*> words;
+        Action action;
+        Format format;
+        std::string importFile;
+        int store;
+        std::string inventory;
+    } cases[] = {
+        {{"--export", "csv"}, Action::Export, Format::Csv, "", 1, ""},
+        {{"--export=JSON", "list.orv"}, Action::Export, Format::Json, "", 1, "list.orv"},
+        {{"--import", "pantry.csv"}, Action::Import, Format::Csv, "pantry.csv", 1, ""},
+        {{"--import=a/b.Json", "x.orv"}, Action::Import, Format::Json, "a/b.Json", 1, "x.orv"},
+        {{"--import", "notes.txt", "--format", "json"},
+         Action::Import,
+         Format::Json,
+         "notes.txt",
+         1,
+         ""},
+        {{"--format=csv", "--import", "-"}, Action::Import, Format::Csv, "-", 1, ""},
+        {{"--list"}, Action::List, Format::Csv, "", 1, ""},
+        {{"--list", "--store", "3"}, Action::List, Format::Csv, "", 3, ""},
+        {{"--store=5", "--print", "x.orv"}, Action::Print, Format::Csv, "", 5, "x.orv"},
+    };
+    for (const Case& c : cases) {
+        std::string words;
+        for (const char* w : c.words) words += std::string(w) + " ";
+        CommandLine line = Parse(c.words);
+        ASSERT_EQ(line.action, c.action) << words << line.error;
+        EXPECT_EQ(line.format, c.format) << words;
+        EXPECT_EQ(line.importFile, c.importFile) << words;
+        EXPECT_EQ(line.store, c.store) << words;
+        EXPECT_EQ(line.inventoryFile, c.inventory) << words;
+    }
+}
+
+TEST(CommandLineTest, FileCommandMistakes) {
+    struct Case {
+        std::vector<const char*> words;
+        std::string error;
+    } cases[] = {
+        {{"--export"}, "option '--export' needs a format"},
+        {{"--export", "xml"}, "unknown format 'xml' (csv or json)"},
+        {{"--import"}, "option '--import' needs a file name"},
+        {{"--import", "notes.txt"},
+         "cannot tell the format of 'notes.txt': name it .csv or .json, or give --format"},
+        {{"--import", "x.csv", "--format", "yaml"}, "unknown format 'yaml' (csv or json)"},
+        {{"--list", "--import", "x.csv"},
+         "options '--list' and '--import' cannot be used together"},
+        {{"--list", "--list"}, "options '--list' and '--list' cannot be used together"},
+        {{"--export", "csv", "--format", "json"}, "option '--format' goes with '--import'"},
+        {{"--store", "2"}, "option '--store' goes with '--list' or '--print'"},
+        {{"--print", "--store", "6"}, "option '--store' takes a store number from 1 to 5"},
+        {{"--list", "--store"}, "option '--store' needs a value"},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = Parse(c.words);
+        EXPECT_EQ(line.action, Action::Error) << c.error;
+        EXPECT_EQ(line.error, "orvik: " + c.error + "\nTry 'orvik --help'.\n");
+    }
+}
+
 }  // namespace

@@ -1,0 +1,98 @@
+#include "app/file_commands.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/exit_status.h"
+#include "core/shop_totals.h"
+#include "core/state.h"
+#include "exchange/exchange_file.h"
+#include "platform/console.h"
+#include "print/print_file.h"
+#include "print/print_writer.h"
+#include "shop/shop_display.h"
+#include "store/config_file.h"
+
+namespace {
+
+std::string Line(const std::string& text) {
+    return "orvik: " + text + "\n";
+}
+
+// Loads the inventory and puts the store's list in shopList as the shop screen shows it once F7
+// has moved it on to that store: the screen opens on store 1, where items already bought count
+// as bought. False when there is nothing to write (after saying why).
+bool PrepareList(const std::string& programPath, int store, std::string& errors, int& status) {
+    status = ExitFileCommand;
+    if (!LoadForCommand(programPath, errors)) return false;
+    state.currentStore = 0;
+    ForgetPurchases();
+    RebuildShopList();
+    state.currentStore = uint16_t(store - 1);
+    SortShopList();
+    status = ExitOk;
+    if (state.shopListCount > 0) return true;
+    // An empty list is no failure, but a printer should not get an empty page.
+    errors += Line("Nothing to print: the shopping list is empty");
+    return false;
+}
+
+}  // namespace
+
+int ListShoppingList(const std::string& programPath, int store, int fd, std::string& errors) {
+    int status = ExitOk;
+    if (!PrepareList(programPath, store, errors, status)) return status;
+    PrintWriter out(dup(fd));
+    if (!WriteShoppingList(out, nullptr, nullptr) || !out.Close()) {
+        errors += Line(std::string("cannot write the shopping list: ") + std::strerror(errno));
+        return ExitFileCommand;
+    }
+    return ExitOk;
+}
+
+int PrintShoppingListFile(const std::string& programPath, int store, std::string& errors) {
+    int status = ExitOk;
+    if (!PrepareList(programPath, store, errors, status)) return status;
+    if (!ComposePrintPath()) {
+        errors += Line(std::string(state.printPath) + ": " + std::strerror(ENAMETOOLONG));
+        return ExitFileCommand;
+    }
+    PrintWriter out(PrintFileOpen(state.printPath, O_RDWR | O_CREAT | O_TRUNC));
+    if (!WriteShoppingList(out, nullptr, nullptr) || !out.Close()) {
+        errors += Line(std::string(state.printPath) + ": " + std::strerror(errno));
+        return ExitFileCommand;
+    }
+    return ExitOk;
+}
+
+int RunFileCommand(const CommandLine& commandLine, const std::string& programPath,
+                   Backend* backend) {
+    ConsoleAttach(backend);
+    std::string errors;
+    int status = ExitInternal;
+    switch (commandLine.action) {
+        case CommandLine::Action::Export:
+            status = ExportInventory(programPath, commandLine.format, STDOUT_FILENO, errors);
+            break;
+        case CommandLine::Action::Import:
+            status =
+                ImportInventory(programPath, commandLine.importFile, commandLine.format, errors);
+            break;
+        case CommandLine::Action::List:
+            status = ListShoppingList(programPath, commandLine.store, STDOUT_FILENO, errors);
+            break;
+        case CommandLine::Action::Print:
+            status = PrintShoppingListFile(programPath, commandLine.store, errors);
+            break;
+        default:
+            break;
+    }
+    ConsoleAttach(nullptr);
+    ConfigFree();
+    std::fputs(errors.c_str(), stderr);
+    return status;
+}

@@ -1,0 +1,19 @@
+// The commands that work on the inventory file without the full screen: export, import, the
+// shopping list on standard output and the print file.
+#pragma once
+#include <string>
+
+#include "app/command_line.h"
+#include "platform/backend.h"
+
+// Runs the command line's file command; the backend gives only today's date, the display stays
+// closed. Messages go to standard error. Returns the exit status.
+int RunFileCommand(const CommandLine& commandLine, const std::string& programPath,
+                   Backend* backend);
+
+// Writes the shopping list of store (1 to 5) to fd exactly as the print file would hold it.
+// Messages for standard error go to errors. An exit status.
+int ListShoppingList(const std::string& programPath, int store, int fd, std::string& errors);
+
+// Writes the shopping list of store (1 to 5) to the print file, replacing it. An exit status.
+int PrintShoppingListFile(const std::string& programPath, int store, std::string& errors);

@@ -1,0 +1,337 @@
+#include "exchange/csv_format.h"
+
+#include <cstdio>
+#include <set>
+#include <utility>
+
+#include "core/cp437_text.h"
+#include "core/state.h"
+
+namespace {
+
+constexpr const char* kDaysTitle = "days between shoppings";
+constexpr const char* kTaxTitle = "tax rate";
+constexpr const char* kShadesTitle = "shades of gray";
+constexpr const char* kStoreTitle = "store ";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A field quoted when it must be, and when blanks at its ends would otherwise be trimmed away.
+std::string CsvField(std::string_view text) {
+    bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                 (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+void PutRow(std::string& out, const std::vector<std::string>& fields) {
+    for (size_t k = 0; k < fields.size(); ++k) {
+        if (k > 0) out += ',';
+        out += CsvField(fields[k]);
+    }
+    out += "\r\n";
+}
+
+std::string StoreNameText(int store) {
+    const char* name = state.storeNames[store];
+    return Utf8FromCp437(std::string_view(name, size_t(FieldLength(name, kStoreNameBytes))));
+}
+
+std::string StoreColumn(int store, const FieldInfo& info) {
+    return kStoreTitle + std::to_string(store + 1) + " " + info.title;
+}
+
+std::string LinePlace(int line) {
+    return "line " + std::to_string(line);
+}
+
+// A spreadsheet writes the rows between the tables as empty cells.
+bool EmptyRow(const CsvRow& row) {
+    for (const std::string& field : row.fields) {
+        if (!field.empty()) return false;
+    }
+    return true;
+}
+
+// "store N" with N from 1 to 5, else -1; rest receives what follows "store N".
+int StoreNumber(const std::string& title, std::string& rest) {
+    if (title.rfind(kStoreTitle, 0) != 0) return -1;
+    size_t at = std::char_traits<char>::length(kStoreTitle);
+    size_t end = at;
+    while (end < title.size() && title[end] >= '0' && title[end] <= '9') ++end;
+    if (end == at || end - at > 2) return -1;
+    int number = std::stoi(title.substr(at, end - at));
+    rest = title.substr(end);
+    return number;
+}
+
+class CsvReader {
+  public:
+    CsvReader(ExchangeInventory& in, ExchangeErrors& errors) : in_(in), errors_(errors) {}
+
+    void Setting(const CsvRow& row) {
+        const std::string key = Lower(Trim(row.fields[0]));
+        const std::string place = LinePlace(row.line) + ", " + key;
+        // A spreadsheet pads every row with empty cells to the widest.
+        for (size_t k = 2; k < row.fields.size(); ++k) {
+            if (Trim(row.fields[k]).empty()) continue;
+            Fail(place, "more than one value");
+            return;
+        }
+        if (!given_.insert(key).second) {
+            Fail(place, "given twice");
+            return;
+        }
+        const std::string_view value =
+            row.fields.size() > 1 ? std::string_view(row.fields[1]) : std::string_view();
+        std::string problem;
+        if (key == kDaysTitle) {
+            long days = 0;
+            problem = ReadWhole(value, kLeastDays, kMostDays, days);
+            if (problem.empty()) in_.daysBetweenShoppings = uint16_t(days);
+        } else if (key == kTaxTitle) {
+            float rate = 0;
+            problem = ReadNumber(value, kTaxRateField, rate);
+            if (problem.empty()) in_.taxRate = rate;
+        } else if (key == kShadesTitle) {
+            bool shades = false;
+            problem = ReadFlag(value, shades);
+            if (problem.empty()) in_.shadesOfGray = shades ? 1 : 0;
+        } else {
+            std::string rest, name;
+            int store = StoreNumber(key, rest);
+            if (store < 1 || store > kStoreCount || !rest.empty()) {
+                Fail(LinePlace(row.line), "unknown setting " + Quoted(Trim(row.fields[0])) +
+                                              " (the item table's title row begins with 'name')");
+                return;
+            }
+            problem = Cp437FromUtf8(value, kStoreNameWidth, name);
+            if (problem.empty()) in_.storeNames[store - 1] = name;
+        }
+        if (!problem.empty()) Fail(place, problem);
+    }
+
+    // The columns of the title row; false when one is unknown or repeated.
+    bool Titles(const CsvRow& row) {
+        std::set<std::pair<const FieldInfo*, int>> seen;
+        bool good = true;
+        for (const std::string& field : row.fields) {
+            Column column;
+            column.title = Lower(Trim(field));
+            if (!column.title.empty() && !Match(column)) {
+                std::string why = column.title.rfind(kStoreTitle, 0) == 0
+                                      ? " (stores are numbered 1 to 5; each has aisle, price "
+                                        "and coupon)"
+                                      : "";
+                Fail(LinePlace(row.line), "unknown column " + Quoted(Trim(field)) + why);
+                good = false;
+            } else if (column.info && !seen.insert({column.info, column.store}).second) {
+                Fail(LinePlace(row.line), "column " + Quoted(Trim(field)) + " appears twice");
+                good = false;
+            }
+            columns_.push_back(column);
+        }
+        return good;
+    }
+
+    void Item(const CsvRow& row, int32_t today) {
+        ItemRecord item;
+        item.stockDay = today;
+        const std::string line = LinePlace(row.line);
+        for (size_t k = 0; k < columns_.size(); ++k) {
+            const std::string_view value =
+                k < row.fields.size() ? std::string_view(row.fields[k]) : std::string_view();
+            const Column& column = columns_[k];
+            if (!column.info) {
+                if (!Trim(value).empty()) Fail(line, "a value in a column without a title");
+                continue;
+            }
+            std::string problem = SetFieldText(item, *column.info, column.store, value);
+            if (!problem.empty()) Fail(line + ", " + column.title, problem);
+        }
+        for (size_t k = columns_.size(); k < row.fields.size(); ++k) {
+            if (Trim(row.fields[k]).empty()) continue;
+            Fail(line, "more values than the title row has columns");
+            break;
+        }
+        in_.items.push_back(item);
+        where_.push_back(line);
+    }
+
+    const std::vector<std::string>& where() const { return where_; }
+
+    void Fail(const std::string& place, const std::string& message) {
+        errors_.push_back({place, message});
+    }
+
+  private:
+    struct Column {
+        std::string title;
+        const FieldInfo* info = nullptr;  // null: a column without a title
+        int store = 0;
+    };
+
+    bool Match(Column& column) {
+        for (const FieldInfo& info : kItemFields) {
+            if (column.title == info.title) {
+                column.info = &info;
+                return true;
+            }
+        }
+        std::string rest;
+        int store = StoreNumber(column.title, rest);
+        if (store < 1 || store > kStoreCount) return false;
+        for (const FieldInfo& info : kSlotFields) {
+            if (rest == std::string(" ") + info.title) {
+                column.info = &info;
+                column.store = store - 1;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    ExchangeInventory& in_;
+    ExchangeErrors& errors_;
+    std::set<std::string> given_;
+    std::vector<Column> columns_;
+    std::vector<std::string> where_;
+};
+
+}  // namespace
+
+std::string InventoryCsv() {
+    std::string out;
+    const InventoryHeader& h = state.header;
+    PutRow(out, {kDaysTitle, std::to_string(h.daysBetweenShoppings)});
+    PutRow(out, {kTaxTitle, NumberText(h.taxRate)});
+    PutRow(out, {kShadesTitle, h.shadesOfGray == 1 ? "yes" : "no"});
+    for (int s = 0; s < kStoreCount; ++s) {
+        PutRow(out, {kStoreTitle + std::to_string(s + 1), StoreNameText(s)});
+    }
+    out += "\r\n";
+
+    std::vector<std::string> row;
+    for (const FieldInfo& info : kItemFields) row.push_back(info.title);
+    for (int s = 0; s < kStoreCount; ++s) {
+        for (const FieldInfo& info : kSlotFields) row.push_back(StoreColumn(s, info));
+    }
+    PutRow(out, row);
+    for (int i = 0; i < state.header.itemCount && i < kMaxItems; ++i) {
+        const ItemRecord& item = state.items[i];
+        row.clear();
+        for (const FieldInfo& info : kItemFields) row.push_back(FieldText(item, info, 0));
+        for (int s = 0; s < kStoreCount; ++s) {
+            for (const FieldInfo& info : kSlotFields) row.push_back(FieldText(item, info, s));
+        }
+        PutRow(out, row);
+    }
+    return out;
+}
+
+bool SplitCsv(std::string_view text, std::vector<CsvRow>& rows, ExchangeError& error) {
+    const size_t n = text.size();
+    size_t i = 0;
+    int line = 1;
+    auto endsField = [&](size_t k) {
+        return k >= n || text[k] == ',' || text[k] == '\n' || text[k] == '\r';
+    };
+    while (i < n) {
+        CsvRow row;
+        row.line = line;
+        for (;;) {
+            std::string field;
+            if (i < n && text[i] == '"') {
+                const int opened = line;
+                for (++i;; ++i) {
+                    if (i >= n) {
+                        error = {LinePlace(opened), "a quoted field is not closed"};
+                        return false;
+                    }
+                    if (text[i] == '"') {
+                        if (i + 1 < n && text[i + 1] == '"') {
+                            field += '"';
+                            ++i;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    if (text[i] == '\n') ++line;
+                    field += text[i];
+                }
+                if (!endsField(i)) {
+                    error = {LinePlace(line), "text after the closing quote of a field"};
+                    return false;
+                }
+            } else {
+                for (; !endsField(i); ++i) {
+                    if (text[i] == '"') {
+                        error = {LinePlace(line),
+                                 "a quote inside a field that does not begin with one (quote "
+                                 "the whole field and double the quote)"};
+                        return false;
+                    }
+                    field += text[i];
+                }
+            }
+            row.fields.push_back(std::move(field));
+            if (i < n && text[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (i < n && text[i] == '\r') ++i;
+            if (i < n && text[i] == '\n') ++i;
+            ++line;
+            break;
+        }
+        rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+ExchangeInventory ReadInventoryCsv(std::string_view text, int32_t today, ExchangeErrors& errors) {
+    ExchangeInventory in;
+    // Spreadsheets often begin UTF-8 with a byte-order mark.
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    size_t bad = InvalidUtf8At(text);
+    if (bad != std::string_view::npos) {
+        errors.push_back({LinePlace(LineAt(text, bad)), "not valid UTF-8"});
+        return in;
+    }
+    std::vector<CsvRow> rows;
+    ExchangeError fault;
+    if (!SplitCsv(text, rows, fault)) {
+        errors.push_back(fault);
+        return in;
+    }
+    CsvReader reader(in, errors);
+    size_t r = 0;
+    for (; r < rows.size(); ++r) {
+        if (EmptyRow(rows[r])) continue;
+        if (Lower(Trim(rows[r].fields[0])) == kItemFields[0].title) break;
+        reader.Setting(rows[r]);
+    }
+    if (r == rows.size()) {
+        reader.Fail(LinePlace(rows.empty() ? 1 : rows.back().line),
+                    "no item table (a title row that begins with 'name')");
+        return in;
+    }
+    if (!reader.Titles(rows[r])) return in;
+    for (++r; r < rows.size(); ++r) {
+        if (EmptyRow(rows[r])) continue;
+        if (in.items.size() == size_t(kMaxItems)) {
+            reader.Fail(LinePlace(rows[r].line), "more than 250 items");
+            break;
+        }
+        reader.Item(rows[r], today);
+    }
+    CheckNamesUnique(in, reader.where(), ", ", errors);
+    return in;
+}

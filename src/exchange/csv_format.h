@@ -1,0 +1,26 @@
+// The inventory as CSV (RFC 4180, UTF-8): the settings and the store names as rows of a name and
+// a value, an empty row, then the item table under one title row that begins with "name".
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/exchange_fields.h"
+
+// The inventory in the tables as CSV text, lines ended by CR LF.
+std::string InventoryCsv();
+
+// Reads CSV text whole; every problem goes to errors with its line and column. An item without
+// a stock day gets today, as a new item does.
+ExchangeInventory ReadInventoryCsv(std::string_view text, int32_t today, ExchangeErrors& errors);
+
+// One record of CSV text and the line it begins on.
+struct CsvRow {
+    int line = 0;
+    std::vector<std::string> fields;
+};
+
+// Splits RFC 4180 text into records (quoted fields with doubled quotes and line ends; CR LF, LF
+// or CR end a record). False after a quoting fault, which makes the rest unreadable.
+bool SplitCsv(std::string_view text, std::vector<CsvRow>& rows, ExchangeError& error);

@@ -1,0 +1,131 @@
+// The inventory's fields as the exchange formats (CSV, JSON) carry them: their names, their text,
+// and the check that an imported value is one the program itself can store.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/records.h"
+
+// An inventory read from an exchange file, every value checked. Settings and store names the
+// file leaves out keep the values of the inventory it replaces.
+struct ExchangeInventory {
+    std::optional<uint16_t> daysBetweenShoppings;
+    std::optional<float> taxRate;
+    std::optional<int32_t> shadesOfGray;
+    std::optional<std::string> storeNames[kStoreCount];  // code page 437
+    std::vector<ItemRecord> items;
+};
+
+// One thing wrong with an import file: where (a CSV line and column, a JSON path) and what.
+struct ExchangeError {
+    std::string place;
+    std::string message;
+};
+using ExchangeErrors = std::vector<ExchangeError>;
+
+enum class FieldKind { Text, Flag, Number, Day, Status };
+
+enum class ItemField : uint8_t {
+    Name,
+    Unit,
+    Taxable,
+    AvgUnitPrice,
+    Stock,
+    BuyBelow,
+    ConsumptionRate,
+    StockDay,
+    ListStatus,
+    Quantity,
+    ManufacturerCoupon,
+    Aisle,
+    UnitPrice,
+    StoreCoupon,
+};
+
+struct FieldInfo {
+    ItemField field;
+    const char* title;  // the CSV column; a store's follow "store N "
+    const char* key;    // the JSON member
+    FieldKind kind;
+    int width;  // Text: characters at most
+    // Number: the range, as the program compares a float with its limits.
+    double low;
+    double high;
+    bool highExcluded;
+};
+
+constexpr int kItemFieldCount = 11;
+constexpr int kSlotFieldCount = 3;
+extern const FieldInfo kItemFields[kItemFieldCount];
+extern const FieldInfo kSlotFields[kSlotFieldCount];
+
+constexpr int kStoreNameWidth = kStoreNameBytes - 1;
+constexpr int kLeastDays = 1;
+constexpr int kMostDays = 99;
+// The Options dialog's 99 %, divided as a float.
+constexpr double kMostTaxRate = double(99.0f / 100.0f);
+
+// The tax rate's range, as a number field.
+extern const FieldInfo kTaxRateField;
+
+// Text without the blanks and tabs around it.
+std::string_view Trim(std::string_view text);
+// ASCII letters in lower case.
+std::string Lower(std::string_view text);
+// A value as a message quotes it, cut short when it is long.
+std::string Quoted(std::string_view text);
+
+// The field's number or text in item; store picks the slot of a store's field.
+float& NumberField(ItemRecord& item, ItemField field, int store);
+float NumberField(const ItemRecord& item, ItemField field, int store);
+// The field's array and its size.
+char* TextField(ItemRecord& item, ItemField field, int store, int& size);
+std::string TextOf(const ItemRecord& item, ItemField field, int store);  // code page 437
+
+// The field as exchange text (UTF-8): numbers in their shortest exact form, the stock day as
+// YYYY-MM-DD, flags as yes/no, the list status as a word.
+std::string FieldText(const ItemRecord& item, const FieldInfo& info, int store);
+// Sets the field from exchange text; "" when it was taken, else what is wrong with it. An empty
+// text leaves a number, flag, day or status as it was.
+std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store, std::string_view text);
+
+// The shortest text that reads back as exactly this float, without an exponent.
+std::string NumberText(float value);
+// A number from text (blanks around it allowed); "" or what is wrong, naming the range.
+std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value);
+// "" when value lies in the field's range, else what is wrong.
+std::string CheckNumber(float value, const FieldInfo& info, std::string_view shown);
+// A whole number from text within [low, high]; "" or what is wrong.
+std::string ReadWhole(std::string_view text, long low, long high, long& value);
+
+// UTF-8 text as code page 437 of at most width characters; "" or what is wrong.
+std::string Cp437FromUtf8(std::string_view utf8, int width, std::string& out);
+// Copies code page 437 text into a field, terminated when it is shorter than the field.
+void PutText(char* field, int size, const std::string& text);
+// True when the text holds only blanks, as the item form's name check has it.
+bool BlankText(std::string_view text);
+
+// The stock day as YYYY-MM-DD; a day number no calendar date has (only other programs write
+// those) as the number itself.
+std::string DayText(int32_t day);
+// A stock day from YYYY-MM-DD or a day number; "" or what is wrong.
+std::string ReadDay(std::string_view text, int32_t& day);
+
+const char* StatusWord(uint8_t status);
+// "" or what is wrong.
+std::string ReadStatus(std::string_view text, uint8_t& status);
+// yes/no, y/n, true/false or 1/0, in any case; "" or what is wrong.
+std::string ReadFlag(std::string_view text, bool& flag);
+
+// The offset of the first byte that is not valid UTF-8, or npos.
+size_t InvalidUtf8At(std::string_view text);
+// The line (from 1) that holds the byte at offset.
+int LineAt(std::string_view text, size_t offset);
+
+// Checks that no two items share a name. where holds each item's place ("line 3", "items[2]"),
+// separator goes between it and the field's name.
+void CheckNamesUnique(const ExchangeInventory& inventory, const std::vector<std::string>& where,
+                      const char* separator, ExchangeErrors& errors);

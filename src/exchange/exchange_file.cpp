@@ -1,0 +1,184 @@
+#include "exchange/exchange_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/day_number.h"
+#include "core/exit_status.h"
+#include "core/state.h"
+#include "exchange/csv_format.h"
+#include "exchange/exchange_fields.h"
+#include "exchange/json_format.h"
+#include "store/config_file.h"
+#include "store/file_ops.h"
+#include "store/inventory_lock.h"
+
+namespace {
+
+// Far more than 250 items take in either format; a larger file is not an inventory.
+constexpr size_t kLargestImport = size_t(4) << 20;
+// Errors listed before the rest are only counted.
+constexpr size_t kErrorsShown = 50;
+
+std::string Line(const std::string& text) {
+    return "orvik: " + text + "\n";
+}
+
+// The whole file at source ("-": standard input); false after saying why not.
+bool ReadSource(const std::string& source, std::string& text, std::string& errors) {
+    const bool standardInput = source == "-";
+    FileHandle file(standardInput ? dup(STDIN_FILENO) : Files().Open(source.c_str(), O_RDONLY, 0));
+    const std::string name = standardInput ? "standard input" : source;
+    if (!file.valid()) {
+        errors += Line(name + ": " + std::strerror(errno));
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ReadAll(file.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            errors += Line(name + ": " + std::strerror(errno));
+            return false;
+        }
+        if (got == 0) return true;
+        text.append(buffer, size_t(got));
+        if (text.size() > kLargestImport) {
+            errors += Line(name + ": too large to be an inventory (more than 4 MiB)");
+            return false;
+        }
+    }
+}
+
+void ApplyImport(const ExchangeInventory& in) {
+    InventoryHeader& h = state.header;
+    if (in.daysBetweenShoppings) h.daysBetweenShoppings = *in.daysBetweenShoppings;
+    if (in.taxRate) h.taxRate = *in.taxRate;
+    if (in.shadesOfGray) h.shadesOfGray = *in.shadesOfGray;
+    // The program's own files always hold five names.
+    h.storeCount = kStoreCount;
+    for (int s = 0; s < kStoreCount; ++s) {
+        if (in.storeNames[s]) PutText(state.storeNames[s], kStoreNameBytes, *in.storeNames[s]);
+    }
+    h.itemCount = uint16_t(in.items.size());
+    for (size_t i = 0; i < in.items.size(); ++i) state.items[i] = in.items[i];
+    SortItemsByName(state.items, h.itemCount);
+    state.unsavedChanges = 1;
+}
+
+}  // namespace
+
+bool FormatByName(const std::string& name, ExchangeFormat& format) {
+    const std::string lower = Lower(name);
+    if (lower == "csv") {
+        format = ExchangeFormat::Csv;
+    } else if (lower == "json") {
+        format = ExchangeFormat::Json;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool FormatOfFile(const std::string& path, ExchangeFormat& format) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    return FormatByName(path.substr(dot + 1), format);
+}
+
+void CommandReport::Message(const char* message) {
+    // The prompt box's words, with the system's reason when there is one.
+    int error = errno;
+    message_ = message;
+    if (error != 0) message_ += std::string(" (") + std::strerror(error) + ")";
+}
+
+void CommandReport::VersionWarning(bool newer) {
+    if (newer) {
+        errors_ += Line(std::string("warning: ") + state.inventoryPath +
+                        " was written by a newer version of Orvik");
+    }
+}
+
+void CommandReport::Failed(const char* path, const char* reason) {
+    errors_ += Line(std::string(path) + ": " + reason);
+    told_ = true;
+}
+
+void CommandReport::InUse(const char* path, long holder) {
+    std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
+    errors_ += Line(std::string(path) + ": in use by another Orvik" + who);
+    told_ = true;
+}
+
+void CommandReport::ChangedOnDisk(const char* path, const char* copy, bool kept) {
+    std::string where = kept ? std::string("; the import is kept in ") + copy : "";
+    errors_ +=
+        Line(std::string(path) + ": changed by another program meanwhile, left as it is" + where);
+    told_ = true;
+}
+
+void CommandReport::TellFailure() {
+    if (!told_) errors_ += Line(std::string(state.inventoryPath) + ": " + message_);
+    told_ = true;
+}
+
+bool LoadForCommand(const std::string& programPath, std::string& errors) {
+    CommandReport report(errors);
+    errno = 0;
+    if (ReadInventory(programPath, report, nullptr, WhenMissing::Refuse) == FileDone) return true;
+    report.TellFailure();
+    return false;
+}
+
+int ExportInventory(const std::string& programPath, ExchangeFormat format, int fd,
+                    std::string& errors) {
+    if (!LoadForCommand(programPath, errors)) return ExitFileCommand;
+    const std::string text = format == ExchangeFormat::Csv ? InventoryCsv() : InventoryJson();
+    if (!WriteAll(fd, text.data(), text.size())) {
+        errors += Line(std::string("cannot write the export: ") + std::strerror(errno));
+        return ExitFileCommand;
+    }
+    return ExitOk;
+}
+
+int ImportInventory(const std::string& programPath, const std::string& source,
+                    ExchangeFormat format, std::string& errors) {
+    const std::string name = source == "-" ? "standard input" : source;
+    std::string text;
+    if (!ReadSource(source, text, errors)) return ExitFileCommand;
+    ExchangeErrors problems;
+    const int32_t today = dayNumber();
+    ExchangeInventory in = format == ExchangeFormat::Csv ? ReadInventoryCsv(text, today, problems)
+                                                         : ReadInventoryJson(text, today, problems);
+    if (!problems.empty()) {
+        for (size_t k = 0; k < problems.size() && k < kErrorsShown; ++k) {
+            errors += Line(name + ": " + problems[k].place + ": " + problems[k].message);
+        }
+        if (problems.size() > kErrorsShown) {
+            errors += Line(std::to_string(problems.size() - kErrorsShown) + " more errors");
+        }
+        errors += Line("nothing imported");
+        return ExitFileCommand;
+    }
+    // Held until the import is written: no other Orvik may load the file meanwhile.
+    InventoryLock lock;
+    CommandReport report(errors);
+    errno = 0;
+    FileResult loaded = ReadInventory(programPath, report, &lock, WhenMissing::StartInMemory);
+    if (loaded != FileDone) {
+        report.TellFailure();
+        errors += Line("nothing imported");
+        return ExitFileCommand;
+    }
+    ApplyImport(in);
+    errno = 0;
+    if (WriteInventory(report) != FileSaved) {
+        report.TellFailure();
+        return ExitFileCommand;
+    }
+    return ExitOk;
+}

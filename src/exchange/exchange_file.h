@@ -1,0 +1,47 @@
+// Export and import of the inventory file from the command line, without the screen. Messages
+// for standard error are appended to errors, one "orvik: ..." line each.
+#pragma once
+#include <string>
+
+#include "store/inventory_file.h"
+
+enum class ExchangeFormat { Csv, Json };
+
+// "csv" or "json", in any case; false for anything else.
+bool FormatByName(const std::string& name, ExchangeFormat& format);
+// From the extension .csv or .json of path, in any case; false for any other.
+bool FormatOfFile(const std::string& path, ExchangeFormat& format);
+
+// The load's report for a command: failures and warnings as lines for standard error.
+class CommandReport : public FileObserver {
+  public:
+    explicit CommandReport(std::string& errors) : errors_(errors) {}
+    void Message(const char* message) override;
+    void VersionWarning(bool newer) override;
+    void Failed(const char* path, const char* reason) override;
+    void InUse(const char* path, long holder) override;
+    void ChangedOnDisk(const char* path, const char* copy, bool kept) override;
+    // After a failed load or save: its message, unless a line already told why.
+    void TellFailure();
+
+  private:
+    std::string& errors_;
+    std::string message_;
+    bool told_ = false;
+};
+
+// Loads the inventory file for a command that only reads it: a missing file is an error, not a
+// new inventory, and no lock is taken. True when the tables hold it.
+bool LoadForCommand(const std::string& programPath, std::string& errors);
+
+// Writes the whole inventory file to fd as format. An exit status.
+int ExportInventory(const std::string& programPath, ExchangeFormat format, int fd,
+                    std::string& errors);
+
+// Replaces the inventory file's contents with what the file at source ("-": standard input)
+// holds, once all of it has been checked; every problem found is reported and then nothing is
+// written. The write is the program's own save: atomic, the previous file kept as ".bak", refused
+// while another Orvik holds the file; the items are put in the program's order. A missing
+// inventory file is created. An exit status.
+int ImportInventory(const std::string& programPath, const std::string& source,
+                    ExchangeFormat format, std::string& errors);

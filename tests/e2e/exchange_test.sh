@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The inventory in and out through the real program, with no terminal at all (standard input and
+# output are files and pipes): export, import, the list on standard output and the print file;
+# exit statuses and messages as a shell script sees them.
+source "$(dirname "$0")/lib.sh" "$@"
+
+e2e_new_dir
+cd "$E2E_DIR" || exit 1
+
+# Runs ./orvik with the arguments; its output in out, its messages in err, its status in status.
+run() {
+    ./orvik "$@" </dev/null >out 2>err
+    status=$?
+}
+expect_status() {
+    [ "$status" = "$1" ] || fail "$2: exit status $status, not $1 ($(cat err))"
+}
+
+what="export without an inventory"
+run --export csv
+expect_status 2 "$what"
+grep -q "SHOPLIST.ORV: No such file or directory" err || fail "$what: $(cat err)"
+[ ! -e SHOPLIST.ORV ] || fail "$what: an inventory file was created"
+
+what="import from a spreadsheet"
+printf '%s\r\n' 'tax rate,0.07' 'store 1,Fresh Mart' '' \
+    'name,unit,stock,buy below,list status,quantity,store 1 aisle,store 1 price' \
+    'Milk,gallon,0.5,1,listed,2,12,3.29' 'Bread,loaf,1,1,listed,1,3,2.49' \
+    'Salt,box,2,0,not listed,0,,' >sheet.csv
+run --import sheet.csv
+expect_status 0 "$what"
+[ ! -s out ] && [ ! -s err ] || fail "$what: said something: $(cat out err)"
+./orvik --export csv | grep -q '^Bread,loaf,' || fail "$what: Bread not in the inventory"
+
+what="export and import again"
+run --export csv
+expect_status 0 "$what"
+cp out first.csv
+run --import first.csv copy.orv
+expect_status 0 "$what"
+run --export csv copy.orv
+cmp -s out first.csv || fail "$what: the second export differs: $(diff first.csv out)"
+head -n 1 first.csv | grep -q $'^days between shoppings,7\r$' || fail "$what: $(head -n 1 first.csv)"
+
+what="json through a pipe"
+./orvik --export json | ./orvik --import - --format json piped.orv 2>err
+status=$?
+expect_status 0 "$what"
+cmp -s piped.orv copy.orv || fail "$what: the inventory differs"
+
+what="a refused import"
+cp SHOPLIST.ORV before.orv
+printf 'name,stock,store 6 aisle\nTea,lots,\n' >bad.csv
+run --import bad.csv
+expect_status 2 "$what"
+grep -q "bad.csv: line 1: unknown column 'store 6 aisle'" err || fail "$what: $(cat err)"
+grep -q "orvik: nothing imported" err || fail "$what: $(cat err)"
+cmp -s SHOPLIST.ORV before.orv || fail "$what: the inventory changed"
+
+what="the list on standard output"
+run --list
+expect_status 0 "$what"
+cp out list.txt
+grep -q "Shopping List for Fresh Mart" list.txt || fail "$what: $(cat list.txt)"
+grep -q "Total No. of Items: 2" list.txt || fail "$what: $(cat list.txt)"
+run --print
+expect_status 0 "$what"
+cmp -s list.txt SHOPLIST.PRN || fail "$what: --list differs from the print file"
+
+what="an option that needs a file"
+run --import
+expect_status 2 "$what"
+grep -q "option '--import' needs a file name" err || fail "$what: $(cat err)"
+
+cd / || exit 1
+e2e_finish

@@ -1,0 +1,497 @@
+#include "exchange/exchange_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/file_commands.h"
+#include "core/day_number.h"
+#include "core/records.h"
+#include "core/state.h"
+#include "reliability/sample_inventory.h"
+#include "store/inventory_lock.h"
+#include "support/harness.h"
+#include "support/program_reset.h"
+
+namespace {
+
+// An inventory file's contents, decoded.
+struct Image {
+    InventoryHeader header;
+    std::vector<ItemRecord> items;
+    std::vector<std::string> storeNames;
+};
+
+Image Decode(const std::string& bytes) {
+    Image image;
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (bytes.size() < size_t(kHeaderBytes)) return image;
+    DecodeHeader(p, image.header);
+    size_t at = kHeaderBytes;
+    for (int i = 0; i < image.header.itemCount && at + kItemBytes <= bytes.size(); ++i) {
+        image.items.emplace_back();
+        DecodeItem(p + at, image.items.back());
+        at += kItemBytes;
+    }
+    for (int s = 0; s < image.header.storeCount && at + kStoreNameBytes <= bytes.size(); ++s) {
+        image.storeNames.emplace_back(bytes.data() + at,
+                                      size_t(FieldLength(bytes.data() + at, kStoreNameBytes)));
+        at += kStoreNameBytes;
+    }
+    return image;
+}
+
+template <int N>
+std::string Text(const char (&field)[N]) {
+    return std::string(field, size_t(FieldLength(field)));
+}
+
+bool SameFloat(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The first field in which two records differ, bytes after string terminators aside; "" when
+// none does.
+std::string Difference(const ItemRecord& a, const ItemRecord& b) {
+    if (Text(a.name) != Text(b.name)) return "name " + Text(a.name) + " / " + Text(b.name);
+    const std::string item = Text(a.name) + ": ";
+    if (Text(a.unit) != Text(b.unit)) return item + "unit";
+    if (a.taxable != b.taxable) return item + "taxable";
+    const float ItemRecord::*numbers[] = {
+        &ItemRecord::avgUnitPrice,    &ItemRecord::stock,    &ItemRecord::buyBelow,
+        &ItemRecord::consumptionRate, &ItemRecord::quantity, &ItemRecord::manufacturerCoupon};
+    for (auto number : numbers) {
+        if (!SameFloat(a.*number, b.*number)) return item + "a number";
+    }
+    if (a.stockDay != b.stockDay) return item + "stock day";
+    if (a.listStatus != b.listStatus) return item + "list status";
+    for (int s = 0; s < kStoreCount; ++s) {
+        const StoreSlot& x = a.stores[s];
+        const StoreSlot& y = b.stores[s];
+        if (Text(x.aisle) != Text(y.aisle) || !SameFloat(x.unitPrice, y.unitPrice) ||
+            x.reserved != y.reserved || !SameFloat(x.storeCoupon, y.storeCoupon)) {
+            return item + "store " + std::to_string(s + 1);
+        }
+    }
+    return "";
+}
+
+// Fails unless the two inventories hold the same settings, store names and records.
+void ExpectSameInventory(const Image& want, const Image& got) {
+    EXPECT_EQ(got.header.daysBetweenShoppings, want.header.daysBetweenShoppings);
+    EXPECT_TRUE(SameFloat(got.header.taxRate, want.header.taxRate));
+    EXPECT_EQ(got.header.shadesOfGray, want.header.shadesOfGray);
+    EXPECT_EQ(got.header.storeCount, kStoreCount);
+    EXPECT_EQ(got.storeNames, want.storeNames);
+    ASSERT_EQ(got.items.size(), want.items.size());
+    for (size_t i = 0; i < want.items.size(); ++i) {
+        EXPECT_EQ(Difference(want.items[i], got.items[i]), "") << "item " << i;
+    }
+}
+
+std::vector<uint8_t> ImageBytes(const InventoryHeader& header, const std::vector<ItemRecord>& items,
+                                const std::vector<std::string>& names) {
+    std::vector<uint8_t> bytes(size_t(kHeaderBytes) + items.size() * kItemBytes +
+                               size_t(kStoreCount) * kStoreNameBytes);
+    EncodeHeader(header, bytes.data());
+    for (size_t i = 0; i < items.size(); ++i) {
+        EncodeItem(items[i], bytes.data() + kHeaderBytes + i * kItemBytes);
+    }
+    for (int s = 0; s < kStoreCount; ++s) {
+        std::memcpy(bytes.data() + kHeaderBytes + items.size() * kItemBytes + s * kStoreNameBytes,
+                    names[size_t(s)].data(), names[size_t(s)].size());
+    }
+    return bytes;
+}
+
+// 250 items at the edges of what the program can store: every character of code page 437 in
+// names, units and aisles filled to their widths, the largest and smallest figures, stock days
+// with and without a calendar date.
+std::vector<uint8_t> ExtremeInventory(int32_t today) {
+    InventoryHeader h;
+    h.magic1 = kMagic1;
+    h.magic2 = kMagic2;
+    std::snprintf(h.version, sizeof h.version, "1.00");
+    h.itemCount = kMaxItems;
+    h.storeCount = kStoreCount;
+    h.shadesOfGray = 0;
+    h.daysBetweenShoppings = 99;
+    h.taxRate = 0.99f;
+    const float under = std::nextafter(99.91f, 0.0f);
+    const float figures[] = {0.0f, FLT_TRUE_MIN, 0.01f, 1.0f / 3.0f, 99.95f, under};
+    const float quantities[] = {0.0f, FLT_TRUE_MIN, 0.01f, 1.0f / 3.0f, 99.0f, under};
+    const float money[] = {0.0f, 99999.0f, 100000.0f, 0.01f, 1999.98f, 12.345678f};
+    const float big[] = {0.0f, 200.0f, 199.86f, FLT_TRUE_MIN, 0.0001f, 99.999f};
+    const int32_t days[] = {today,     -32768,   32767, 0, DayNumberOf({2026, 2, 28}) + 2,
+                            INT32_MIN, INT32_MAX};
+    auto cycle = [](char* field, int count, int from) {
+        for (int k = 0; k < count; ++k) field[k] = char(1 + (from + k) % 255);
+    };
+    std::vector<ItemRecord> items(kMaxItems);
+    for (int i = 0; i < kMaxItems; ++i) {
+        ItemRecord& it = items[size_t(i)];
+        std::snprintf(it.name, sizeof it.name, "%03d", i);
+        cycle(it.name + 3, 17, i * 17);
+        if (i % 7 != 0) cycle(it.unit, 20, i * 20 + 100);
+        it.taxable = uint8_t(i % 2);
+        it.avgUnitPrice = money[i % 6];
+        it.stock = big[(i + 1) % 6];
+        it.buyBelow = figures[(i + 4) % 6];
+        it.consumptionRate = big[(i + 2) % 6];
+        it.stockDay = days[i % 7];
+        it.listStatus = uint8_t(i % 3);
+        it.quantity = quantities[(i + 5) % 6];
+        it.manufacturerCoupon = figures[i % 5];
+        for (int s = 0; s < kStoreCount; ++s) {
+            if ((i + s) % 4 != 0) cycle(it.stores[s].aisle, 5, i * 5 + s * 50);
+            it.stores[s].unitPrice = money[(i + s) % 6];
+            it.stores[s].storeCoupon = figures[(i + s) % 5];
+        }
+    }
+    SortItemsByName(items.data(), kMaxItems);
+    std::vector<std::string> names;
+    for (int s = 0; s < kStoreCount; ++s) {
+        std::string name = "\x80\xFE\x01 \"Store\", #" + std::to_string(s + 1);
+        name.resize(15, char(0xE0 + s));
+        names.push_back(name);
+    }
+    return ImageBytes(h, items, names);
+}
+
+// What a command writes to a descriptor; it is to succeed.
+template <class Command>
+std::string Output(const TempDir& dir, Command command) {
+    const std::string out = dir.File("command.out");
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string errors;
+    EXPECT_EQ(command(fd, errors), 0) << errors;
+    close(fd);
+    return dir.Read("command.out");
+}
+
+class ExchangeTest : public ConsoleTest {
+  protected:
+    std::string Program() const { return dir.File("orvik"); }
+
+    // Starts a command as a fresh run of the program would, on the inventory file given.
+    void Fresh(const std::string& inventory = "") {
+        ResetProgram(&backend);
+        state.inventoryOption = inventory;
+    }
+
+    std::string Export(ExchangeFormat format, const std::string& inventory = "") {
+        Fresh(inventory);
+        return Output(dir, [&](int fd, std::string& messages) {
+            return ExportInventory(Program(), format, fd, messages);
+        });
+    }
+
+    int Import(const std::string& name, const std::string& text, ExchangeFormat format,
+               const std::string& inventory = "") {
+        dir.Write(name, text);
+        Fresh(inventory);
+        errors.clear();
+        return ImportInventory(Program(), dir.File(name), format, errors);
+    }
+
+    // The round trip through format, into a second inventory file: the same records come back,
+    // and their export is the same text again.
+    void ExpectRoundTrip(ExchangeFormat format, const std::vector<uint8_t>& original) {
+        dir.WriteBytes("SHOPLIST.ORV", original);
+        dir.Write("copy.orv", "");
+        std::remove(dir.File("copy.orv").c_str());
+        const std::string text = Export(format);
+        ASSERT_EQ(Import("exported", text, format, dir.File("copy.orv")), 0) << errors;
+        Image want = Decode(std::string(original.begin(), original.end()));
+        SortItemsByName(want.items.data(), int(want.items.size()));
+        ExpectSameInventory(want, Decode(dir.Read("copy.orv")));
+        EXPECT_EQ(Export(format, dir.File("copy.orv")), text);
+    }
+
+    TempDir dir;
+    std::string errors;
+};
+
+TEST_F(ExchangeTest, SampleInventoriesRoundTrip) {
+    const int32_t today = DayNumberOf({2026, 12, 13});
+    for (ExchangeFormat format : {ExchangeFormat::Csv, ExchangeFormat::Json}) {
+        for (int items : {0, 24, 120}) {
+            SCOPED_TRACE(std::to_string(items) + " items");
+            ExpectRoundTrip(format, SampleInventoryImage(items, unsigned(items + 3), today));
+        }
+    }
+}
+
+TEST_F(ExchangeTest, ExtremeInventoryRoundTrips) {
+    const std::vector<uint8_t> image = ExtremeInventory(DayNumberOf({2026, 12, 13}));
+    SCOPED_TRACE("csv");
+    ExpectRoundTrip(ExchangeFormat::Csv, image);
+    SCOPED_TRACE("json");
+    ExpectRoundTrip(ExchangeFormat::Json, image);
+}
+
+TEST_F(ExchangeTest, CsvLayout) {
+    ItemRecord milk = MakeItem({.name = "Milk, \"fresh\"",
+                                .quantity = 2,
+                                .avgUnitPrice = 1.1f,
+                                .storePrice = 0.99f,
+                                .taxable = 1,
+                                .aisle = "12",
+                                .unit = "gallon",
+                                .stock = 0.5f,
+                                .buyBelow = 1},
+                               1, DayNumberOf({2026, 12, 13}));
+    InventoryHeader h;
+    h.magic1 = kMagic1;
+    h.magic2 = kMagic2;
+    std::snprintf(h.version, sizeof h.version, "1.00");
+    h.itemCount = 1;
+    h.storeCount = kStoreCount;
+    h.shadesOfGray = 1;
+    h.daysBetweenShoppings = 7;
+    h.taxRate = 0.06f;
+    dir.WriteBytes("SHOPLIST.ORV", ImageBytes(h, {milk}, {"Fresh Mart", "Caf\x82", "", "", ""}));
+    EXPECT_EQ(Export(ExchangeFormat::Csv),
+              "days between shoppings,7\r\n"
+              "tax rate,0.06\r\n"
+              "shades of gray,yes\r\n"
+              "store 1,Fresh Mart\r\n"
+              "store 2,Caf\xC3\xA9\r\n"
+              "store 3,\r\n"
+              "store 4,\r\n"
+              "store 5,\r\n"
+              "\r\n"
+              "name,unit,taxable,average price,stock,buy below,consumption rate,stock day,"
+              "list status,quantity,manufacturer coupon,store 1 aisle,store 1 price,"
+              "store 1 coupon,store 2 aisle,store 2 price,store 2 coupon,store 3 aisle,"
+              "store 3 price,store 3 coupon,store 4 aisle,store 4 price,store 4 coupon,"
+              "store 5 aisle,store 5 price,store 5 coupon\r\n"
+              "\"Milk, \"\"fresh\"\"\",gallon,yes,1.1,0.5,1,0,2026-12-13,listed,2,0,,0,0,12,0.99,0,"
+              ",0,0,,0,0,,0,0\r\n");
+}
+
+// A spreadsheet's version of a file: a byte-order mark, padded rows, columns in another order
+// or left out, other words for yes. What the file leaves out keeps its value, or a new item's.
+TEST_F(ExchangeTest, ImportTakesWhatSpreadsheetsWrite) {
+    dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(3, 1, DayNumberOf({2026, 12, 13})));
+    const std::string before = dir.Read("SHOPLIST.ORV");
+    ASSERT_EQ(Import("sheet.csv",
+                     "\xEF\xBB\xBFtax rate,0.07,,\r\n"
+                     "store 2,\"Corner, Shop\",,\r\n"
+                     ",,,\r\n"
+                     "Name,Stock,Taxable,Store 2 Aisle\r\n"
+                     "zucchini,3,TRUE,B\r\n"
+                     "Apples,,,\r\n"
+                     ",,,\r\n",
+                     ExchangeFormat::Csv),
+              0)
+        << errors;
+    EXPECT_EQ(dir.Read("SHOPLIST.ORV.bak"), before) << "the file as it was is kept";
+    Image got = Decode(dir.Read("SHOPLIST.ORV"));
+    Image old = Decode(before);
+    EXPECT_EQ(got.header.daysBetweenShoppings, old.header.daysBetweenShoppings);
+    EXPECT_TRUE(SameFloat(got.header.taxRate, 0.07f));
+    EXPECT_EQ(got.storeNames[0], old.storeNames[0]);
+    EXPECT_EQ(got.storeNames[1], "Corner, Shop");
+    ASSERT_EQ(got.items.size(), 2u);
+    EXPECT_STREQ(got.items[0].name, "Apples") << "sorted as the program sorts, a-z folded";
+    EXPECT_STREQ(got.items[1].name, "zucchini");
+    EXPECT_EQ(got.items[1].taxable, 1);
+    EXPECT_EQ(got.items[1].stock, 3.0f);
+    EXPECT_STREQ(got.items[1].stores[1].aisle, "B");
+    EXPECT_EQ(got.items[0].stockDay, DayNumberOf({2026, 12, 13})) << "a new item's stock day";
+    EXPECT_EQ(got.items[0].listStatus, NotListed);
+}
+
+TEST_F(ExchangeTest, ImportIntoAMissingFileMakesItWithoutABackup) {
+    ASSERT_EQ(
+        Import("one.json", R"({"items": [{"name": "Tea", "unit": "box"}]})", ExchangeFormat::Json),
+        0)
+        << errors;
+    Image got = Decode(dir.Read("SHOPLIST.ORV"));
+    ASSERT_EQ(got.items.size(), 1u);
+    EXPECT_STREQ(got.items[0].unit, "box");
+    EXPECT_EQ(got.storeNames[4], "NoName Store 5") << "a new inventory's store names";
+    EXPECT_FALSE(dir.Exists("SHOPLIST.ORV.bak"));
+}
+
+// Every error names its line (or JSON path) and field; then nothing is written at all.
+TEST_F(ExchangeTest, ImportErrorsWriteNothing) {
+    const std::string head = "tax rate,0.06\nname,unit,stock,store 1 aisle\n";
+    std::string items251 = head;
+    for (int i = 0; i < 251; ++i) items251 += "Item " + std::to_string(i) + ",,1,\n";
+    std::string json251 = R"({"items": [)";
+    for (int i = 0; i < 251; ++i)
+        json251 += std::string(i ? "," : "") + R"({"name": "N)" + std::to_string(i) + "\"}";
+    json251 += "]}";
+    struct Case {
+        ExchangeFormat format;
+        std::string text;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {ExchangeFormat::Csv,
+         head + "Milk,gallon,abc,3\n",
+         {"line 3, stock: 'abc' is not a number"}},
+        {ExchangeFormat::Csv,
+         head + "Milk,gallon,2,123456\n",
+         {"line 3, store 1 aisle: '123456' is longer than 5 characters"}},
+        {ExchangeFormat::Csv,
+         head + "A name far too long for it,,1,\n",
+         {"line 3, name: 'A name far too long for it' is longer than 20 characters"}},
+        {ExchangeFormat::Csv,
+         "name,store 6 aisle\nMilk,3\n",
+         {"line 1: unknown column 'store 6 aisle' (stores are numbered 1 to 5; each has "
+          "aisle, price and coupon)"}},
+        {ExchangeFormat::Csv,
+         head + "Milk,,1,\nBread,,1,\nMilk,,2,\n",
+         {"line 5, name: 'Milk' is already the name of the item at line 3"}},
+        {ExchangeFormat::Csv, items251, {"line 253: more than 250 items"}},
+        {ExchangeFormat::Csv,
+         head + "\"Milk,gallon,2,3\n",
+         {"line 3: a quoted field is not closed"}},
+        {ExchangeFormat::Csv,
+         head + "\"Milk\"x,gallon,2,3\n",
+         {"line 3: text after the closing quote of a field"}},
+        {ExchangeFormat::Csv, head + "Mi\xFFlk,gallon,2,3\n", {"line 3: not valid UTF-8"}},
+        {ExchangeFormat::Csv,
+         head + "Milk \xE2\x82\xAC,,1,\n",
+         {"line 3, name: 'Milk \xE2\x82\xAC' has a character (U+20AC) code page 437 lacks"}},
+        {ExchangeFormat::Csv,
+         "tax rate,6\nstore 7,X\nname\n",
+         {"line 1, tax rate: '6' is out of range (0 to 0.99)",
+          "line 2: unknown setting 'store 7' (the item table's title row begins with 'name')"}},
+        {ExchangeFormat::Csv,
+         head + ",gallon,2,3\nTea,box,-1,\n",
+         {"line 3, name: an item needs a name", "line 4, stock: '-1' is out of range (0 to 200)"}},
+        {ExchangeFormat::Csv,
+         "tax rate,0.06\n",
+         {"line 1: no item table (a title row that begins with 'name')"}},
+        {ExchangeFormat::Json,
+         R"({"items": [{"name": "Milk", "stock": "abc"}]})",
+         {"items[0].stock: '\"abc\"' is not a number"}},
+        {ExchangeFormat::Json,
+         R"({"items": [{"name": "Milk", "stores": [{}, {"aisle": "123456"}]}]})",
+         {"items[0].stores[1].aisle: '123456' is longer than 5 characters"}},
+        {ExchangeFormat::Json,
+         R"({"items": [{"name": "Milk"}, {"name": "Milk"}]})",
+         {"items[1].name: 'Milk' is already the name of the item at items[0]"}},
+        {ExchangeFormat::Json, json251, {"items[250]: more than 250 items"}},
+        {ExchangeFormat::Json,
+         R"({"storeNames": ["a", "b", "c", "d", "e", "f"]})",
+         {"storeNames[5]: more than 5 stores"}},
+        {ExchangeFormat::Json,
+         R"({"settings": {"taxRate": 0.06, "daysBetweenShoppings": 100}})",
+         {"settings.daysBetweenShoppings: '100' is out of range (1 to 99)"}},
+        {ExchangeFormat::Json,
+         R"({"items": [{"name": "Milk", "quantity": 1e39}]})",
+         {"line 1, column 44: number overflow parsing '1e39'"}},
+        {ExchangeFormat::Json,
+         "{\"items\": [\n{\"name\": \"Milk\",}]}",
+         {"line 2, column 17: syntax error while parsing object key - unexpected '}'; "
+          "expected string literal"}},
+        {ExchangeFormat::Json,
+         R"({"items": [{"name": "Milk", "prize": 2}], "extra": 1})",
+         {"items[0].prize: unknown member",
+          "extra: unknown member (settings, storeNames and items are known)"}},
+    };
+    dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(5, 2, DayNumberOf({2026, 12, 13})));
+    const std::string before = dir.Read("SHOPLIST.ORV");
+    for (const Case& c : cases) {
+        const bool csv = c.format == ExchangeFormat::Csv;
+        SCOPED_TRACE(c.errors[0]);
+        EXPECT_EQ(Import(csv ? "in.csv" : "in.json", c.text, c.format), 2);
+        std::string want;
+        for (const std::string& e : c.errors) {
+            want += "orvik: " + dir.File(csv ? "in.csv" : "in.json") + ": " + e + "\n";
+        }
+        EXPECT_EQ(errors, want + "orvik: nothing imported\n");
+        EXPECT_EQ(dir.Read("SHOPLIST.ORV"), before);
+        EXPECT_FALSE(dir.Exists("SHOPLIST.ORV.bak"));
+    }
+}
+
+TEST_F(ExchangeTest, ImportIsRefusedWhileAnotherOrvikHoldsTheFile) {
+    dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(5, 2, DayNumberOf({2026, 12, 13})));
+    const std::string before = dir.Read("SHOPLIST.ORV");
+    InventoryLock other;
+    ASSERT_EQ(other.Take(dir.File("SHOPLIST.ORV").c_str()), InventoryLock::Result::Taken);
+    EXPECT_EQ(Import("in.csv", "name\nMilk\n", ExchangeFormat::Csv), 2);
+    EXPECT_NE(errors.find("in use by another Orvik"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("nothing imported"), std::string::npos);
+    EXPECT_EQ(dir.Read("SHOPLIST.ORV"), before);
+    other.Release();
+    EXPECT_EQ(Import("in.csv", "name\nMilk\n", ExchangeFormat::Csv), 0) << errors;
+}
+
+TEST_F(ExchangeTest, ExportOfAFileThatCannotBeLoaded) {
+    struct Case {
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"", "the file ends too soon"},
+        {std::string(200, 'x'), "not an Orvik inventory file"},
+    };
+    for (const Case& c : cases) {
+        dir.Write("SHOPLIST.ORV", c.bytes);
+        Fresh();
+        std::string messages;
+        EXPECT_EQ(ExportInventory(Program(), ExchangeFormat::Json, -1, messages), 2);
+        EXPECT_NE(messages.find(": " + c.reason + "\n"), std::string::npos) << messages;
+        EXPECT_EQ(dir.Read("SHOPLIST.ORV"), c.bytes);
+    }
+    std::remove(dir.File("SHOPLIST.ORV").c_str());
+    Fresh();
+    std::string messages;
+    EXPECT_EQ(ExportInventory(Program(), ExchangeFormat::Csv, -1, messages), 2);
+    EXPECT_NE(messages.find("No such file or directory"), std::string::npos) << messages;
+    EXPECT_FALSE(dir.Exists("SHOPLIST.ORV"));
+}
+
+class ListTest : public ProgramTest {
+  protected:
+    std::string List(int store) {
+        ResetProgram(&backend);
+        return Output(dir, [&](int fd, std::string& errors) {
+            return ListShoppingList(ProgramPath(), store, fd, errors);
+        });
+    }
+};
+
+// What --list writes is what the shop menu's Print writes, for each store; --print writes it too.
+TEST_F(ListTest, ListIsThePrintFile) {
+    dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(40, 11, DayNumberOf({2026, 12, 13})));
+    for (int store : {1, 3}) {
+        SCOPED_TRACE(store);
+        std::remove(dir.File("SHOPLIST.PRN").c_str());
+        std::string nextStore = store == 3 ? "F7 F7 " : "";
+        ASSERT_EQ(Run("F9 " + nextStore + "F10 \"p\" F9 F10 \"q\""), 0);
+        const std::string printed = dir.Read("SHOPLIST.PRN");
+        ASSERT_NE(printed.find("Total No. of Items"), std::string::npos);
+        EXPECT_EQ(List(store), printed);
+
+        std::remove(dir.File("SHOPLIST.PRN").c_str());
+        ResetProgram(&backend);
+        std::string errors;
+        EXPECT_EQ(PrintShoppingListFile(ProgramPath(), store, errors), 0) << errors;
+        EXPECT_EQ(dir.Read("SHOPLIST.PRN"), printed);
+    }
+}
+
+TEST_F(ListTest, AnEmptyListWritesNothing) {
+    dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(0, 1, DayNumberOf({2026, 12, 13})));
+    ResetProgram(&backend);
+    std::string errors;
+    EXPECT_EQ(PrintShoppingListFile(ProgramPath(), 1, errors), 0);
+    EXPECT_EQ(errors, "orvik: Nothing to print: the shopping list is empty\n");
+    EXPECT_FALSE(dir.Exists("SHOPLIST.PRN"));
+    EXPECT_EQ(List(1), "");
+}
+
+}  // namespace
