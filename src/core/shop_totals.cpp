@@ -20,10 +20,14 @@ float TaxOf(int i, float cost) {
 
 }  // namespace
 
+AssumedPrice EffectiveUnitPrice(int i, int store, NoStorePrice rule) {
+    float own = Item(i).stores[store].unitPrice;
+    bool none = rule == NoStorePrice::BelowACent ? double(own) < 0.01 : own == 0;
+    return none ? AssumedPrice{Item(i).avgUnitPrice, true} : AssumedPrice{own, false};
+}
+
 float EffectiveUnitPrice(int i) {
-    if (Slot(i).unitPrice != 0) return Slot(i).unitPrice;
-    if (Item(i).avgUnitPrice != 0) return Item(i).avgUnitPrice;
-    return 0;
+    return EffectiveUnitPrice(i, state.currentStore, NoStorePrice::AtZero).price;
 }
 
 namespace {
@@ -131,8 +135,7 @@ void SetStoreUnitPrice(int i, float x) {
     ShopScreenState& s = state.shop;
     // Another store's price is only recorded: what the item was paid where it was bought stays.
     bool paidHere = Item(i).listStatus == Bought && Known(i).store == state.currentStore;
-    float old = Slot(i).unitPrice;
-    if (old == 0) old = Item(i).avgUnitPrice;
+    float old = EffectiveUnitPrice(i);
     float delta = float(double(x) - old);
     float taxDelta = 0;
     if (Item(i).taxable == 1) {
@@ -150,9 +153,8 @@ void SetStoreUnitPrice(int i, float x) {
 
 void SetQuantity(int i, float x) {
     ShopScreenState& s = state.shop;
-    const StoreSlot& slot = PaidSlot(i);
     float delta = float(double(x) - Item(i).quantity);
-    float p = slot.unitPrice != 0 ? slot.unitPrice : Item(i).avgUnitPrice;
+    float p = EffectiveUnitPrice(i, PurchaseStore(i), NoStorePrice::AtZero).price;
     float taxDelta = 0;
     if (Item(i).taxable == 1) taxDelta = float(double(p) * delta * state.header.taxRate);
     Item(i).quantity = x;
@@ -170,7 +172,7 @@ float RemainingAmount() {
     for (int k = 0; k < state.shopListCount; ++k) {
         int i = state.shopList[k];
         if (Item(i).listStatus == Bought) continue;
-        float p = Slot(i).unitPrice != 0 ? Slot(i).unitPrice : Item(i).avgUnitPrice;
+        float p = EffectiveUnitPrice(i);
         float a = float(double(Item(i).quantity) * p);
         if (Item(i).taxable == 1) a = float((1.0 + double(state.header.taxRate)) * a);
         // Coupons are taken in full here, so one item may count below 0.

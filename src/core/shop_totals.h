@@ -2,7 +2,16 @@
 // sums. Arithmetic over the state that never draws; the shop screen shows the figures.
 #pragma once
 
-// Price assumed for an item at the current store: its store price, else its average price.
+// When a store's own price counts as none, so that the item's average price stands in: at 0
+// exactly for the figures and the print file; below a cent on the shop's price column.
+enum class NoStorePrice { AtZero, BelowACent };
+struct AssumedPrice {
+    float price;
+    bool average;  // the average price stands in for the store's
+};
+// Price assumed for an item at a store: its store price, else its average price.
+AssumedPrice EffectiveUnitPrice(int item, int store, NoStorePrice rule);
+// The same at the current store, by the figures' rule.
 float EffectiveUnitPrice(int item);
 // Fills shopList with the listed items in inventory order and recounts the bought totals; items
 // bought earlier on this visit count with what they added then.

@@ -185,3 +185,11 @@ void LearnConsumptionRate(ItemRecord& item, const StockSeen& seen, int32_t today
             break;
     }
 }
+
+bool HasCouponMark(const ItemRecord& item, int store) {
+    if (item.manufacturerCoupon != 0) return true;
+    if (store != kEveryStore) return item.stores[store].storeCoupon > 0;
+    float storeCoupons = 0;
+    for (const StoreSlot& slot : item.stores) storeCoupons += slot.storeCoupon;
+    return storeCoupons > 0;
+}

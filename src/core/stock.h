@@ -5,6 +5,20 @@
 
 #include "core/records.h"
 
+// A quantity on the list is at least kSmallestQuantity and below kQuantityLimit (so up to
+// 99.9); one taken down below kLeavesList leaves the list.
+constexpr double kSmallestQuantity = 0.01;
+constexpr double kQuantityLimit = 99.91;
+constexpr double kLeavesList = 0.1;
+inline bool QuantityInRange(float quantity) {
+    return quantity >= kSmallestQuantity && quantity < kQuantityLimit;
+}
+
+// Which store coupons make an item's coupon mark, besides a manufacturer's coupon: the inventory
+// screen sums every store's, the shop screen and its print file look at one store's alone.
+constexpr int kEveryStore = -1;
+bool HasCouponMark(const ItemRecord& item, int store);
+
 double StockEstimateOf(int item);
 void RefreshStockEstimates();
 int RecommendedQuantity(int item);

@@ -4,6 +4,13 @@
 
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Reads a number the user typed, the way the input line is meant: leading blanks skipped,
+// trailing text ignored. False when the text does not start with a finite number: "nan", "inf"
+// and a figure too large for a float are bad input, whatever range the field allows.
+bool ReadNumber(const char* text, float* value);
+// The same for a whole number; a value beyond int is clamped to it.
+bool ReadInteger(const char* text, int* value);
+
 // Case-folds a-z only, as the list orders and the Locating box do.
 inline unsigned char FoldCase(unsigned char c) {
     return c >= 'a' && c <= 'z' ? c - 32 : c;

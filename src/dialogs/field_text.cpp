@@ -1,11 +1,5 @@
 #include "dialogs/field_text.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/console.h"
 
 void PrintFitted(const std::string& text, int width) {
@@ -18,19 +12,6 @@ void PrintFitted(const std::string& text, int width) {
 
 std::string EditText(const std::string& shown, int width) {
     return int(shown.size()) <= width ? shown : std::string();
-}
-
-bool ReadInteger(const char* text, int* value) {
-    char* end = nullptr;
-    long n = std::strtol(text, &end, 10);
-    if (end == text) return false;
-    *value = int(std::clamp(n, long(INT_MIN), long(INT_MAX)));
-    return true;
-}
-
-bool ReadNumber(const char* text, float* value) {
-    // "nan" reads as a number but is none; an infinity is merely out of range.
-    return std::sscanf(text, "%f", value) == 1 && !std::isnan(*value);
 }
 
 std::string BoxLine(char left, const std::string& text, char right) {

@@ -1,13 +1,13 @@
 #include "inventory/inventory_commands.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
 #include "core/state.h"
 #include "core/stock.h"
+#include "core/text_format.h"
 #include "dialogs/coupons.h"
 #include "inventory/inventory_display.h"
 #include "inventory/inventory_menu.h"
@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr double kQuantityLimit = 99.91;  // quantities reach up to 99.9
-constexpr double kSmallestQuantity = 0.01;
-constexpr double kLeavesList = 0.1;
 constexpr const char* kUnbuyFirst = "You must first \"UnBuy\" this item in the Shop Screen.";
 
 int ItemCount() {
@@ -98,13 +95,13 @@ void AfterQuantityChange() {
     MarkChanged();
 }
 
-int16_t Help() {
+int16_t Help(void*) {
     CloseLocatingBox();
     return HelpInventoryScreen();
 }
 
 const CommandBarEntry kInventoryBar[10] = {
-    {ScanF1, " Help", ContextFree<Help>},
+    {ScanF1, " Help", Help},
     {ScanF2, " Add", ContextFree<AddItems>},
     {ScanF3, "Edit", ContextFree<EditItems>},
     {ScanF4, "Coupn", ContextFree<EditCoupons>},
@@ -175,11 +172,11 @@ int16_t ToggleListed() {
         char answer[6] = "";
         if (PromptBox("Quantity to buy: ", answer, 5) == 0) return BarKeepRunning;
         float q = 0;
-        if (std::sscanf(answer, "%f", &q) != 1 || std::isnan(q)) {
+        if (!ReadNumber(answer, &q)) {
             ShowMessage("Bad input");
             return BarKeepRunning;
         }
-        if (double(q) < kSmallestQuantity || double(q) >= kQuantityLimit) {
+        if (!QuantityInRange(q)) {
             ShowMessage("Input is out of range.");
             return BarKeepRunning;
         }
@@ -317,15 +314,10 @@ void SortInventory() {
     if (haveCursor) MoveCursorToName(remembered);
 }
 
-int16_t InventoryKey(void*, KeyWord key) {
-    static const ListKeyCommand kKeys[] = {
-        {ScanMinus, DecreaseQuantity}, {ScanEquals, IncreaseQuantity}, {ScanLeft, DecreaseQuantity},
-        {ScanRight, IncreaseQuantity}, {ScanEnter, NextListedItem},    {ScanSpace, ToggleListed},
-        {ScanDel, DeleteItem},         {ScanIns, UndeleteItem, true},
-    };
-    return ListWindowKey(InventoryListWindow(), key, kKeys, int(std::size(kKeys)));
-}
+const ListScreenCommands kInventoryKeys = {DecreaseQuantity, IncreaseQuantity, NextListedItem,
+                                           ToggleListed,     DeleteItem,       UndeleteItem};
 
 int RunInventoryBar() {
-    return CommandBarRunScreen(kInventoryBar, InventoryKey, state.inventory.bar, nullptr);
+    return CommandBarRunScreen(kInventoryBar, ListScreenKey<InventoryListWindow, kInventoryKeys>,
+                               state.inventory.bar, nullptr);
 }

@@ -16,7 +16,5 @@ int16_t UndeleteItem();
 int16_t GoShopping();
 // Sorts by name (a-z folded to A-Z), refreshes the estimates, keeps the cursor on its item.
 void SortInventory();
-// The bar's handler for keys that are not function keys.
-int16_t InventoryKey(void* context, KeyWord key);
 // Creates the bar, runs it until a command ends it, frees it; returns that command's code.
 int RunInventoryBar();

@@ -35,12 +35,6 @@ void PutPadded(char* out, const char* field, int size, int width) {
     std::memcpy(out, field, size_t(n));
 }
 
-bool HasCoupon(const ItemRecord& it) {
-    float storeCoupons = 0;
-    for (const StoreSlot& slot : it.stores) storeCoupons += slot.storeCoupon;
-    return it.manufacturerCoupon != 0 || storeCoupons > 0;
-}
-
 // Header texts whose width varies are blanked over their widest form first.
 void PrintOver(int column, int row, int width, const char* text) {
     GotoXY(column, row);
@@ -160,7 +154,7 @@ void DrawItemLine(int item, int line) {
     std::memset(text, ' ', sizeof text);
     text[0] = char(listed ? kListedMark : ' ');
     PutPadded(text + 1, it.name, sizeof it.name, 20);
-    text[22] = char(HasCoupon(it) ? kCouponMark : ' ');
+    text[22] = char(HasCouponMark(it, kEveryStore) ? kCouponMark : ' ');
     PutPadded(text + 24, it.unit, sizeof it.unit, 20);
     char figure[8];
     FormatInColumn(figure, 6, "%6.2f", double(state.stockEstimate[item]));

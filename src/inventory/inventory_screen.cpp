@@ -27,11 +27,7 @@ const ScreenView& InventoryScreenView() {
 
 int EnterInventoryScreen() {
     LocatingBoxGuard guard(InventoryListWindow());
-    BlankHeaderRows();
-    DrawInventoryHeader();
-    BlankListWindow(uint8_t(state.AttrOffList));
+    EnterListScreen(ScreenInventory, kInventoryView, DrawInventoryHeader);
     ListRefresh();
-    state.activeScreen = ScreenInventory;
-    state.currentScreen = &kInventoryView;
     return RunInventoryBar();
 }

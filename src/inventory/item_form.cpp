@@ -1,12 +1,12 @@
 #include "inventory/item_form.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/state.h"
 #include "core/stock.h"
+#include "core/text_format.h"
 #include "inventory/inventory_commands.h"
 #include "inventory/inventory_display.h"
 #include "platform/console.h"
@@ -146,7 +146,7 @@ int16_t EditNumber(void* form, KeyWord key, const NumberField& f) {
         return FieldStay;
     }
     float number = 0;
-    if (std::sscanf(work, "%f", &number) != 1 || std::isnan(number)) {
+    if (!ReadNumber(work, &number)) {
         ShowMessage("Bad input.");
         f.show(form);
         return FieldStay;

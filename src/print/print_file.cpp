@@ -10,6 +10,7 @@
 
 #include "core/shop_totals.h"
 #include "core/state.h"
+#include "core/stock.h"
 #include "core/text_format.h"
 #include "platform/console.h"
 #include "print/print_writer.h"
@@ -53,9 +54,9 @@ std::string Figure(const char* format, int width, int decimals, double value) {
 std::string ItemLine(int item) {
     const ItemRecord& it = state.items[item];
     const StoreSlot& slot = it.stores[state.currentStore];
-    bool average = slot.unitPrice == 0;
-    float price = average ? it.avgUnitPrice : slot.unitPrice;
-    char couponMark = (it.manufacturerCoupon != 0 || slot.storeCoupon > 0) ? '!' : ' ';
+    const auto [price, average] =
+        EffectiveUnitPrice(item, state.currentStore, NoStorePrice::AtZero);
+    char couponMark = HasCouponMark(it, state.currentStore) ? '!' : ' ';
     std::string aisle = FieldText(slot.aisle);
     std::string name = FieldText(it.name);
     std::string unit = FieldText(it.unit);

@@ -1,6 +1,5 @@
 #include "shop/shop_commands.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -8,6 +7,7 @@
 #include "core/shop_totals.h"
 #include "core/state.h"
 #include "core/stock.h"
+#include "core/text_format.h"
 #include "dialogs/coupons.h"
 #include "platform/console.h"
 #include "shop/shop_display.h"
@@ -32,9 +32,10 @@ StoreSlot& Slot(int i) {
     return state.items[i].stores[state.currentStore];
 }
 
-void Refuse(const char* message) {
+int16_t Refuse(const char* message) {
     Beep();
     ShowMessage(message);
+    return BarKeepRunning;
 }
 
 // A refused command on an empty list: the bell and nothing else.
@@ -44,13 +45,16 @@ bool ListIsEmpty() {
     return true;
 }
 
-// "%f" reads "nan" and "inf" too; neither is a quantity or a price.
-bool ReadNumber(const char* text, float& value) {
-    return std::sscanf(text, "%f", &value) == 1 && std::isfinite(value);
-}
-
 void Changed() {
     state.unsavedChanges = 1;
+}
+
+// After a change to the item under the bar: its figures and its line again.
+int16_t ItemChanged(int i) {
+    ShowFiguresOf(i);
+    RedrawShopCursorLine();
+    Changed();
+    return BarKeepRunning;
 }
 
 }  // namespace
@@ -81,27 +85,21 @@ int16_t ShopQuantityUp() {
     if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     float q = float(double(Item(i).quantity) + 1);
-    if (q >= 99.91) {
+    if (q >= kQuantityLimit) {
         Beep();
         q = float(double(q) - 1);
     }
     SetQuantity(i, q);
-    ShowFiguresOf(i);
-    RedrawShopCursorLine();
-    Changed();
-    return BarKeepRunning;
+    return ItemChanged(i);
 }
 
 int16_t ShopQuantityDown() {
     if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     float q = float(double(Item(i).quantity) - 1);
-    if (q >= 0.1) {
+    if (q >= kLeavesList) {
         SetQuantity(i, q);
-        ShowFiguresOf(i);
-        RedrawShopCursorLine();
-        Changed();
-        return BarKeepRunning;
+        return ItemChanged(i);
     }
     return ShopRemove();
 }
@@ -134,19 +132,14 @@ int16_t ShopEditQuantity() {
     std::snprintf(answer, sizeof answer, "%4.1f", double(Item(i).quantity));
     if (PromptBox("Quantity buying: ", answer, 5) == 0) return BarKeepRunning;
     float q;
-    if (!ReadNumber(answer, q)) {
-        Refuse("Bad input");
-        return BarKeepRunning;
+    if (!ReadNumber(answer, &q)) {
+        return Refuse("Bad input");
     }
-    if (q < 0.01 || q >= 99.91) {
-        Refuse("Input is out of range.");
-        return BarKeepRunning;
+    if (!QuantityInRange(q)) {
+        return Refuse("Input is out of range.");
     }
     SetQuantity(i, q);
-    ShowFiguresOf(i);
-    RedrawShopCursorLine();
-    Changed();
-    return BarKeepRunning;
+    return ItemChanged(i);
 }
 
 int16_t ShopEditUnitPrice() {
@@ -161,19 +154,14 @@ int16_t ShopEditUnitPrice() {
     }
     if (PromptBox("Store's unit price: $ ", answer, 5) == 0) return BarKeepRunning;
     float x;
-    if (!ReadNumber(answer, x)) {
-        Refuse("Bad input.");
-        return BarKeepRunning;
+    if (!ReadNumber(answer, &x)) {
+        return Refuse("Bad input.");
     }
     if (x < 0 || x > 99.99) {
-        Refuse("Price is out of range.");
-        return BarKeepRunning;
+        return Refuse("Price is out of range.");
     }
     SetStoreUnitPrice(i, x);
-    ShowFiguresOf(i);
-    RedrawShopCursorLine();
-    Changed();
-    return BarKeepRunning;
+    return ItemChanged(i);
 }
 
 int16_t ShopEditTotalPrice() {
@@ -181,9 +169,8 @@ int16_t ShopEditTotalPrice() {
     if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     // Only a file written elsewhere lists a quantity this small; dividing by it is refused.
-    if (!(Item(i).quantity >= 0.01)) {
-        Refuse("Input is out of range.");
-        return BarKeepRunning;
+    if (!(Item(i).quantity >= kSmallestQuantity)) {
+        return Refuse("Input is out of range.");
     }
     float t = float(double(Slot(i).unitPrice) * Item(i).quantity);
     char answer[7];
@@ -194,20 +181,15 @@ int16_t ShopEditTotalPrice() {
     }
     if (PromptBox("Store's total price: $ ", answer, 6) == 0) return BarKeepRunning;
     float x;
-    if (!ReadNumber(answer, x)) {
-        Refuse("Bad input.");
-        return BarKeepRunning;
+    if (!ReadNumber(answer, &x)) {
+        return Refuse("Bad input.");
     }
     if (x < 0 || x > 999.99) {
-        Refuse("Price is out of range.");
-        return BarKeepRunning;
+        return Refuse("Price is out of range.");
     }
     float unit = float(double(x) / Item(i).quantity);
     SetStoreUnitPrice(i, unit);
-    ShowFiguresOf(i);
-    RedrawShopCursorLine();
-    Changed();
-    return BarKeepRunning;
+    return ItemChanged(i);
 }
 
 int16_t ShopEditCoupons() {
@@ -231,8 +213,7 @@ int16_t ShopRemove() {
     if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     if (Item(i).listStatus == Bought) {
-        Refuse("You should \"unbuy\" the item first.");
-        return BarKeepRunning;
+        return Refuse("You should \"unbuy\" the item first.");
     }
     Item(i).listStatus = NotListed;
     Shop().lastRemovedItem = int16_t(i);
@@ -246,8 +227,7 @@ int16_t ShopUnRemove() {
     CloseShopLocatingBox();
     int i = Shop().lastRemovedItem;
     if (i < 0) {
-        Refuse("Nothing to UnRemove!");
-        return BarKeepRunning;
+        return Refuse("Nothing to UnRemove!");
     }
     Item(i).listStatus = Listed;
     RebuildShopList();
@@ -309,13 +289,4 @@ int16_t ShopDone() {
     Changed();
     // Nothing left to buy: back to the inventory.
     return state.shopListCount == 0 ? int16_t(CodeInventory) : int16_t(BarKeepRunning);
-}
-
-int16_t ShopKeyHandler(void*, KeyWord key) {
-    static const ListKeyCommand kKeys[] = {
-        {ScanMinus, ShopQuantityDown}, {ScanEquals, ShopQuantityUp},  {ScanEnter, NextUnboughtItem},
-        {ScanSpace, ShopToggleBought}, {ScanLeft, ShopQuantityDown},  {ScanRight, ShopQuantityUp},
-        {ScanDel, ShopRemove},         {ScanIns, ShopUnRemove, true},
-    };
-    return ListWindowKey(ShopListWindow(), key, kKeys, int(std::size(kKeys)));
 }

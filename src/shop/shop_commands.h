@@ -4,9 +4,6 @@
 
 #include "platform/keys.h"
 
-// Every key that is not F1..F10.
-int16_t ShopKeyHandler(void* context, KeyWord key);
-
 int16_t ShopHelp();
 int16_t ShopToggleBought();
 int16_t ShopQuantityUp();

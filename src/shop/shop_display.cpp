@@ -6,6 +6,7 @@
 
 #include "core/shop_totals.h"
 #include "core/state.h"
+#include "core/stock.h"
 #include "core/text_format.h"
 #include "platform/console.h"
 #include "shop/shop_figures.h"
@@ -40,12 +41,9 @@ int ListCount() {
 
 // The nine cells of the price column: the line's total at this store.
 void FormatPricePart(int i, char* out) {
-    float price = Slot(i).unitPrice;
-    char mark = ' ';
-    if (price < 0.01) {
-        price = Item(i).avgUnitPrice;
-        mark = '~';
-    }
+    const auto [price, average] =
+        EffectiveUnitPrice(i, state.currentStore, NoStorePrice::BelowACent);
+    char mark = average ? '~' : ' ';
     if (price < 0.01) {
         std::snprintf(out, 10, "    **.**");
         return;
@@ -121,7 +119,7 @@ void DrawShopLine(int i, int k) {
     FormatNumberFit(quantity, 4, "%4.1f", Item(i).quantity);
     FormatPricePart(i, price);
     bool bought = Item(i).listStatus == Bought;
-    bool coupon = Item(i).manufacturerCoupon != 0 || Slot(i).storeCoupon > 0;
+    bool coupon = HasCouponMark(Item(i), state.currentStore);
     char line[kListLineWidth + 1];
     std::snprintf(line, sizeof line, "%c%3s %-20s %c %-20s %4s%s", bought ? ' ' : 0x04, aisle, name,
                   coupon ? 0x13 : ' ', unit, quantity, price);

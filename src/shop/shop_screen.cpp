@@ -24,10 +24,14 @@ const CommandBarEntry kShopBar[10] = {
     {ScanF10, "Menu", ContextFree<ShowShopMenu>},
 };
 
+const ListScreenCommands kShopKeys = {ShopQuantityDown, ShopQuantityUp, NextUnboughtItem,
+                                      ShopToggleBought, ShopRemove,     ShopUnRemove};
+
 const ScreenView kShopView = {DrawShopList, CloseShopLocatingBox, RetaxBoughtItems};
 
 int RunShopBar() {
-    return CommandBarRunScreen(kShopBar, ShopKeyHandler, state.shop.bar, nullptr);
+    return CommandBarRunScreen(kShopBar, ListScreenKey<ShopListWindow, kShopKeys>, state.shop.bar,
+                               nullptr);
 }
 
 }  // namespace
@@ -41,11 +45,7 @@ int EnterShopScreen() {
     ForgetPurchases();
     RebuildShopList();
     SortShopList();
-    BlankHeaderRows();
-    DrawShopHeader();
-    BlankListWindow(uint8_t(state.AttrOffList));
-    state.activeScreen = ScreenShop;
-    state.currentScreen = &kShopView;
+    EnterListScreen(ScreenShop, kShopView, DrawShopHeader);
     state.shop.cursorItem = -1;
     int current = state.currentItem;
     if (current >= 0 && current < state.header.itemCount && IsListed(state.items[current])) {

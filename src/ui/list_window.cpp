@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/state.h"
 #include "core/text_format.h"
@@ -303,4 +304,13 @@ int16_t ListWindowKey(const ListWindow& w, KeyWord key, const ListKeyCommand* co
         return c.run();
     }
     return ListWindowLocateKey(w, key);
+}
+
+int16_t ListScreenKeyOn(const ListWindow& w, const ListScreenCommands& c, KeyWord key) {
+    const ListKeyCommand keys[] = {
+        {ScanMinus, c.decrease}, {ScanLeft, c.decrease},     {ScanEquals, c.increase},
+        {ScanRight, c.increase}, {ScanEnter, c.next},        {ScanSpace, c.toggle},
+        {ScanDel, c.remove},     {ScanIns, c.restore, true},
+    };
+    return ListWindowKey(w, key, keys, int(std::size(keys)));
 }

@@ -81,6 +81,26 @@ int16_t ListWindowLocateKey(const ListWindow& w, KeyWord key);
 // the bar to its line, a double click is Space, the wheel Up or Down; elsewhere it does nothing.
 int16_t ListWindowKey(const ListWindow& w, KeyWord key, const ListKeyCommand* commands, int count);
 
+// What a list screen does with the keys both screens give the same meaning: - and Left take one
+// off the entry's quantity, = and Right add one, Enter goes on to the next entry left to deal
+// with, Space marks or unmarks it, Del takes it away and Ins brings it back, the Locating box
+// open or not.
+struct ListScreenCommands {
+    int16_t (*decrease)();
+    int16_t (*increase)();
+    int16_t (*next)();
+    int16_t (*toggle)();
+    int16_t (*remove)();
+    int16_t (*restore)();
+};
+// ListWindowKey with those keys.
+int16_t ListScreenKeyOn(const ListWindow& w, const ListScreenCommands& commands, KeyWord key);
+// The handler a list screen's bar gives every key that is not a function key.
+template <const ListWindow& (*Window)(), const ListScreenCommands& Commands>
+int16_t ListScreenKey(void*, KeyWord key) {
+    return ListScreenKeyOn(Window(), Commands, key);
+}
+
 // Closes the window's Locating box on every way out of its screen, an unwinding one too.
 class LocatingBoxGuard {
   public:

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/state.h"
 #include "platform/console.h"
 
 namespace {
@@ -51,4 +52,12 @@ void DrawFrame() {
     }
     DrawRow(17, 200, 205, 188);
     GotoXY(1, 1);
+}
+
+void EnterListScreen(uint16_t id, const ScreenView& view, void (*drawHeader)()) {
+    BlankHeaderRows();
+    drawHeader();
+    BlankListWindow(uint8_t(state.AttrOffList));
+    state.activeScreen = id;
+    state.currentScreen = &view;
 }

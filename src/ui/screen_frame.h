@@ -3,9 +3,14 @@
 #pragma once
 #include <cstdint>
 
+struct ScreenView;
+
 // Draws the frame (rows 4 to 17, columns 1 to 64) and leaves the cursor at the top left.
 void DrawFrame();
 // Blanks header rows 1 to 3 and the titles' row 5 inside the frame.
 void BlankHeaderRows();
 // Blanks the ten lines of the list window in the attribute.
 void BlankListWindow(uint8_t attribute);
+// A list screen comes up: the header rows blanked and its header drawn, the list window blanked,
+// and the screen made the one the dialogs reach. Its list is for the screen to draw.
+void EnterListScreen(uint16_t id, const ScreenView& view, void (*drawHeader)());

@@ -154,4 +154,28 @@ TEST_F(Stock, RecommendListsShortItemsAndLeavesTheRest) {
     EXPECT_EQ(unlisted.quantity, 4.0f);
 }
 
+TEST(CouponMark, EveryStoreOnTheInventoryOneStoreInTheShop) {
+    struct Case {
+        float manufacturer;
+        float storeCoupons[kStoreCount];
+        bool everyStore;
+        bool storeOne;  // the second store alone
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0, 0, 0}, false, false},
+        {0.5f, {0, 0, 0, 0, 0}, true, true},
+        {-0.5f, {0, 0, 0, 0, 0}, true, true},  // any manufacturer's coupon but 0
+        {0, {0, 0.25f, 0, 0, 0}, true, true},
+        {0, {0.25f, 0, 0, 0, 0}, true, false},  // another store's coupon
+        {0, {0.25f, -0.25f, 0, 0, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        ItemRecord item;
+        item.manufacturerCoupon = c.manufacturer;
+        for (int s = 0; s < kStoreCount; ++s) item.stores[s].storeCoupon = c.storeCoupons[s];
+        EXPECT_EQ(HasCouponMark(item, kEveryStore), c.everyStore) << &c - cases;
+        EXPECT_EQ(HasCouponMark(item, 1), c.storeOne) << &c - cases;
+    }
+}
+
 }  // namespace

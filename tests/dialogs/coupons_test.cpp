@@ -69,6 +69,7 @@ TEST_F(CouponsTest, CouponValues) {
         {"-0.01", 0.50f, " 0.50", "Value out of range."},
         {"x", 0.50f, " 0.50", "Bad input."},
         {"nan", 0.50f, " 0.50", "Bad input."},
+        {"inf", 0.50f, " 0.50", "Bad input."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

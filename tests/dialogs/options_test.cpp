@@ -99,6 +99,8 @@ TEST_F(OptionsTest, TaxRateInPercent) {
         {"1e9", 0.06f, " 6.00", "Tax rate is out of range."},
         {"abc", 0.06f, " 6.00", "Bad input."},
         {"nan", 0.06f, " 6.00", "Bad input."},
+        {"inf", 0.06f, " 6.00", "Bad input."},
+        {"-inf", 0.06f, " 6.00", "Bad input."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -71,6 +71,7 @@ TEST_F(InventoryCommands, SpaceAsksForTheQuantityAndChecksTheAnswer) {
         {"\"99.91\" Enter", "Input is out of range.", 0},
         {"\"abc\" Enter", "Bad input", 0},
         {"\"nan\" Enter", "Bad input", 0},
+        {"\"inf\" Enter", "Bad input", 0},
         {"Esc", "", 0},
         {"Enter", "", 0},  // an empty answer is no answer
     };

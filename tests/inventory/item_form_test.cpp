@@ -53,6 +53,7 @@ TEST_F(ItemForm, FieldEntriesAreCheckedAndShownInTheirColumns) {
         {"A-s \"-1\" Enter", 9, 20, 5, " 0.00", "Number out of range."},
         {"A-s \"abc\" Enter", 9, 20, 5, " 0.00", "Bad input."},
         {"A-s \"nan\" Enter", 9, 20, 5, " 0.00", "Bad input."},
+        {"A-s \"inf\" Enter", 9, 20, 5, " 0.00", "Bad input."},
         {"A-s \"99.95\" Enter", 9, 20, 5, "99.95", nullptr},
         {"A-a \"100\" Enter", 9, 54, 5, "**.**", "Price out of range."},
         {"A-a \"0\" Enter", 9, 54, 5, "**.**", nullptr},

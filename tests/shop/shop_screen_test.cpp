@@ -71,6 +71,8 @@ TEST_F(ShopScreenTest, PriceAndQuantityAnswers) {
         {"F5 \"-1\" Enter", 4, 1.00f, "Price is out of range."},
         {"F5 \"abc\" Enter", 4, 1.00f, "Bad input."},
         {"F5 \"nan\" Enter", 4, 1.00f, "Bad input."},
+        {"F5 \"inf\" Enter", 4, 1.00f, "Bad input."},
+        {"F3 \"inf\" Enter", 4, 1.00f, "Bad input"},
         {"F5 \"0\" Enter", 4, 0.00f, ""},
         {"F5 Esc", 4, 1.00f, ""},
         {"F6 \"10.00\" Enter", 4, 2.50f, ""},

@@ -142,6 +142,31 @@ TEST_F(ShopTotalsTest, AnItemWithoutAnyPriceCountsNothingButItsCouponsInRemainin
     EXPECT_FLOAT_EQ(RemainingAmount(), 4.00f);
 }
 
+TEST_F(ShopTotalsTest, AStorePriceCountsAsNoneAtZeroForTheFiguresAndBelowACentOnTheColumn) {
+    struct Case {
+        float storePrice;
+        float figures;  // AtZero
+        float column;   // BelowACent
+        bool columnAverage;
+    };
+    const Case cases[] = {
+        {2.00f, 2.00f, 2.00f, false},  {0.01f, 0.01f, 5.00f, true},  // its float lies below 0.01
+        {0.005f, 0.005f, 5.00f, true}, {-1.00f, -1.00f, 5.00f, true}, {0.00f, 5.00f, 5.00f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storePrice);
+        state.header.itemCount = 0;
+        int i = Add({.name = "Milk", .avgUnitPrice = 5.00f, .storePrice = c.storePrice});
+        AssumedPrice figures = EffectiveUnitPrice(i, state.currentStore, NoStorePrice::AtZero);
+        AssumedPrice column = EffectiveUnitPrice(i, state.currentStore, NoStorePrice::BelowACent);
+        EXPECT_EQ(figures.price, c.figures);
+        EXPECT_EQ(figures.average, c.storePrice == 0);
+        EXPECT_EQ(EffectiveUnitPrice(i), c.figures);
+        EXPECT_EQ(column.price, c.column);
+        EXPECT_EQ(column.average, c.columnAverage);
+    }
+}
+
 TEST_F(ShopTotalsTest, RebuildCountsBoughtItemsAtTheirEffectivePrice) {
     Add({.name = "A", .quantity = 2, .avgUnitPrice = 1.50f, .taxable = 1, .status = Bought});
     Add({.name = "B", .status = NotListed});

@@ -1,0 +1,38 @@
+#include "core/text_format.h"
+
+#include <climits>
+
+#include "support/harness.h"
+
+namespace {
+
+TEST(ReadNumber, TakesTheLeadingFigureAndRefusesWhatIsNoFiniteNumber) {
+    struct Case {
+        const char* text;
+        bool read;
+        float value;
+    } cases[] = {
+        {"2.5", true, 2.5f}, {" 2.5kg", true, 2.5f}, {"-1", true, -1.0f}, {"1e9", true, 1e9f},
+        {"", false, 0},      {"   ", false, 0},      {"abc", false, 0},   {"nan", false, 0},
+        {"NaN", false, 0},   {"inf", false, 0},      {"-Inf", false, 0},  {"infinity", false, 0},
+        {"1e39", false, 0},  // beyond a float: no figure the user could mean
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        float value = 7;
+        EXPECT_EQ(ReadNumber(c.text, &value), c.read);
+        EXPECT_EQ(value, c.read ? c.value : 7);  // a refused text leaves the value alone
+    }
+}
+
+TEST(ReadInteger, TakesTheLeadingDigitsAndClampsToInt) {
+    int value = 0;
+    EXPECT_TRUE(ReadInteger(" 12 days", &value));
+    EXPECT_EQ(value, 12);
+    EXPECT_TRUE(ReadInteger("99999999999", &value));
+    EXPECT_EQ(value, INT_MAX);
+    EXPECT_FALSE(ReadInteger("x1", &value));
+    EXPECT_EQ(value, INT_MAX);
+}
+
+}  // namespace
