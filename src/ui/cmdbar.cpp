@@ -27,6 +27,17 @@ void TemplateLine(char* line) {
     line[kLineChars] = '\0';
 }
 
+// The next key for a running bar: a click on a label is its function key; other mouse events go
+// to the other-key handler, which knows what lies under them, or are passed over.
+KeyWord ReadBarKey(const CommandBar* bar) {
+    for (;;) {
+        KeyEvent in = ReadInput();
+        if (in.key != kMouseKey) return in.key;
+        if (KeyWord key = CommandBarKeyAt(bar, in.mouse)) return key;
+        if (bar->otherKey) return kMouseKey;
+    }
+}
+
 // Hides the bar on every way out of a run, including an unwinding one.
 struct HideOnExit {
     CommandBar* bar;
@@ -63,7 +74,7 @@ int CommandBarRun(CommandBar* bar, void* context) {
     TextBlockShow(bar->block);
     HideOnExit hide{bar};
     for (;;) {
-        KeyWord key = ReadKey();
+        KeyWord key = ReadBarKey(bar);
         // Arithmetic shift: scan codes 0x80 and above turn negative and match no entry.
         int16_t scan = int16_t(int16_t(key) >> 8);
         int code = BarKeepRunning;
@@ -94,6 +105,30 @@ int CommandBarRunScreen(const CommandBarEntry* table, OtherKeyHandler otherKey,
     } owner{running, CommandBarPtr(CommandBarCreate(table, 18, 0x70, otherKey))};
     running = owner.bar.get();
     return CommandBarRun(owner.bar.get(), context);
+}
+
+KeyWord CommandBarKeyAt(const CommandBar* bar, const MouseEvent& m) {
+    if (!bar || m.action != MouseAction::Press || m.button != MouseLeft || m.y != bar->row) {
+        return 0;
+    }
+    for (int i = 0; i < 10; ++i) {
+        int first = kBarColumn + kSlots[i].start;
+        if (m.x < first || m.x >= first + kSlots[i].width) continue;
+        // An empty slot is no label.
+        const char* label = bar->entries[i].label;
+        size_t length = strnlen(label, sizeof bar->entries[i].label);
+        if (std::strspn(label, " ") >= length) return 0;
+        return MakeKey(uint8_t(bar->entries[i].key), 0);
+    }
+    return 0;
+}
+
+KeyWord CommandBarDisplay::ReadKeyOrLabel() const {
+    for (;;) {
+        KeyEvent in = ReadInput();
+        if (in.key != kMouseKey) return in.key;
+        if (KeyWord key = KeyAt(in.mouse)) return key;
+    }
 }
 
 void CommandBarShow(CommandBar* bar) {

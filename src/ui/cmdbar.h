@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/backend.h"
 #include "platform/keys.h"
 
 struct TextBlock;
@@ -67,6 +68,8 @@ int CommandBarRun(CommandBar* bar, void* context);
 // runs, so the screen's menu bar can hide and redraw it.
 int CommandBarRunScreen(const CommandBarEntry* table, OtherKeyHandler otherKey,
                         CommandBar*& running, void* context);
+// The function key of the label under a press of the left button; 0 when no label is there.
+KeyWord CommandBarKeyAt(const CommandBar* bar, const MouseEvent& m);
 void CommandBarShow(CommandBar* bar);
 void CommandBarHide(CommandBar* bar);
 void CommandBarRedraw(CommandBar* bar);
@@ -89,6 +92,9 @@ class CommandBarDisplay {
         CommandBarShow(bar_.get());
     }
     ~CommandBarDisplay() { CommandBarHide(bar_.get()); }
+    KeyWord KeyAt(const MouseEvent& m) const { return CommandBarKeyAt(bar_.get(), m); }
+    // The next key; a click on a label is its function key, other mouse events are passed over.
+    KeyWord ReadKeyOrLabel() const;
     CommandBarDisplay(const CommandBarDisplay&) = delete;
     CommandBarDisplay& operator=(const CommandBarDisplay&) = delete;
 

@@ -122,6 +122,15 @@ int16_t FormKey(void* running, KeyWord key) {
             ChoiceUnhighlight(owner, form->fields[c]);
             c = next(c);
             break;
+        case KeyScan(kMouseKey): {
+            // A click on a field makes it current, as its Alt letter; elsewhere it does nothing.
+            int j = ChoiceAt(owner, n, form->fields, LastMouse());
+            if (j >= 0) {
+                ChoiceUnhighlight(owner, form->fields[c]);
+                c = j;
+            }
+            break;
+        }
         default:
             if (alt) {
                 int j = ChoiceFindAlt(n, form->fields, key, c);
