@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The mouse in a real terminal: clicks on a list line and on the "Shop" label; reporting on while
-# the screen is up, off at every way out and while suspended, on again after fg; --no-mouse and
-# Mouse = 0 leave it off.
+# the screen is up, off at every way out, while suspended and under the size notice, on again
+# after fg and back to size; --no-mouse and Mouse = 0 leave it off.
 source "$(dirname "$0")/lib.sh" "$@"
 
 frame='╔══════════'
@@ -33,6 +33,13 @@ expect_mouse 00 "Ctrl-Z"
 e2e_keys C-l "fg" Enter
 e2e_wait_text "$frame" || fail "fg: the screen was not redrawn"
 expect_mouse 11 "after fg"
+# The size notice leaves the mouse to the terminal; back to size, reporting is on again.
+tmux -L "$E2E_SOCK" resize-window -t main -x 70 -y 20
+e2e_expect_text "at least 80" "too small"
+expect_mouse 00 "the size notice"
+tmux -L "$E2E_SOCK" resize-window -t main -x 100 -y 30
+e2e_wait_text "$frame" || fail "back to size: the screen was not redrawn"
+expect_mouse 11 "back to size"
 e2e_quit
 e2e_wait_text '$ ' || fail "quit: the program did not end"
 expect_mouse 00 "quit"
