@@ -7,9 +7,10 @@
 #include "platform/backend.h"
 
 // Runs the command line's file command; the backend gives only today's date, the display stays
-// closed. Messages go to standard error. Returns the exit status.
-int RunFileCommand(const CommandLine& commandLine, const std::string& programPath,
-                   Backend* backend);
+// closed. Messages go to standard error. Returns the exit status. Cold: a one-shot command, its
+// code kept apart from the screens' so it is not resident in every session.
+[[gnu::cold]] int RunFileCommand(const CommandLine& commandLine, const std::string& programPath,
+                                 Backend* backend);
 
 // Writes the shopping list of store (1 to 5) to fd exactly as the print file would hold it.
 // Messages for standard error go to errors. An exit status.

@@ -35,13 +35,13 @@ class CommandReport : public FileObserver {
 bool LoadForCommand(const std::string& programPath, std::string& errors);
 
 // Writes the whole inventory file to fd as format. An exit status.
-int ExportInventory(const std::string& programPath, ExchangeFormat format, int fd,
-                    std::string& errors);
+[[gnu::cold]] int ExportInventory(const std::string& programPath, ExchangeFormat format, int fd,
+                                  std::string& errors);
 
 // Replaces the inventory file's contents with what the file at source ("-": standard input)
 // holds, once all of it has been checked; every problem found is reported and then nothing is
 // written. The write is the program's own save: atomic, the previous file kept as ".bak", refused
 // while another Orvik holds the file; the items are put in the program's order. A missing
 // inventory file is created. An exit status.
-int ImportInventory(const std::string& programPath, const std::string& source,
-                    ExchangeFormat format, std::string& errors);
+[[gnu::cold]] int ImportInventory(const std::string& programPath, const std::string& source,
+                                  ExchangeFormat format, std::string& errors);
