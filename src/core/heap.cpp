@@ -23,7 +23,7 @@ void OutOfHeap(const char* module, int site) {
     ClearScreen();
     GotoXY(1, 1);
     Print("Orvik ran out of heap at line %d in file %s\n", site, module);
-    ReadKey();
+    ReadKeyOrClick();
     // Give the terminal back so the user is not left with a broken one; nothing is saved.
     if (Backend* b = ConsoleBackend()) b->Close();
     std::exit(1);

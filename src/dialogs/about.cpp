@@ -39,7 +39,7 @@ void ShowPopup(int row, int column, uint8_t attribute, const std::vector<std::st
 
 // Alt+C on the About box shows who the program owes thanks to, until the next key.
 int16_t AboutKey(void*, int16_t) {
-    KeyWord key = ReadKey();
+    KeyWord key = ReadKeyOrClick();
     if (KeyScan(key) == ScanC && (ShiftState() & ShiftAlt) != 0) {
         ShowPopup(7, 3, 0x07,
                   Framed(56, {" Acknowledgements", "",

@@ -101,10 +101,6 @@ int16_t CommandOk(void* form) {
     return FormClosed;
 }
 
-int16_t CommandCancel(void*) {
-    return FormClosed;
-}
-
 const FormField kFields[] = {
     {3, 23, 28, EditCoupon<0>, ShowCoupon<0>, 0}, {4, 23, 28, EditCoupon<1>, ShowCoupon<1>, 0},
     {5, 23, 28, EditCoupon<2>, ShowCoupon<2>, 0}, {6, 23, 28, EditCoupon<3>, ShowCoupon<3>, 0},
@@ -112,18 +108,7 @@ const FormField kFields[] = {
     {10, 6, 7, PressOk, nullptr, ScanO},          {10, 20, 25, PressCancel, nullptr, ScanC},
 };
 
-const CommandBarEntry kBar[10] = {
-    {ScanF1, " Help", ContextFree<HelpCouponsDialog>},
-    {ScanF2, "", CommandNothing},
-    {ScanF3, "", CommandNothing},
-    {ScanF4, "", CommandNothing},
-    {ScanF5, "", CommandNothing},
-    {ScanF6, "", CommandNothing},
-    {ScanF7, "", CommandNothing},
-    {ScanF8, "", CommandNothing},
-    {ScanF9, "Cancel", CommandCancel},
-    {ScanF10, " OK ", CommandOk},
-};
+constexpr CommandBarTable kBar = FormBar(ContextFree<HelpCouponsDialog>, FormCancel, CommandOk);
 
 }  // namespace
 
@@ -163,6 +148,6 @@ int16_t CouponsDialog() {
     const char* texts[std::size(lines) + 1] = {};
     for (size_t i = 0; i < std::size(lines); ++i) texts[i] = lines[i].c_str();
 
-    FormRun(5, 17, 0x27, texts, int(std::size(kFields)), kFields, kBar, &copies);
+    FormRun(5, 17, 0x27, texts, int(std::size(kFields)), kFields, kBar.data(), &copies);
     return BarKeepRunning;
 }

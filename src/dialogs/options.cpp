@@ -152,10 +152,6 @@ int16_t CommandOk(void* form) {
     return FieldDone;
 }
 
-int16_t CommandCancel(void*) {
-    return FormClosed;
-}
-
 const FormField kFields[] = {
     {1, 26, 27, EditDays, ShowDays, ScanD},       {1, 44, 48, EditTax, ShowTax, ScanT},
     {2, 28, 28, EditShades, ShowShades, ScanU},   {3, 12, 26, EditName<0>, ShowName<0>, ScanS},
@@ -164,18 +160,7 @@ const FormField kFields[] = {
     {7, 22, 23, PressOk, nullptr, ScanO},         {7, 36, 41, nullptr, nullptr, 0},
 };
 
-const CommandBarEntry kBar[10] = {
-    {ScanF1, " Help", ContextFree<HelpOptionsDialog>},
-    {ScanF2, "", CommandNothing},
-    {ScanF3, "", CommandNothing},
-    {ScanF4, "", CommandNothing},
-    {ScanF5, "", CommandNothing},
-    {ScanF6, "", CommandNothing},
-    {ScanF7, "", CommandNothing},
-    {ScanF8, "", CommandNothing},
-    {ScanF9, "Cancel", CommandCancel},
-    {ScanF10, " OK ", CommandOk},
-};
+constexpr CommandBarTable kBar = FormBar(ContextFree<HelpOptionsDialog>, FormCancel, CommandOk);
 
 }  // namespace
 
@@ -202,7 +187,7 @@ int16_t OptionsDialog() {
     std::memcpy(copies.names, state.storeNames, sizeof copies.names);
     const int32_t shadesBefore = copies.shades;
     const float taxBefore = state.header.taxRate;
-    FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar, &copies);
+    FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar.data(), &copies);
     // The inventory header's cost and the shop's Tax and Total include the tax: a new rate would
     // leave them showing figures the list no longer costs.
     const ScreenView* screen = CurrentScreen();

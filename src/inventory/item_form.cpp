@@ -269,9 +269,6 @@ int16_t AddOk(void* form) {
 int16_t EditOk(void* form) {
     return EditAccept(form) == FieldDone ? int16_t(FormClosed) : int16_t(BarKeepRunning);
 }
-int16_t CloseForm(void*) {
-    return FormClosed;
-}
 
 // Accept, then open the form on the neighbour in direction step; at the end the form stays.
 int16_t EditNeighbour(void* form, int step) {
@@ -316,31 +313,20 @@ FormTables FieldsWith(FieldInputHandler okInput) {
     }};
 }
 
-const CommandBarEntry kAddBar[10] = {
-    {ScanF1, " Help", ContextFree<HelpAddItemForm>},
-    {ScanF2, " Add ", AddAnother},
-    {ScanF3, "", CommandNothing},
-    {ScanF4, "", CommandNothing},
-    {ScanF5, "", CommandNothing},
-    {ScanF6, "", CommandNothing},
-    {ScanF7, "", CommandNothing},
-    {ScanF8, "", CommandNothing},
-    {ScanF9, "Cancel", CloseForm},
-    {ScanF10, " OK ", AddOk},
-};
+constexpr CommandBarTable AddBar() {
+    CommandBarTable bar = FormBar(ContextFree<HelpAddItemForm>, FormCancel, AddOk);
+    bar[1] = CommandBarEntry{ScanF2, " Add ", AddAnother};
+    return bar;
+}
+constexpr CommandBarTable kAddBar = AddBar();
 
-const CommandBarEntry kEditBar[10] = {
-    {ScanF1, " Help", ContextFree<HelpEditItemForm>},
-    {ScanF2, "", CommandNothing},
-    {ScanF3, "Next ", EditNext},
-    {ScanF4, "", CommandNothing},
-    {ScanF5, " Prev", EditPrevious},
-    {ScanF6, "", CommandNothing},
-    {ScanF7, "", CommandNothing},
-    {ScanF8, "", CommandNothing},
-    {ScanF9, "Cancel", CloseForm},
-    {ScanF10, " OK ", EditOk},
-};
+constexpr CommandBarTable EditBar() {
+    CommandBarTable bar = FormBar(ContextFree<HelpEditItemForm>, FormCancel, EditOk);
+    bar[2] = CommandBarEntry{ScanF3, "Next ", EditNext};
+    bar[4] = CommandBarEntry{ScanF5, " Prev", EditPrevious};
+    return bar;
+}
+constexpr CommandBarTable kEditBar = EditBar();
 
 void Put(std::string& line, int position, const char* text) {
     line.replace(size_t(position - 1), std::strlen(text), text);
@@ -382,7 +368,7 @@ bool RunItemForm(ItemForm& owner, const FormField* fields, const CommandBarEntry
 bool RunAddForm() {
     ItemForm owner;
     FormTables tables = FieldsWith(AddOkInput);
-    return RunItemForm(owner, tables.fields, kAddBar);
+    return RunItemForm(owner, tables.fields, kAddBar.data());
 }
 
 bool RunEditForm() {
@@ -400,5 +386,5 @@ bool RunEditForm() {
     w.buyBelow = it.buyBelow;
     w.rate = it.consumptionRate;
     FormTables tables = FieldsWith(EditOkInput);
-    return RunItemForm(owner, tables.fields, kEditBar);
+    return RunItemForm(owner, tables.fields, kEditBar.data());
 }

@@ -14,6 +14,7 @@ struct Console {
     uint8_t defaultAttr = 0x07;
     uint8_t shift = 0;
     ClickCounter clicks;
+    MouseEvent mouse;
     Backend* backend = nullptr;
 };
 
@@ -72,6 +73,7 @@ void ConsoleReset() {
     console.defaultAttr = 0x07;
     console.shift = 0;
     console.clicks = {};
+    console.mouse = {};
 }
 
 bool ConsoleOpen() {
@@ -188,8 +190,22 @@ KeyEvent ReadInput() {
     KeyEvent ev =
         console.backend ? console.backend->NextKey() : KeyEvent{MakeKey(ScanEsc, 0x1B), 0};
     console.shift = ev.shift;
-    if (ev.key == kMouseKey) CountClicks(console.clicks, ev.mouse);
+    if (ev.key == kMouseKey) {
+        CountClicks(console.clicks, ev.mouse);
+        console.mouse = ev.mouse;
+    }
     return ev;
+}
+
+const MouseEvent& LastMouse() {
+    return console.mouse;
+}
+
+KeyWord ReadKeyOrClick() {
+    for (;;) {
+        KeyEvent ev = ReadInput();
+        if (ev.key != kMouseKey || ev.mouse.action == MouseAction::Press) return ev.key;
+    }
 }
 
 KeyWord ReadKey() {

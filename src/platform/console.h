@@ -35,6 +35,11 @@ void ClearScreen();
 KeyWord ReadKey();
 // The next key or mouse event (key kMouseKey), presses counted into double clicks.
 KeyEvent ReadInput();
+// The mouse event ReadInput read last: a loop that hands kMouseKey on leaves it to the handler.
+const MouseEvent& LastMouse();
+// The next key, or kMouseKey for a press of a mouse button, where any key or click will do;
+// other mouse events are passed over.
+KeyWord ReadKeyOrClick();
 // Mouse reports on or off, where the display can give them.
 void ConsoleSetMouse(bool on);
 uint8_t ShiftState();

@@ -1,6 +1,5 @@
 #include "ui/cmdbar.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/heap.h"
@@ -26,6 +25,17 @@ void TemplateLine(char* line) {
     for (int at : {6, 12, 18, 31, 37, 43, 56}) line[at] = char(0xB3);
     line[24] = line[49] = char(0xDB);
     line[kLineChars] = '\0';
+}
+
+// The next key for a running bar: a click on a label is its function key; other mouse events go
+// to the other-key handler, which knows what lies under them, or are passed over.
+KeyWord ReadBarKey(const CommandBar* bar) {
+    for (;;) {
+        KeyEvent in = ReadInput();
+        if (in.key != kMouseKey) return in.key;
+        if (KeyWord key = CommandBarKeyAt(bar, in.mouse)) return key;
+        if (bar->otherKey) return kMouseKey;
+    }
 }
 
 // Hides the bar on every way out of a run, including an unwinding one.
@@ -64,7 +74,7 @@ int CommandBarRun(CommandBar* bar, void* context) {
     TextBlockShow(bar->block);
     HideOnExit hide{bar};
     for (;;) {
-        KeyWord key = ReadKey();
+        KeyWord key = ReadBarKey(bar);
         // Arithmetic shift: scan codes 0x80 and above turn negative and match no entry.
         int16_t scan = int16_t(int16_t(key) >> 8);
         int code = BarKeepRunning;
@@ -97,6 +107,30 @@ int CommandBarRunScreen(const CommandBarEntry* table, OtherKeyHandler otherKey,
     return CommandBarRun(owner.bar.get(), context);
 }
 
+KeyWord CommandBarKeyAt(const CommandBar* bar, const MouseEvent& m) {
+    if (!bar || m.action != MouseAction::Press || m.button != MouseLeft || m.y != bar->row) {
+        return 0;
+    }
+    for (int i = 0; i < 10; ++i) {
+        int first = kBarColumn + kSlots[i].start;
+        if (m.x < first || m.x >= first + kSlots[i].width) continue;
+        // An empty slot is no label.
+        const char* label = bar->entries[i].label;
+        size_t length = strnlen(label, sizeof bar->entries[i].label);
+        if (std::strspn(label, " ") >= length) return 0;
+        return MakeKey(uint8_t(bar->entries[i].key), 0);
+    }
+    return 0;
+}
+
+KeyWord CommandBarDisplay::ReadKeyOrLabel() const {
+    for (;;) {
+        KeyEvent in = ReadInput();
+        if (in.key != kMouseKey) return in.key;
+        if (KeyWord key = KeyAt(in.mouse)) return key;
+    }
+}
+
 void CommandBarShow(CommandBar* bar) {
     if (bar) TextBlockShow(bar->block);
 }
@@ -117,29 +151,23 @@ void CommandBarFree(CommandBar* bar) {
 }
 
 CommandBar* CommandBarCreateDisplay(DisplayBar kind) {
-    CommandBarEntry table[10];
-    for (int i = 0; i < 10; ++i) {
-        table[i] = CommandBarEntry{uint16_t(ScanF1 + i), "", CommandNothing};
-    }
-    auto label = [&](int slot, const char* text) {
-        std::snprintf(table[slot].label, sizeof table[slot].label, "%s", text);
-    };
+    // The line editor's legend is a form's; the others show part of it.
+    CommandBarTable table = FormBar(CommandNothing, CommandNothing, CommandNothing);
+    auto blank = [&](int slot) { table[std::size_t(slot)].label[0] = '\0'; };
     switch (kind) {
         case DisplayBar::MenuChoices:
-            label(0, " Help");
-            label(8, "Cancel");
+            blank(9);
             break;
         case DisplayBar::TextPopup:
+            blank(0);
+            blank(8);
+            blank(9);
             break;
         case DisplayBar::LineEditor:
-            label(0, " Help");
-            label(8, "Cancel");
-            label(9, " OK ");
             break;
         case DisplayBar::PromptQuestion:
-            label(8, "Cancel");
-            label(9, " OK ");
+            blank(0);
             break;
     }
-    return CommandBarCreate(table, kToolkitBarRow, kToolkitBarAttribute, nullptr);
+    return CommandBarCreate(table.data(), kToolkitBarRow, kToolkitBarAttribute, nullptr);
 }

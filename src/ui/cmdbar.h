@@ -1,8 +1,10 @@
 // The command bar (module CMDBAR): ten function-key buttons on one line.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 
+#include "platform/backend.h"
 #include "platform/keys.h"
 
 struct TextBlock;
@@ -33,6 +35,21 @@ struct CommandBar {
 // A handler for empty slots: does nothing, keeps the bar running.
 int16_t CommandNothing(void* context);
 
+// A bar's ten entries as one value, so that a table can be worked out when it is compiled.
+using CommandBarTable = std::array<CommandBarEntry, 10>;
+// A form's bar: " Help" on F1, "Cancel" on F9 and " OK " on F10, every other slot empty until the
+// form gives it a command of its own.
+constexpr CommandBarTable FormBar(CommandHandler help, CommandHandler cancel, CommandHandler ok) {
+    CommandBarTable bar{};
+    for (int i = 0; i < 10; ++i) {
+        bar[std::size_t(i)] = CommandBarEntry{uint16_t(ScanF1 + i), "", CommandNothing};
+    }
+    bar[0] = CommandBarEntry{ScanF1, " Help", help};
+    bar[8] = CommandBarEntry{ScanF9, "Cancel", cancel};
+    bar[9] = CommandBarEntry{ScanF10, " OK ", ok};
+    return bar;
+}
+
 // A command that needs no context (it works on the one state object, or on nothing), as a
 // handler of a bar or menu table.
 template <int16_t (*Command)()>
@@ -51,6 +68,8 @@ int CommandBarRun(CommandBar* bar, void* context);
 // runs, so the screen's menu bar can hide and redraw it.
 int CommandBarRunScreen(const CommandBarEntry* table, OtherKeyHandler otherKey,
                         CommandBar*& running, void* context);
+// The function key of the label under a press of the left button; 0 when no label is there.
+KeyWord CommandBarKeyAt(const CommandBar* bar, const MouseEvent& m);
 void CommandBarShow(CommandBar* bar);
 void CommandBarHide(CommandBar* bar);
 void CommandBarRedraw(CommandBar* bar);
@@ -73,6 +92,9 @@ class CommandBarDisplay {
         CommandBarShow(bar_.get());
     }
     ~CommandBarDisplay() { CommandBarHide(bar_.get()); }
+    KeyWord KeyAt(const MouseEvent& m) const { return CommandBarKeyAt(bar_.get(), m); }
+    // The next key; a click on a label is its function key, other mouse events are passed over.
+    KeyWord ReadKeyOrLabel() const;
     CommandBarDisplay(const CommandBarDisplay&) = delete;
     CommandBarDisplay& operator=(const CommandBarDisplay&) = delete;
 

@@ -153,7 +153,7 @@ int LineEdit(char* text, int width) {
         CommandBarDisplay bar(DisplayBar::LineEditor);
         EditFieldPtr field(EditFieldCreate(text, width, y, x, 0x07));
         while (result == 0) {
-            KeyWord key = ReadKey();
+            KeyWord key = bar.ReadKeyOrLabel();
             switch (KeyScan(key)) {
                 case ScanEsc:
                 case ScanF9:

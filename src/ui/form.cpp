@@ -85,6 +85,10 @@ int FormRun(int row, int column, uint8_t attribute, const char* const* lines, in
     return CommandBarRun(bar.get(), form);
 }
 
+int16_t FormCancel(void*) {
+    return FormClosed;
+}
+
 int16_t FormKey(void* running, KeyWord key) {
     Form* form = static_cast<Form*>(running);
     if (!form || form->count <= 0) {
@@ -118,6 +122,15 @@ int16_t FormKey(void* running, KeyWord key) {
             ChoiceUnhighlight(owner, form->fields[c]);
             c = next(c);
             break;
+        case KeyScan(kMouseKey): {
+            // A click on a field makes it current, as its Alt letter; elsewhere it does nothing.
+            int j = ChoiceAt(owner, n, form->fields, LastMouse());
+            if (j >= 0) {
+                ChoiceUnhighlight(owner, form->fields[c]);
+                c = j;
+            }
+            break;
+        }
         default:
             if (alt) {
                 int j = ChoiceFindAlt(n, form->fields, key, c);

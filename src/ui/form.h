@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/backend.h"
 #include "platform/keys.h"
 #include "ui/cmdbar.h"
 
@@ -40,6 +41,8 @@ struct Form {
 // closed itself, else the code of the bar handler that ended it.
 int FormRun(int row, int column, uint8_t attribute, const char* const* lines, int count,
             const FormField* fields, const CommandBarEntry* barTable, void* context);
+// A bar handler that closes the form (a Cancel).
+int16_t FormCancel(void* form);
 // The other-key handler of a running form's bar: moves between fields or feeds the current one.
 int16_t FormKey(void* form, KeyWord key);
 // Index of the field now current in the form a handler received; -1 when none.
@@ -69,6 +72,21 @@ void ChoiceHighlight(const ChoiceOwner& owner, const Entry& e) {
 template <class Entry>
 void ChoiceUnhighlight(const ChoiceOwner& owner, const Entry& e) {
     ChoiceUnhighlight(owner, e.line, e.first, e.last);
+}
+
+// The entry whose cells (as highlighted) hold the cell of a press of the left button; -1 when
+// none does.
+template <class Entry>
+int ChoiceAt(const ChoiceOwner& owner, int count, const Entry* table, const MouseEvent& m) {
+    if (m.action != MouseAction::Press || m.button != MouseLeft) return -1;
+    for (int i = 0; i < count; ++i) {
+        const Entry& e = table[i];
+        if (m.y == owner.row + e.line && m.x >= owner.column + e.first - 1 &&
+            m.x <= owner.column + e.last - 1) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 // The next entry after start (wrapping, never start itself) whose Alt key is the key's scan code;

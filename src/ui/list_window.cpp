@@ -233,7 +233,39 @@ int16_t ListWindowLocateKey(const ListWindow& w, KeyWord key) {
     return BarKeepRunning;
 }
 
+namespace {
+
+int16_t ListWindowMouse(const ListWindow& w, const MouseEvent& m, const ListKeyCommand* commands,
+                        int count) {
+    int line = m.y - kListFirstRow;
+    if (line < 0 || line >= kListLines || m.x < 2 || m.x > 1 + kListLineWidth) {
+        return BarKeepRunning;
+    }
+    switch (m.action) {
+        case MouseAction::WheelUp:
+            // The wheel stops at the ends of the list without a sound.
+            if (*w.cursor <= 0) return BarKeepRunning;
+            return ListWindowKey(w, MakeKey(ScanUp, 0), commands, count);
+        case MouseAction::WheelDown:
+            if (*w.cursor >= w.count() - 1) return BarKeepRunning;
+            return ListWindowKey(w, MakeKey(ScanDown, 0), commands, count);
+        case MouseAction::Press:
+            if (m.button != MouseLeft || !Valid(w, *w.top + line)) return BarKeepRunning;
+            if (m.clicks == 2 && *w.cursor == *w.top + line) {
+                return ListWindowKey(w, MakeKey(ScanSpace, ' '), commands, count);
+            }
+            ListWindowCloseLocating(w);
+            ListWindowSelectRow(w, m.y);
+            return BarKeepRunning;
+        default:
+            return BarKeepRunning;
+    }
+}
+
+}  // namespace
+
 int16_t ListWindowKey(const ListWindow& w, KeyWord key, const ListKeyCommand* commands, int count) {
+    if (key == kMouseKey) return ListWindowMouse(w, LastMouse(), commands, count);
     uint8_t scan = KeyScan(key);
     int16_t (*move)(const ListWindow&) = nullptr;
     switch (scan) {

@@ -76,7 +76,9 @@ int16_t ListWindowJump(const ListWindow& w, int step);
 int16_t ListWindowLocateKey(const ListWindow& w, KeyWord key);
 
 // A key on a screen with a list window: movement keys and Tab close the Locating box and move,
-// the screen's commands run (or type into an open box), any other key goes to the box.
+// the screen's commands run (or type into an open box), any other key goes to the box. A mouse
+// key (the event in LastMouse) over the list acts as the key that does the same: a click moves
+// the bar to its line, a double click is Space, the wheel Up or Down; elsewhere it does nothing.
 int16_t ListWindowKey(const ListWindow& w, KeyWord key, const ListKeyCommand* commands, int count);
 
 // What a list screen does with the keys both screens give the same meaning: - and Left take one

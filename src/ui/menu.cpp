@@ -9,13 +9,34 @@
 
 namespace {
 
+// The next key for a menu with choices: a click on a choice is Enter on it (the choice in
+// `clicked`), on a label of the bar its function key, outside the menu Esc; other mouse events
+// are passed over.
+KeyWord ReadMenuKey(const Menu* menu, const CommandBarDisplay& bar, int& clicked) {
+    clicked = -1;
+    const TextBlock* b = menu->block;
+    for (;;) {
+        KeyEvent in = ReadInput();
+        if (in.key != kMouseKey) return in.key;
+        const MouseEvent& m = in.mouse;
+        if (m.action != MouseAction::Press) continue;
+        if (KeyWord key = bar.KeyAt(m)) return key;
+        bool inside = m.y >= b->row && m.y < b->row + b->lines && m.x >= b->column &&
+                      m.x < b->column + b->width / 2;
+        if (!inside) return MakeKey(ScanEsc, 0x1B);
+        ChoiceOwner owner{b->row, b->column, menu->attribute};
+        clicked = ChoiceAt(owner, menu->count, menu->choices, m);
+        if (clicked >= 0) return MakeKey(ScanEnter, 0x0D);
+    }
+}
+
 int RunPopup(Menu* menu, MenuKeyHandler handler, void* context) {
     CommandBarDisplay bar(DisplayBar::TextPopup);
     BlockShown shown(menu->block);
     if (handler) {
         handler(context, 0);
     } else {
-        ReadKey();  // any key closes it, and is dropped
+        ReadKeyOrClick();  // any key or click closes it, and is dropped
     }
     return BarKeepRunning;
 }
@@ -37,8 +58,10 @@ int RunChoices(Menu* menu, MenuKeyHandler handler, void* context) {
     int c = 0;
     for (;;) {
         ChoiceHighlight(owner, menu->choices[c]);
-        KeyWord key = ReadKey();
+        int clicked = -1;
+        KeyWord key = ReadMenuKey(menu, bar, clicked);
         ChoiceUnhighlight(owner, menu->choices[c]);
+        if (clicked >= 0) c = clicked;
         int16_t scan = int16_t(int16_t(key) >> 8);
         int result = MenuStayOpen;
         switch (scan) {

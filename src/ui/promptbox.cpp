@@ -24,7 +24,7 @@ int Ask(char* answer, int n, int inputColumn) {
     Print("%.*s", n, answer);
     GotoXY(inputColumn, kMessageRow);
 
-    KeyWord key = ReadKey();
+    KeyWord key = bar.ReadKeyOrLabel();
     std::string work;
     switch (KeyScan(key)) {
         case ScanEsc:
@@ -93,7 +93,7 @@ void ShowNamed(const std::string& text, const std::string& name, bool untilKey) 
         int column = 0;
         TextBlockPtr box(MessageBox(message.c_str(), 0, column));
         BlockShown shown(box.get());
-        ReadKey();
+        ReadKeyOrClick();
     };
     if (text.size() + name.size() <= kBoxColumns) return show(text + name, true);
     std::string lead = text;
