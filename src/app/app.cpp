@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "app/screen_loop.h"
 #include "app/startup.h"
@@ -10,6 +9,7 @@
 #include "platform/console.h"
 #include "shop/shop_screen.h"
 #include "store/config_file.h"
+#include "store/file_name.h"
 #include "store/inventory_lock.h"
 #include "ui/screen_frame.h"
 
@@ -22,12 +22,8 @@ const ScreenEntry kScreens[] = {
 
 // What to fix, where the shell shows it: the file by its whole name and the reason.
 void ReportFailure(const StartUpFailure& failure) {
-    std::error_code error;
-    std::filesystem::path file = std::filesystem::absolute(failure.path, error);
-    file = error ? std::filesystem::path(failure.path) : file.lexically_normal();
-    std::fprintf(stderr, "orvik: %s: %s\n",
-                 failure.path.empty() ? "the inventory file" : file.c_str(),
-                 failure.reason.c_str());
+    std::string file = failure.path.empty() ? "the inventory file" : WholeFileName(failure.path);
+    std::fprintf(stderr, "orvik: %s: %s\n", file.c_str(), failure.reason.c_str());
 }
 
 void RunTheScreens() {

@@ -15,7 +15,7 @@ StoreSlot& Slot(int i) {
 
 float TaxOf(int i, float cost) {
     if (Item(i).taxable != 1) return 0;
-    return float(double(cost) * state.header.taxRate);  // rounded to float on purpose
+    return float(double(cost) * double(state.header.taxRate));  // rounded to float on purpose
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void Forget(int i) {
 Purchase& Known(int i) {
     Purchase& p = PurchaseOf(i);
     if (p.store < 0) {
-        float cost = float(double(EffectiveUnitPrice(i)) * Item(i).quantity);
+        float cost = float(double(EffectiveUnitPrice(i)) * double(Item(i).quantity));
         p = {int8_t(state.currentStore), cost, TaxOf(i, cost)};
     }
     return p;
@@ -59,8 +59,8 @@ void SumPurchases() {
     for (int i = 0; i < state.header.itemCount && i < kMaxItems; ++i) {
         if (Item(i).listStatus != Bought) continue;
         const Purchase& p = Known(i);
-        s.boughtTax = float(double(p.tax) + s.boughtTax);
-        s.boughtTotal = float(double(p.cost) + p.tax + s.boughtTotal);
+        s.boughtTax = float(double(p.tax) + double(s.boughtTax));
+        s.boughtTotal = float(double(p.cost) + double(p.tax) + double(s.boughtTotal));
     }
 }
 
@@ -113,10 +113,10 @@ void MarkBought(int i) {
         Slot(i).unitPrice = p;
     }
     ++s.boughtCount;
-    float cost = float(double(Item(i).quantity) * p);
+    float cost = float(double(Item(i).quantity) * double(p));
     float tax = TaxOf(i, cost);
-    s.boughtTotal = float(double(s.boughtTotal) + cost + tax);
-    s.boughtTax = float(double(s.boughtTax) + tax);
+    s.boughtTotal = float(double(s.boughtTotal) + double(cost) + double(tax));
+    s.boughtTax = float(double(s.boughtTax) + double(tax));
     PurchaseOf(i) = {int8_t(state.currentStore), cost, tax};
 }
 
@@ -126,8 +126,8 @@ void MarkUnbought(int i) {
     const Purchase p = Known(i);
     Item(i).listStatus = Listed;
     if (s.boughtCount > 0) --s.boughtCount;
-    s.boughtTotal = float(double(s.boughtTotal) - p.cost - p.tax);
-    s.boughtTax = float(double(s.boughtTax) - p.tax);
+    s.boughtTotal = float(double(s.boughtTotal) - double(p.cost) - double(p.tax));
+    s.boughtTax = float(double(s.boughtTax) - double(p.tax));
     Forget(i);
 }
 
@@ -136,34 +136,36 @@ void SetStoreUnitPrice(int i, float x) {
     // Another store's price is only recorded: what the item was paid where it was bought stays.
     bool paidHere = Item(i).listStatus == Bought && Known(i).store == state.currentStore;
     float old = EffectiveUnitPrice(i);
-    float delta = float(double(x) - old);
+    float delta = float(double(x) - double(old));
     float taxDelta = 0;
     if (Item(i).taxable == 1) {
-        taxDelta = float(double(Item(i).quantity) * delta * state.header.taxRate);
+        taxDelta = float(double(Item(i).quantity) * double(delta) * double(state.header.taxRate));
     }
     Slot(i).unitPrice = x;
     if (paidHere) {
-        s.boughtTax = float(double(s.boughtTax) + taxDelta);
-        s.boughtTotal = float(double(Item(i).quantity) * delta + s.boughtTotal + taxDelta);
+        s.boughtTax = float(double(s.boughtTax) + double(taxDelta));
+        s.boughtTotal = float(double(Item(i).quantity) * double(delta) + double(s.boughtTotal) +
+                              double(taxDelta));
         Purchase& p = PurchaseOf(i);
-        p.cost = float(double(Item(i).quantity) * delta + p.cost);
-        p.tax = float(double(p.tax) + taxDelta);
+        p.cost = float(double(Item(i).quantity) * double(delta) + double(p.cost));
+        p.tax = float(double(p.tax) + double(taxDelta));
     }
 }
 
 void SetQuantity(int i, float x) {
     ShopScreenState& s = state.shop;
-    float delta = float(double(x) - Item(i).quantity);
+    float delta = float(double(x) - double(Item(i).quantity));
     float p = EffectiveUnitPrice(i, PurchaseStore(i), NoStorePrice::AtZero).price;
     float taxDelta = 0;
-    if (Item(i).taxable == 1) taxDelta = float(double(p) * delta * state.header.taxRate);
+    if (Item(i).taxable == 1)
+        taxDelta = float(double(p) * double(delta) * double(state.header.taxRate));
     Item(i).quantity = x;
     if (Item(i).listStatus == Bought) {
-        s.boughtTax = float(double(s.boughtTax) + taxDelta);
-        s.boughtTotal = float(double(delta) * p + s.boughtTotal + taxDelta);
+        s.boughtTax = float(double(s.boughtTax) + double(taxDelta));
+        s.boughtTotal = float(double(delta) * double(p) + double(s.boughtTotal) + double(taxDelta));
         Purchase& bought = PurchaseOf(i);
-        bought.cost = float(double(delta) * p + bought.cost);
-        bought.tax = float(double(bought.tax) + taxDelta);
+        bought.cost = float(double(delta) * double(p) + double(bought.cost));
+        bought.tax = float(double(bought.tax) + double(taxDelta));
     }
 }
 
@@ -173,11 +175,11 @@ float RemainingAmount() {
         int i = state.shopList[k];
         if (Item(i).listStatus == Bought) continue;
         float p = EffectiveUnitPrice(i);
-        float a = float(double(Item(i).quantity) * p);
-        if (Item(i).taxable == 1) a = float((1.0 + double(state.header.taxRate)) * a);
+        float a = float(double(Item(i).quantity) * double(p));
+        if (Item(i).taxable == 1) a = float((1.0 + double(state.header.taxRate)) * double(a));
         // Coupons are taken in full here, so one item may count below 0.
-        a = float(double(a) - Item(i).manufacturerCoupon - Slot(i).storeCoupon);
-        sum = float(double(sum) + a);
+        a = float(double(a) - double(Item(i).manufacturerCoupon) - double(Slot(i).storeCoupon));
+        sum = float(double(sum) + double(a));
     }
     return sum < 0 ? 0 : sum;
 }
@@ -185,9 +187,9 @@ float RemainingAmount() {
 // A bought item's coupons are those handed in where it was bought.
 float ItemCoupon(int i) {
     const StoreSlot& slot = PaidSlot(i);
-    float p = float(double(slot.unitPrice) * Item(i).quantity);
-    if (p == 0) p = float(double(Item(i).quantity) * Item(i).avgUnitPrice);
-    float c = float(double(slot.storeCoupon) + Item(i).manufacturerCoupon);
+    float p = float(double(slot.unitPrice) * double(Item(i).quantity));
+    if (p == 0) p = float(double(Item(i).quantity) * double(Item(i).avgUnitPrice));
+    float c = float(double(slot.storeCoupon) + double(Item(i).manufacturerCoupon));
     return c <= p ? c : p;
 }
 
@@ -198,7 +200,7 @@ float CouponSum(bool boughtOnly) {
     for (int k = 0; k < state.shopListCount; ++k) {
         int i = state.shopList[k];
         bool counts = boughtOnly ? Item(i).listStatus == Bought : IsListed(Item(i));
-        if (counts) sum = float(double(sum) + ItemCoupon(i));
+        if (counts) sum = float(double(sum) + double(ItemCoupon(i)));
     }
     return sum;
 }
@@ -213,7 +215,7 @@ float BoughtCoupons() {
 }
 
 float BoughtTotalLessCoupons() {
-    float t = float(double(state.shop.boughtTotal) - BoughtCoupons());
+    float t = float(double(state.shop.boughtTotal) - double(BoughtCoupons()));
     return t < 0 ? 0 : t;
 }
 

@@ -155,19 +155,19 @@ void LearnFromRestocking(ItemRecord& item, float e, int32_t today) {
     if (item.stockDay != today) {
         // Day numbers from a file may lie far apart: subtract wide, keep 32 bits.
         int32_t days = int32_t(int64_t(today) - int64_t(item.stockDay));
-        r = float((double(item.stock) - e) / days);
+        r = float((double(item.stock) - double(e)) / days);
     } else {
         r = item.consumptionRate;
     }
-    if (r < kSmallestRate) r = 0;
+    if (double(r) < kSmallestRate) r = 0;
     if (!(item.consumptionRate > 0)) {
         item.consumptionRate = r;
     } else {
-        item.consumptionRate = float((double(item.consumptionRate) + r) * 0.5);
+        item.consumptionRate = float((double(item.consumptionRate) + double(r)) * 0.5);
     }
-    if (item.consumptionRate < kSmallestRate) item.consumptionRate = 0;
+    if (double(item.consumptionRate) < kSmallestRate) item.consumptionRate = 0;
     item.stockDay = today;
-    item.stock = float(double(e) + item.quantity);
+    item.stock = float(double(e) + double(item.quantity));
 }
 
 }  // namespace

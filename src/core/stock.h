@@ -11,7 +11,7 @@ constexpr double kSmallestQuantity = 0.01;
 constexpr double kQuantityLimit = 99.91;
 constexpr double kLeavesList = 0.1;
 inline bool QuantityInRange(float quantity) {
-    return quantity >= kSmallestQuantity && quantity < kQuantityLimit;
+    return double(quantity) >= kSmallestQuantity && double(quantity) < kQuantityLimit;
 }
 
 // Which store coupons make an item's coupon mark, besides a manufacturer's coupon: the inventory

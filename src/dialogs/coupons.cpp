@@ -61,7 +61,7 @@ int16_t EditCoupon(void* form, KeyWord key) {
     const char* refusal = nullptr;
     if (!ReadNumber(text, &value)) {
         refusal = "Bad input.";
-    } else if (value < 0 || value > kMaxCoupon) {
+    } else if (value < 0 || double(value) > kMaxCoupon) {
         refusal = "Value out of range.";
     }
     if (refusal) {

@@ -25,13 +25,11 @@ uint8_t UsScanCodeOf(uint8_t c) {
         case 0x1B:
             return ScanEsc;
         case 0x08:
-            return ScanBackspace;
         case 0x7F:
             return ScanBackspace;
         case 0x09:
             return ScanTab;
         case 0x0D:
-            return ScanEnter;
         case 0x0A:
             return ScanEnter;
         case ' ':

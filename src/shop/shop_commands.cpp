@@ -85,7 +85,7 @@ int16_t ShopQuantityUp() {
     if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     float q = float(double(Item(i).quantity) + 1);
-    if (q >= kQuantityLimit) {
+    if (double(q) >= kQuantityLimit) {
         Beep();
         q = float(double(q) - 1);
     }
@@ -97,7 +97,7 @@ int16_t ShopQuantityDown() {
     if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     float q = float(double(Item(i).quantity) - 1);
-    if (q >= kLeavesList) {
+    if (double(q) >= kLeavesList) {
         SetQuantity(i, q);
         return ItemChanged(i);
     }
@@ -157,7 +157,7 @@ int16_t ShopEditUnitPrice() {
     if (!ReadNumber(answer, &x)) {
         return Refuse("Bad input.");
     }
-    if (x < 0 || x > 99.99) {
+    if (x < 0 || double(x) > 99.99) {
         return Refuse("Price is out of range.");
     }
     SetStoreUnitPrice(i, x);
@@ -169,10 +169,10 @@ int16_t ShopEditTotalPrice() {
     if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     // Only a file written elsewhere lists a quantity this small; dividing by it is refused.
-    if (!(Item(i).quantity >= kSmallestQuantity)) {
+    if (!(double(Item(i).quantity) >= kSmallestQuantity)) {
         return Refuse("Input is out of range.");
     }
-    float t = float(double(Slot(i).unitPrice) * Item(i).quantity);
+    float t = float(double(Slot(i).unitPrice) * double(Item(i).quantity));
     char answer[7];
     if (t == 0) {
         std::snprintf(answer, sizeof answer, "**.**");
@@ -184,10 +184,10 @@ int16_t ShopEditTotalPrice() {
     if (!ReadNumber(answer, &x)) {
         return Refuse("Bad input.");
     }
-    if (x < 0 || x > 999.99) {
+    if (x < 0 || double(x) > 999.99) {
         return Refuse("Price is out of range.");
     }
-    float unit = float(double(x) / Item(i).quantity);
+    float unit = float(double(x) / double(Item(i).quantity));
     SetStoreUnitPrice(i, unit);
     return ItemChanged(i);
 }
@@ -255,7 +255,7 @@ void SettleBoughtItem(int i) {
     // No price recorded is no price paid: it must not pull the average down.
     if (slot.unitPrice != 0) {
         item.avgUnitPrice = item.avgUnitPrice != 0
-                                ? float((double(slot.unitPrice) + item.avgUnitPrice) / 2.0)
+                                ? float((double(slot.unitPrice) + double(item.avgUnitPrice)) / 2.0)
                                 : slot.unitPrice;
     }
     // Bought while still above the buy level: taken to have been at the buy level.

@@ -44,12 +44,12 @@ void FormatPricePart(int i, char* out) {
     const auto [price, average] =
         EffectiveUnitPrice(i, state.currentStore, NoStorePrice::BelowACent);
     char mark = average ? '~' : ' ';
-    if (price < 0.01) {
+    if (double(price) < 0.01) {
         std::snprintf(out, 10, "    **.**");
         return;
     }
-    double total = double(Item(i).quantity) * price;
-    if (float(total) > 999.99) {
+    double total = double(Item(i).quantity) * double(price);
+    if (double(float(total)) > 999.99) {
         std::snprintf(out, 10, "   ###.##");
         return;
     }

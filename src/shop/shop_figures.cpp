@@ -11,7 +11,7 @@ namespace {
 void ShowFigure(int row, float value) {
     int x = WhereX(), y = WhereY();
     GotoXY(58, row);
-    if (value > 9999.99) {
+    if (double(value) > 9999.99) {
         Print("####.##");
     } else {
         PrintFit(7, "%7.2f", double(value));
@@ -27,7 +27,7 @@ void ShowCounts() {
     Print("Items Bought: %d/%d    ", state.shop.boughtCount, state.shopListCount);
     GotoXY(1, 3);
     float remaining = RemainingAmount();
-    if (remaining > 9999.99) {
+    if (double(remaining) > 9999.99) {
         Print("Remaining: $####.##");
     } else {
         PrintFit(23, "Remaining: $%7.2f    ", double(remaining));

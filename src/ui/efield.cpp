@@ -40,7 +40,8 @@ void TypeCharacter(EditField* f, char c) {
         if (f->position > f->width) SetCursorShape(CursorNormal);
         return;
     }
-    std::memmove(f->text + p, f->text + p - 1, std::size_t(len - p + 2));
+    int moved = len - p + 2;  // the characters from p on and the terminator
+    std::memmove(f->text + p, f->text + p - 1, std::size_t(moved));
     f->text[p - 1] = c;
     CursorTo(f, p);
     Print("%s", From(f, p));

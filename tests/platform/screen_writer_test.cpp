@@ -38,7 +38,7 @@ TerminalStrings Ansi(bool utf8, ColourDepth depth, bool bce) {
     t.cvvis = "\x1b[?12;25h";
     t.smacs = "\x0e";
     t.rmacs = "\x0f";
-    for (char c : std::string("qxlkjmtuvwn~`")) t.acs[int(c)] = c;
+    for (char c : std::string("qxlkjmtuvwn~`")) t.acs[uint8_t(c)] = c;
     t.backColourErase = bce;
     t.utf8 = utf8;
     t.depth = depth;
@@ -177,7 +177,7 @@ Emulator::Cell Expected(uint8_t ch, uint8_t attr, const TerminalStrings& t) {
     if (t.utf8) {
         u = Cp437ToUnicode(ch);
         if (!u) u = U' ';
-    } else if (char letter = Cp437AcsLetter(ch); letter && t.acs[int(letter)]) {
+    } else if (char letter = Cp437AcsLetter(ch); letter && t.acs[uint8_t(letter)]) {
         u = char32_t(uint8_t(letter)) | 0x100000;
     } else {
         u = (ch >= 0x20 && ch < 0x7F) ? ch : char32_t(uint8_t(Cp437AsciiStandIn(ch)));
@@ -218,7 +218,7 @@ TEST_P(ScreenWriterModes, TheTerminalAlwaysShowsTheImage) {
                 int len = 1 + int(rng() % 30);
                 uint8_t a = attrs[rng() % std::size(attrs)];
                 for (int c = col; c < col + len && c < kScreenCols; ++c) {
-                    size_t off = size_t((row * kScreenCols + c) * 2);
+                    size_t off = size_t(row * kScreenCols + c) * 2;
                     image[off] = chars[rng() % std::size(chars)];
                     image[off + 1] = rng() % 4 ? a : attrs[rng() % std::size(attrs)];
                 }
@@ -230,11 +230,11 @@ TEST_P(ScreenWriterModes, TheTerminalAlwaysShowsTheImage) {
                 const int rb = kScreenCols * 2;
                 if (rng() % 2) {
                     std::memmove(base + top * rb, base + (top + 1) * rb,
-                                 size_t((bottom - top) * rb));
+                                 size_t(bottom - top) * size_t(rb));
                     for (int c = 0; c < kScreenCols; ++c) base[bottom * rb + c * 2] = 'n';
                 } else {
                     std::memmove(base + (top + 1) * rb, base + top * rb,
-                                 size_t((bottom - top) * rb));
+                                 size_t(bottom - top) * size_t(rb));
                     for (int c = 0; c < kScreenCols; ++c) base[top * rb + c * 2] = 'n';
                 }
                 break;
@@ -243,8 +243,8 @@ TEST_P(ScreenWriterModes, TheTerminalAlwaysShowsTheImage) {
                 uint8_t a = attrs[rng() % std::size(attrs)];
                 for (int r = 8; r < 14; ++r) {
                     for (int c = 10; c < 50; ++c) {
-                        image[size_t((r * kScreenCols + c) * 2)] = r == 8 ? 0xCD : 'x';
-                        image[size_t((r * kScreenCols + c) * 2 + 1)] = a;
+                        image[size_t(r * kScreenCols + c) * 2] = r == 8 ? 0xCD : 'x';
+                        image[size_t(r * kScreenCols + c) * 2 + 1] = a;
                     }
                 }
                 break;
@@ -260,7 +260,7 @@ TEST_P(ScreenWriterModes, TheTerminalAlwaysShowsTheImage) {
         ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "step " << step;
         for (int r = 0; r < kScreenRows; ++r) {
             for (int c = 0; c < kScreenCols; ++c) {
-                size_t off = size_t((r * kScreenCols + c) * 2);
+                size_t off = size_t(r * kScreenCols + c) * 2;
                 Emulator::Cell want = Expected(image[off], image[off + 1], t);
                 Emulator::Cell got = term.cells[r][c];
                 if (image[off] == ' ' || image[off] == 0) {
@@ -304,20 +304,20 @@ TEST(ScreenWriter, SendsOnlyWhatChangedAndScrollsListsWithTheTerminal) {
     writer.Update(image.data(), 1, 1, CursorHidden, out);
     EXPECT_EQ(out, "") << "nothing changed";
 
-    image[size_t((2 * kScreenCols + 4) * 2)] = 'X';
+    image[size_t(2 * kScreenCols + 4) * 2] = 'X';
     out.clear();
     writer.Update(image.data(), 1, 1, CursorHidden, out);
     EXPECT_EQ(out, "\x1b[3;5HX") << "one cell: a move and the character, no colours again";
 
-    image[size_t((2 * kScreenCols + 5) * 2 + 1)] = 0x70;
+    image[size_t(2 * kScreenCols + 5) * 2 + 1] = 0x70;
     out.clear();
     writer.Update(image.data(), 1, 1, CursorHidden, out);
     EXPECT_EQ(out, "\x1b[38;5;0;48;5;7mc") << "the next cell: both colours in one sequence";
 
     // Rows 7..16 move up by one and row 16 gets a new line: the terminal scrolls them.
     const int rb = kScreenCols * 2;
-    std::memmove(image.data() + 6 * rb, image.data() + 7 * rb, size_t(9 * rb));
-    for (int c = 0; c < kScreenCols; ++c) image[size_t(15 * rb + c * 2)] = 'N';
+    std::memmove(image.data() + 6 * rb, image.data() + 7 * rb, size_t(rb) * 9);
+    for (int c = 0; c < kScreenCols; ++c) image[size_t(rb) * 15 + size_t(c) * 2] = 'N';
     out.clear();
     writer.Update(image.data(), 1, 1, CursorHidden, out);
     EXPECT_NE(out.find("\x1b[7;16r"), std::string::npos) << out;

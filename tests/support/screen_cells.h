@@ -8,7 +8,7 @@
 #include "platform/backend.h"
 
 inline size_t CellOffset(int row, int col) {
-    return size_t(((row - 1) * kScreenCols + (col - 1)) * 2);
+    return size_t((row - 1) * kScreenCols + (col - 1)) * 2;
 }
 inline uint8_t CellChar(const uint8_t* image, int row, int col) {
     return image[CellOffset(row, col)];
