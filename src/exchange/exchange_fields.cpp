@@ -1,5 +1,6 @@
 #include "exchange/exchange_fields.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -231,26 +232,37 @@ std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store,
     return problem;
 }
 
+// The shortest fixed-point text that reads back as the very same float. By hand rather than
+// std::to_chars: the library's float conversions bring the maths library and their tables into
+// the program, a quarter more resident memory at every start.
 std::string NumberText(float value) {
+    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     char buffer[128];
-    auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (error != std::errc()) return FormatText("%.9g", double(value));
-    return std::string(buffer, end);
+    for (int places = 0;; ++places) {
+        std::snprintf(buffer, sizeof buffer, "%.*f", places, double(value));
+        // Every float is exact in 149 places, so the loop ends by then.
+        if (std::strtof(buffer, nullptr) == value || places >= 149) break;
+    }
+    return buffer;
 }
 
 std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value) {
     std::string_view number = Trim(text);
-    std::string_view digits = number;
-    // from_chars takes no plus sign; a spreadsheet may write one.
-    if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error == std::errc::result_out_of_range && end == digits.data() + digits.size()) {
+    std::string digits(number);
+    // A spreadsheet may write a plus sign.
+    if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.erase(0, 1);
+    // Plain decimal figures only: strtof would also take hexadecimal, "inf" and "nan".
+    if (digits.empty() || digits.find_first_not_of("0123456789.eE+-") != std::string::npos) {
+        return Quoted(number) + " is not a number";
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtof(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size()) return Quoted(number) + " is not a number";
+    if (errno == ERANGE && std::isinf(value)) {
         return Quoted(number) + " is out of range (" + Limit(info.low) + " to " + Limit(info.high) +
                ")";
-    }
-    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
-        return Quoted(number) + " is not a number";
     }
     return CheckNumber(value, info, number);
 }
