@@ -108,12 +108,15 @@ class FuzzWorkspace {
             loaded_ = std::make_unique<AppState>(state);
             clean_ = files_.changes();
         }
+        started_ = clean_;
         Finish();
         state = *loaded_;
         return Attach();
     }
-    // Whether a file was written, renamed or removed since StartLoaded.
-    bool FilesChanged() const { return files_.changes() != clean_; }
+    // Whether a file was written, renamed or removed since StartLoaded or StartFromFiles.
+    bool FilesChanged() const { return files_.changes() != started_; }
+    // The files as they are now are where the run starts: only what it writes counts as a change.
+    void StartFromFiles() { started_ = files_.changes(); }
 
   private:
     ScriptedBackend& Attach() {
@@ -129,6 +132,7 @@ class FuzzWorkspace {
     ScriptedBackend backend_;
     std::unique_ptr<AppState> loaded_;
     long clean_ = -1;
+    long started_ = -1;
 };
 
 // Loads SHOPLIST.ORV and, when it is accepted, saves it; false when the load refused it.
@@ -277,6 +281,8 @@ inline std::string CheckDamagedKeyBytes(FuzzWorkspace& ws, std::string_view inpu
         ws.Finish();
         return "";
     }
+    // The damaged file has loaded once already: it is loaded again only when the run saved it.
+    ws.StartFromFiles();
     return RunKeys(ws, keys);
 }
 

@@ -18,16 +18,39 @@ inline uint8_t At(int row, int col) {
     return CellChar(ScreenImage(), row, col);
 }
 
+// These run before every key a fuzzer hands out: they read the cells in place, copying nothing.
+inline const uint8_t* CellAt(int row, int col) {
+    return ScreenImage() + CellOffset(row, col);
+}
+
 // Help screens and dialogs are drawn in this attribute, over the header as well.
 inline bool Covered(int row, int col, int count) {
-    for (int c = col; c < col + count; ++c) {
-        if (CellAttr(ScreenImage(), row, c) == 0x27) return true;
+    const uint8_t* cell = CellAt(row, col);
+    for (int c = 0; c < count; ++c, cell += 2) {
+        if (cell[1] == 0x27) return true;
     }
     return false;
 }
 
-inline std::string TextAt(int row, int col, int count) {
-    return CellText(ScreenImage(), row, col, count);
+// Whether any of cells from..to of a row has a character (byte 0) or attribute (byte 1) other
+// than value. Every key a fuzzer hands out scans hundreds of cells, all at fixed places inside
+// the image: the reads go unchecked and without an early exit, so that they run a row at a time.
+__attribute__((no_sanitize("address", "undefined"))) inline bool AnyOther(int row, int from, int to,
+                                                                          int byte, uint8_t value) {
+    const uint8_t* cells = ScreenImage() + CellOffset(row, from) + byte;
+    const int count = to - from + 1;
+    uint8_t other = 0;
+    for (int k = 0; k < count; ++k) other |= uint8_t(cells[2 * k] ^ value);
+    return other != 0;
+}
+
+// Whether the cells from (row, col) hold text, which fits the row.
+inline bool TextIs(int row, int col, const char* text) {
+    const uint8_t* cell = CellAt(row, col);
+    for (; *text; ++text, cell += 2) {
+        if (*cell != uint8_t(*text)) return false;
+    }
+    return true;
 }
 
 // The frame both screens share: its left and right edges, rows 4-17, are never covered.
@@ -57,8 +80,7 @@ inline std::string BrokenHeader() {
     static const Label kShop[] = {{2, 52, "Tax: $"}, {3, 50, "Total: $"}};
     auto check = [](const auto& labels) -> std::string {
         for (const Label& l : labels) {
-            int width = int(std::strlen(l.text));
-            if (!Covered(l.row, l.col, width) && TextAt(l.row, l.col, width) != l.text) {
+            if (!Covered(l.row, l.col, int(std::strlen(l.text))) && !TextIs(l.row, l.col, l.text)) {
                 return std::string("the header label \"") + l.text + "\" is overwritten";
             }
         }
@@ -66,10 +88,12 @@ inline std::string BrokenHeader() {
     };
     // The menu bar takes the header's rows while it is open; the title says the header is back.
     bool shop = state.activeScreen == ScreenShop;
-    bool header = shop ? TextAt(1, 24, 11) == "SHOPPING AT" : TextAt(1, 28, 9) == "INVENTORY";
+    bool header = shop ? TextIs(1, 24, "SHOPPING AT") : TextIs(1, 28, "INVENTORY");
     std::string broken = !header ? "" : shop ? check(kShop) : check(kInventory);
     if (!broken.empty()) return broken;
     for (int row = 1; row <= 17; ++row) {
+        // Blanks and empty cells only: most rows are all blanks, the rest are checked cell by cell.
+        if (!AnyOther(row, 65, kScreenCols, 0, ' ')) continue;
         for (int col = 65; col <= kScreenCols; ++col) {
             if (At(row, col) != ' ' && At(row, col) != 0) {
                 return "text right of the frame on row " + std::to_string(row);
@@ -85,14 +109,12 @@ inline std::string BrokenListLines() {
     static const int kInventoryBlanks[] = {23, 25, 46, 53, 54, 55, 56, 57, 58, 59};
     static const int kShopBlanks[] = {6, 27, 29, 50};
     for (int row = 7; row <= 16; ++row) {
-        const uint8_t attr = CellAttr(ScreenImage(), row, 2);
-        bool oneAttribute = true;
-        for (int c = 2; c <= 63; ++c)
-            oneAttribute = oneAttribute && CellAttr(ScreenImage(), row, c) == attr;
-        if (!oneAttribute || attr == 0x27) continue;
+        const uint8_t* line = CellAt(row, 1);
+        const uint8_t attr = line[2 * 1 + 1];
+        if (attr == 0x27 || AnyOther(row, 2, 63, 1, attr)) continue;
         auto check = [&](const auto& blanks) {
             for (int col : blanks) {
-                if (At(row, col) != ' ') return false;
+                if (line[2 * (col - 1)] != ' ') return false;
             }
             return true;
         };
