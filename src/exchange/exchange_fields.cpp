@@ -97,11 +97,19 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
+// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string.
 std::string Quoted(std::string_view text) {
-    if (text.size() <= kShownBytes) return "'" + std::string(text) + "'";
+    std::string quoted = "'";
+    if (text.size() <= kShownBytes) {
+        quoted.append(text);
+        quoted += '\'';
+        return quoted;
+    }
     size_t cut = kShownBytes;
     while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
-    return "'" + std::string(text.substr(0, cut)) + "...'";
+    quoted.append(text.substr(0, cut));
+    quoted += "...'";
+    return quoted;
 }
 
 const FieldInfo kItemFields[kItemFieldCount] = {
@@ -249,9 +257,10 @@ std::string NumberText(float value) {
 
 std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value) {
     std::string_view number = Trim(text);
-    std::string digits(number);
+    std::string_view figure = number;
     // A spreadsheet may write a plus sign.
-    if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.erase(0, 1);
+    if (figure.size() > 1 && figure[0] == '+' && figure[1] != '-') figure.remove_prefix(1);
+    const std::string digits(figure);  // strtof wants the terminator
     // Plain decimal figures only: strtof would also take hexadecimal, "inf" and "nan".
     if (digits.empty() || digits.find_first_not_of("0123456789.eE+-") != std::string::npos) {
         return Quoted(number) + " is not a number";
