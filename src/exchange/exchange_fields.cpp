@@ -278,7 +278,7 @@ std::string ReadNumber(std::string_view text, const FieldInfo& info, float& valu
 
 std::string CheckNumber(float value, const FieldInfo& info, std::string_view shown) {
     if (!std::isfinite(value)) return Quoted(shown) + " is not a number";
-    const double v = value;  // widened, as the program compares with its limits
+    const double v = double(value);  // widened, as the program compares with its limits
     bool above = info.highExcluded ? v >= info.high : v > info.high;
     if (v < info.low || above) {
         return Quoted(shown) + " is out of range (" + Limit(info.low) + " to " +

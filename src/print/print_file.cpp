@@ -66,10 +66,10 @@ std::string ItemLine(int item) {
         return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6s", aisle.c_str(),
                           name.c_str(), couponMark, unit.c_str(), quantity.c_str(), ' ', "", "");
     }
-    long double total = (long double)it.quantity * price;
+    long double total = (long double)it.quantity * (long double)price;
     if (it.taxable == 1) {
         float factor = 1 + state.header.taxRate;  // the tax factor is deliberately a float
-        total *= factor;
+        total *= (long double)factor;
     }
     return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6.2Lf", aisle.c_str(),
                       name.c_str(), couponMark, unit.c_str(), quantity.c_str(),

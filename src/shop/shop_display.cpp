@@ -116,7 +116,7 @@ void DrawShopLine(int i, int k) {
     CopyFieldFit(aisle, 3, Slot(i).aisle, kAisleBytes);
     CopyFieldFit(name, 20, Item(i).name, int(sizeof Item(i).name));
     CopyFieldFit(unit, 20, Item(i).unit, int(sizeof Item(i).unit));
-    FormatNumberFit(quantity, 4, "%4.1f", Item(i).quantity);
+    FormatNumberFit(quantity, 4, "%4.1f", double(Item(i).quantity));
     FormatPricePart(i, price);
     bool bought = Item(i).listStatus == Bought;
     bool coupon = HasCouponMark(Item(i), state.currentStore);
