@@ -4,15 +4,9 @@
 # disk is not saved over, and the first save keeps the file as loaded in SHOPLIST.ORV.bak.
 source "$(dirname "$0")/lib.sh" "$@"
 
-frame='╔══════════'
 env_words="TERM=xterm-256color LC_ALL=C.UTF-8"
-SECOND=""
 
-start() {
-    e2e_run_orvik $env_words
-    e2e_wait_text "$frame" || fail "$1: the frame was not drawn"
-    pid=$(e2e_orvik_pid) || fail "$1: no process"
-}
+SECOND=""
 
 delay() { printf '[Display]\nPromptDelay=%s\n' "$1" >"$E2E_DIR/orvik.cfg"; }
 
@@ -44,7 +38,7 @@ e2e_fixture shop
 cp "$E2E_DIR/SHOPLIST.ORV" "$E2E_DIR/loaded.ORV"
 
 # --- One Orvik per file: a second one, reaching the file by another path, is refused. ---
-start "first"
+e2e_start_orvik "first"
 first=$pid
 alias_dir="$E2E_DIR.alias"
 ln -s "$E2E_DIR" "$alias_dir"
@@ -81,7 +75,7 @@ kill -9 "$first"
 e2e_wait_file "$E2E_DIR/status" || fail "kill -9: the program did not end"
 e2e_keys "stty sane; tput rmcup; clear" Enter
 delay 1  # the messages of the refused save below stay up long enough to be read
-start "after kill -9"
+e2e_start_orvik "after kill -9"
 e2e_wait_text "8 Items in Inventory" || fail "after kill -9: the saved file did not load"
 
 # --- A file replaced on disk is not saved over; the changes go to SHOPLIST.ORV.save. ---
@@ -117,7 +111,7 @@ for sig in HUP KILL; do
     ls "$E2E_DIR" | grep -q '\.tmp$' && fail "SIG$sig: a temporary file was left"
     e2e_keys "stty sane; tput rmcup; clear" Enter
     delay 0
-    start "after SIG$sig at the first start"
+    e2e_start_orvik "after SIG$sig at the first start"
     e2e_wait_text "0 Items in Inventory" || fail "SIG$sig: the next start did not work"
     e2e_quit
     e2e_expect_end 0 "quit after SIG$sig at the first start"

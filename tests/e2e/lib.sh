@@ -123,6 +123,14 @@ e2e_run_orvik() {
     e2e_keys "bash run.sh" Enter
 }
 
+# Starts Orvik in a UTF-8 xterm and waits for its frame; its process id in $pid. The argument
+# names the step in failures.
+e2e_start_orvik() {
+    e2e_run_orvik TERM=xterm-256color LC_ALL=C.UTF-8
+    e2e_wait_text '╔══════════' || fail "$1: the frame was not drawn"
+    pid=$(e2e_orvik_pid) || fail "$1: no process"
+}
+
 # Starts Orvik straight from the interactive shell, as a job that Ctrl-Z can stop.
 e2e_run_orvik_as_job() {
     rm -f "$E2E_DIR/status" "$E2E_DIR/modes.before" "$E2E_DIR/modes.after"

@@ -3,14 +3,7 @@
 # changes in SHOPLIST.ORV.save beside the inventory file, which the next start mentions.
 source "$(dirname "$0")/lib.sh" "$@"
 
-frame='╔══════════'
 env_words="TERM=xterm-256color LC_ALL=C.UTF-8"
-
-start() {
-    e2e_run_orvik $env_words
-    e2e_wait_text "$frame" || fail "$1: the frame was not drawn"
-    pid=$(e2e_orvik_pid) || fail "$1: no process"
-}
 
 # Sends a key that the screen refuses and checks that the bell rang and nothing changed.
 refused_key() {
@@ -30,7 +23,7 @@ e2e_new_dir
 e2e_start_terminal
 
 # An item typed in and not saved.
-start "unsaved"
+e2e_start_orvik "unsaved"
 e2e_keys F2 Milk Tab Bottle F10 F10
 e2e_wait_text "1 Items in Inventory" || fail "the item was not added"
 refused_key C-c "inventory screen"
@@ -70,7 +63,7 @@ kill -s TERM "$pid"
 e2e_expect_end 143 "SIGTERM without changes"
 e2e_keys C-l
 mv "$E2E_DIR/SHOPLIST.ORV.save" "$E2E_DIR/SHOPLIST.ORV"
-start "the copy taken into use"
+e2e_start_orvik "the copy taken into use"
 e2e_wait_text "Milk" || fail "the copy did not load"
 e2e_wait_text "1 Items in Inventory" || fail "the copy did not load whole"
 
@@ -81,7 +74,7 @@ e2e_expect_end 143 "SIGTERM without changes"
 e2e_keys C-l
 
 # SIGTERM with unsaved changes keeps them too.
-start "SIGTERM"
+e2e_start_orvik "SIGTERM"
 e2e_keys F2 Tea F10 F10
 e2e_wait_text "2 Items in Inventory" || fail "the second item was not added"
 kill -s TERM "$pid"
@@ -97,7 +90,7 @@ items=1
 for where in message dialog; do
     rm -f "$E2E_DIR/SHOPLIST.ORV.save"
     printf '[Display]\nPromptDelay=30\n' >"$E2E_DIR/orvik.cfg"
-    start "SIGHUP during a $where"
+    e2e_start_orvik "SIGHUP during a $where"
     e2e_keys F2 "Cocoa$where" F10 F10
     items=$((items + 1))
     e2e_wait_text "$items Items in Inventory" || fail "$where: the item was not added"
@@ -118,7 +111,7 @@ for where in message dialog; do
     [ -f "$E2E_DIR/SHOPLIST.ORV.save" ] || { fail "$where: no copy"; continue; }
     mv "$E2E_DIR/SHOPLIST.ORV.save" "$E2E_DIR/SHOPLIST.ORV"
     printf '[Display]\nPromptDelay=0\n' >"$E2E_DIR/orvik.cfg"
-    start "the copy of the $where"
+    e2e_start_orvik "the copy of the $where"
     e2e_wait_text "$items Items in Inventory" || fail "$where: the copy did not load whole"
     e2e_wait_text "Cocoa$where" || fail "$where: the copy lacks the change"
     e2e_quit
