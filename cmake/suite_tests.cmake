@@ -1,5 +1,5 @@
-# One ctest entry per GoogleTest suite. A process per test costs more than the tests themselves
-# under the sanitizers; one process for everything would name no failing suite and could not run
+# A ctest entry per batch of GoogleTest suites (cmake/list_suites.cmake). A process per test costs
+# more than the tests themselves under the sanitizers; one process for everything could not run
 # beside the end-to-end scripts. The suites are listed from the built binary after every link.
 set(_orvik_list_suites ${CMAKE_CURRENT_LIST_DIR}/list_suites.cmake)
 

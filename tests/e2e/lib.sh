@@ -44,20 +44,138 @@ e2e_start_terminal() {
         "cd '$E2E_DIR' && env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i"
     tmux -L "$E2E_SOCK" set-option -g status off >/dev/null
     tmux -L "$E2E_SOCK" set-option -g remain-on-exit on >/dev/null
+    e2e_ctl_start
+    e2e_watch_pane
     e2e_wait_text '$' || fail "the shell did not start"
 }
 
 e2e_stop_terminal() {
     [ -n "$E2E_SOCK" ] && tmux -L "$E2E_SOCK" kill-server 2>/dev/null
     E2E_SOCK=""
+    e2e_ctl_stop
+    e2e_unwatch_pane
     [ -n "$E2E_DIR" ] && rm -rf "$E2E_DIR"
     E2E_DIR=""
 }
 
-e2e_keys() { tmux -L "$E2E_SOCK" send-keys -t main "$@"; }
-e2e_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t main; }
+# tmux commands go through one control-mode client (tmux -C) for the whole run, fed through a
+# FIFO, its replies read from a file: a tmux process per key or capture costs more CPU here than
+# the program under test. The reply's lines are in E2E_REPLY, trailing newlines dropped as $(...)
+# drops them.
+E2E_CTL_SOCK=""
+e2e_ctl_start() {
+    E2E_CTL_DIR=$(mktemp -d)
+    mkfifo "$E2E_CTL_DIR/in" || return 0
+    : >"$E2E_CTL_DIR/out"
+    # The client sits in a session of its own: a client on "main" would change what tmux does
+    # there (a bell in a window someone is looking at sets no bell flag).
+    tmux -L "$E2E_SOCK" -C new-session -s ctl 'exec sleep 86400' \
+        <"$E2E_CTL_DIR/in" >>"$E2E_CTL_DIR/out" 2>/dev/null &
+    exec {E2E_CTL_IN}>"$E2E_CTL_DIR/in" {E2E_CTL_OUT}<"$E2E_CTL_DIR/out"
+    E2E_CTL_SOCK=$E2E_SOCK
+    E2E_CTL_PARTIAL=""
+    # The new-session command's own reply comes first; pane output is not wanted on this channel.
+    e2e_ctl_reply && e2e_ctl refresh-client -f no-output || e2e_ctl_stop
+}
+e2e_ctl_stop() {
+    [ -n "$E2E_CTL_SOCK" ] || return 0
+    exec {E2E_CTL_IN}>&- {E2E_CTL_OUT}<&-
+    rm -rf "$E2E_CTL_DIR"
+    E2E_CTL_SOCK=""
+}
+# Reads the next reply block; 1 when tmux answered with an error. A reply that does not come
+# within 10 s ends the channel (the commands after it go the old way).
+e2e_ctl_reply() {
+    local line in_block=0 deadline=$((${EPOCHREALTIME/./} + 10000000))
+    E2E_REPLY=""
+    while :; do
+        if IFS= read -r -u "$E2E_CTL_OUT" line; then
+            line=$E2E_CTL_PARTIAL$line
+            E2E_CTL_PARTIAL=""
+        else
+            # The end of what tmux has written so far, maybe in the middle of a line.
+            E2E_CTL_PARTIAL+=$line
+            if ((${EPOCHREALTIME/./} > deadline)); then
+                e2e_ctl_stop
+                return 2
+            fi
+            e2e_nap 0.001
+            continue
+        fi
+        case $in_block,$line in
+        0,%begin*) in_block=1 ;;
+        1,%end*) break ;;
+        1,%error*) in_block=2 && break ;;
+        1,*) E2E_REPLY+=$line$'\n' ;;
+        esac
+    done
+    while [[ $E2E_REPLY == *$'\n' ]]; do E2E_REPLY=${E2E_REPLY%$'\n'}; done
+    [ $in_block = 1 ]
+}
+# One tmux command, each word quoted for tmux's own parser.
+e2e_ctl() {
+    local word command=""
+    for word; do command+=" '${word//\'/\'\\\'\'}'"; done
+    printf '%s\n' "$command" >&"$E2E_CTL_IN" && e2e_ctl_reply
+}
+# A tmux command on the run's terminal: through the control client when it serves this terminal.
+e2e_tmux() {
+    if [ -n "$E2E_CTL_SOCK" ] && [ "$E2E_SOCK" = "$E2E_CTL_SOCK" ]; then
+        e2e_ctl "$@"
+    else
+        E2E_REPLY=$(tmux -L "$E2E_SOCK" "$@")
+    fi
+}
+
+e2e_keys() { e2e_tmux send-keys -t main "$@"; }
+
+# Captures cost a tmux client each, and the scripts wait by polling: so the terminal's output is
+# copied to a file (pipe-pane), and a capture is taken again only when more output has come (or
+# half a second has passed, for what changes a pane without output, such as a resize). A poll
+# whose screen cannot have changed then costs no process at all.
+E2E_WATCH_SOCK=""
+e2e_watch_pane() {
+    e2e_unwatch_pane
+    E2E_WATCH_FILE=$(mktemp)
+    tmux -L "$E2E_SOCK" pipe-pane -t main "cat >>'$E2E_WATCH_FILE'" || return 0
+    exec {E2E_WATCH_FD}<"$E2E_WATCH_FILE"
+    E2E_WATCH_SOCK=$E2E_SOCK
+    E2E_SCREEN_AT=0 E2E_STYLED_AT=0
+}
+e2e_unwatch_pane() {
+    [ -n "$E2E_WATCH_SOCK" ] || return 0
+    exec {E2E_WATCH_FD}<&-
+    rm -f "$E2E_WATCH_FILE"
+    E2E_WATCH_SOCK=""
+}
+# True when a capture taken at time $1 (microseconds) may no longer show the pane: it is not the
+# watched one, output has come since, or the capture is old. Only the shell that owns the watch
+# reads its output; a subshell always captures afresh.
+e2e_capture_stale() {
+    [ "$E2E_SOCK" = "$E2E_WATCH_SOCK" ] && [ "$BASH_SUBSHELL" = 0 ] || return 0
+    # Whole blocks at a time: a read by lines or to a delimiter takes a system call per byte.
+    local output LC_ALL=C
+    read -r -N 16384 -u "$E2E_WATCH_FD" output
+    [ -n "$output" ] && E2E_SCREEN_AT=0 E2E_STYLED_AT=0
+    local now=${EPOCHREALTIME/./}
+    [ $((now - $1)) -gt 500000 ]
+}
+# The screen's text in E2E_SCREEN; with colours and attributes in E2E_STYLED.
+e2e_capture() {
+    e2e_capture_stale "$E2E_SCREEN_AT" || return 0
+    E2E_SCREEN_AT=${EPOCHREALTIME/./}
+    e2e_tmux capture-pane -p -t main
+    E2E_SCREEN=$E2E_REPLY
+}
+e2e_capture_styled() {
+    e2e_capture_stale "$E2E_STYLED_AT" || return 0
+    E2E_STYLED_AT=${EPOCHREALTIME/./}
+    e2e_tmux capture-pane -p -e -t main
+    E2E_STYLED=$E2E_REPLY
+}
+e2e_screen() { e2e_capture && printf '%s\n' "$E2E_SCREEN"; }
 # The screen with its colours and attributes, to compare two moments.
-e2e_screen_styled() { tmux -L "$E2E_SOCK" capture-pane -p -e -t main; }
+e2e_screen_styled() { e2e_capture_styled && printf '%s\n' "$E2E_STYLED"; }
 e2e_pane_tty() { tmux -L "$E2E_SOCK" display-message -p -t main '#{pane_tty}'; }
 e2e_shell_pid() { tmux -L "$E2E_SOCK" display-message -p -t main '#{pane_pid}'; }
 
@@ -68,21 +186,25 @@ e2e_poll() {
     local _poll_end=$((SECONDS + ${E2E_LIMIT:-$E2E_TIMEOUT}))
     while [ $SECONDS -le $_poll_end ]; do
         "$@" && return 0
-        sleep 0.05
+        e2e_nap
     done
     return 1
 }
+# A short sleep without a process: a read that times out on a pipe nobody writes to.
+e2e_nap() {
+    [ -n "${E2E_NAP_FD:-}" ] || exec {E2E_NAP_FD}<> <(:)
+    read -r -t "${1:-0.02}" -u "$E2E_NAP_FD" _ || true
+}
 
 e2e_shows() {
-    local screen
-    screen=$(e2e_screen)
-    [[ $screen == *"$1"* ]]
+    e2e_capture
+    [[ $E2E_SCREEN == *"$1"* ]]
 }
 e2e_lacks() { ! e2e_shows "$1"; }
-e2e_styled_is() { [ "$(e2e_screen_styled)" = "$1" ]; }
-e2e_styled_is_not() { [ "$(e2e_screen_styled)" != "$1" ]; }
-e2e_text_is() { [ "$(e2e_screen)" = "$1" ]; }
-e2e_bell_rung() { [ "$(tmux -L "$E2E_SOCK" display-message -p -t main '#{window_bell_flag}')" = 1 ]; }
+e2e_styled_is() { e2e_capture_styled && [ "$E2E_STYLED" = "$1" ]; }
+e2e_styled_is_not() { e2e_capture_styled && [ "$E2E_STYLED" != "$1" ]; }
+e2e_text_is() { e2e_capture && [ "$E2E_SCREEN" = "$1" ]; }
+e2e_bell_rung() { e2e_tmux display-message -p -t main '#{window_bell_flag}' && [ "$E2E_REPLY" = 1 ]; }
 
 # Polls until the screen shows the text (fixed string), or no longer does.
 e2e_wait_text() { E2E_LIMIT=${2:-} e2e_poll e2e_shows "$1"; }
@@ -95,22 +217,22 @@ e2e_wait_styled_change() { e2e_poll e2e_styled_is_not "$1"; }
 e2e_wait_bell() { e2e_poll e2e_bell_rung; }
 e2e_wait_file() { E2E_LIMIT=${2:-} e2e_poll test -s "$1"; }
 
-# The styled screen once it has stopped changing (three polls alike).
-e2e_settled_screen() {
-    local last="" now same=0
-    e2e_poll e2e_settled_step
-    printf '%s' "$last"
+# The styled screen once it has stopped changing for 150 ms, in E2E_SETTLED.
+e2e_settle() {
+    local last="" since=0
+    e2e_poll e2e_settle_step
+    E2E_SETTLED=$last
 }
-# One poll of e2e_settled_screen, on its variables.
-e2e_settled_step() {
-    now=$(e2e_screen_styled)
-    if [ "$now" = "$last" ]; then
-        same=$((same + 1))
-    else
-        same=0
+# One poll of e2e_settle, on its variables.
+e2e_settle_step() {
+    e2e_capture_styled
+    local now=${EPOCHREALTIME/./}
+    if [ "$since" = 0 ] || [ "$E2E_STYLED" != "$last" ]; then
+        last=$E2E_STYLED
+        since=$now
+        return 1
     fi
-    last=$now
-    [ $same -ge 2 ]
+    [ $((now - since)) -ge 150000 ]
 }
 
 # Starts Orvik with the given environment words (and the arguments in E2E_ARGS) from a script,
@@ -180,9 +302,8 @@ e2e_quit() {
 }
 e2e_quit_step() {
     [ -s "$E2E_DIR/status" ] && return 0
-    local screen
-    screen=$(e2e_screen)
-    [[ $screen == *Recommend* || $screen == *"Save  Quit"* ]] || return 1
+    e2e_capture
+    [[ $E2E_SCREEN == *Recommend* || $E2E_SCREEN == *"Save  Quit"* ]] || return 1
     e2e_keys q
 }
 
@@ -190,7 +311,7 @@ e2e_quit_step() {
 
 E2E_HERE=$(dirname "${BASH_SOURCE[0]}")
 
-e2e_type() { tmux -L "$E2E_SOCK" send-keys -t main -l "$1"; }
+e2e_type() { e2e_tmux send-keys -t main -l "$1"; }
 
 # Forgets an earlier bell: a window's alert flags clear when it becomes current again.
 e2e_clear_bell() {
@@ -209,9 +330,10 @@ e2e_glyphs() {
 
 e2e_row() { tmux -L "$E2E_SOCK" capture-pane -p -t main -S $(($1 - 1)) -E $(($1 - 1)); }
 e2e_row_has() {
-    local line
-    line=$(e2e_row "$1")
-    [[ $line == *"$2"* ]]
+    local -a rows
+    e2e_capture
+    mapfile -t rows <<<"$E2E_SCREEN"
+    [[ ${rows[$1 - 1]:-} == *"$2"* ]]
 }
 
 # Fails unless screen row ROW comes to hold TEXT (fixed string).
@@ -229,7 +351,8 @@ e2e_expect_gone() { e2e_wait_no_text "$1" || fail "$2: '$1' still shown"; }
 # Screen rows 7..16 (the list) with their colours and attributes, as one capture draws them.
 e2e_styled_list() {
     local -a rows
-    mapfile -t rows <<<"$(e2e_screen_styled)"
+    e2e_capture_styled
+    mapfile -t rows <<<"$E2E_STYLED"
     list=("${rows[@]:6:10}")
 }
 
@@ -237,11 +360,17 @@ e2e_styled_list() {
 # video without colours; empty when there is none.
 E2E_BAR=$'\e\\[([0-9;]*;)?(4[1-7]|7|10[1-7]|48;5;([1-9]|1[0-5]))(;[0-9;]*)?m'
 e2e_cursor_row() {
+    e2e_find_cursor_row
+    echo "$row"
+}
+# e2e_cursor_row into $row, without a subshell.
+e2e_find_cursor_row() {
     local -a list
     local k
+    row=""
     e2e_styled_list
     for k in "${!list[@]}"; do
-        [[ ${list[k]} =~ $E2E_BAR ]] && { echo $((k + 7)); return 0; }
+        [[ ${list[k]} =~ $E2E_BAR ]] && { row=$((k + 7)); return 0; }
     done
 }
 
@@ -252,7 +381,7 @@ e2e_expect_cursor() {
         fail "$what: cursor on row ${row:-none}, expected '$name' on row $((7 + k))"
 }
 e2e_cursor_on() {
-    row=$(e2e_cursor_row)
+    e2e_find_cursor_row
     [ "$row" = $((7 + $1)) ] && e2e_row_has "$row" "$2"
 }
 
@@ -271,11 +400,10 @@ e2e_expect_no_red() {
 # Polls until FILE in the run's directory holds TEXT (fixed string).
 e2e_wait_file_text() { e2e_poll grep -qF -- "$2" "$E2E_DIR/$1" 2>/dev/null; }
 
-# The interpreter itself, found once: a version manager's shim costs a dozen processes a call.
-e2e_orv() {
-    [ -n "${E2E_PYTHON:-}" ] || E2E_PYTHON=$(python3 -c 'import sys; print(sys.executable)')
-    PYTHONIOENCODING=utf-8 "$E2E_PYTHON" "$E2E_HERE/orv.py" "$@"
-}
+# The interpreter itself, found once when the script starts (not in the subshells that call
+# e2e_orv): a version manager's shim costs a dozen processes a call.
+E2E_PYTHON=$(python3 -c 'import sys; print(sys.executable)')
+e2e_orv() { PYTHONIOENCODING=utf-8 "$E2E_PYTHON" "$E2E_HERE/orv.py" "$@"; }
 e2e_fixture() { e2e_orv fixture "$1" "$E2E_DIR/SHOPLIST.ORV"; }
 e2e_dump() { e2e_orv dump "$E2E_DIR/${1:-SHOPLIST.ORV}"; }
 

@@ -115,14 +115,15 @@ e2e_keys F10
 e2e_wait_text "Recommend" || fail "keys: no menu"
 e2e_keys M-o
 e2e_wait_text "Options" || fail "keys: no Options dialog"
-dialog=$(e2e_settled_screen)
+e2e_settle
+dialog=$E2E_SETTLED
 e2e_keys Tab
 e2e_wait_styled_change "$dialog" || fail "keys: Tab did not move in the dialog"
 e2e_keys BTab
 e2e_wait_styled "$dialog" || fail "keys: Shift+Tab did not move back"
 e2e_keys Escape
 e2e_wait_styled_change "$dialog" || fail "keys: Esc did not close the dialog"
-e2e_settled_screen >/dev/null
+e2e_settle
 frame_text=$(e2e_screen)
 
 # Below 80x25 a notice names both sizes; keys typed meanwhile wait for the screen.

@@ -8,11 +8,13 @@ env_words="TERM=xterm-256color LC_ALL=C.UTF-8"
 # Sends a key that the screen refuses and checks that the bell rang and nothing changed.
 refused_key() {
     local key=$1 where=$2 before
-    before=$(e2e_settled_screen)
+    e2e_settle
+    before=$E2E_SETTLED
     tmux -L "$E2E_SOCK" display-message -p -t main '#{window_bell_flag}' >/dev/null
     e2e_keys "$key"
     e2e_wait_bell || fail "$where: $key did not ring the bell"
-    [ "$(e2e_settled_screen)" = "$before" ] || fail "$where: $key changed the screen"
+    e2e_settle
+    [ "$E2E_SETTLED" = "$before" ] || fail "$where: $key changed the screen"
     kill -0 "$pid" 2>/dev/null || fail "$where: $key ended the program"
 }
 
