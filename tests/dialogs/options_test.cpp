@@ -150,7 +150,7 @@ TEST_F(OptionsTest, AltSCyclesThroughTheStoreFields) {
     const int cols[] = {14, 46, 14, 46, 14, 14};
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
-        const Frame& f = rec.frames.at(size_t(k + 1));
+        const Frame& f = rec.frames.at(size_t(k) + 1);
         EXPECT_EQ(f.Attr(rows[k], cols[k]), 0x70);
         EXPECT_EQ(f.Attr(rows[k], cols[k] + 14), 0x70);
         EXPECT_EQ(f.Attr(8, 28), 0x27);

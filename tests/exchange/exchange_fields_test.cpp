@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/cp437_text.h"
@@ -70,8 +72,8 @@ TEST(ExchangeFieldsTest, BadDays) {
 
 // The shortest text of a float reads back as the very same float, without an exponent.
 TEST(ExchangeFieldsTest, NumbersReadBackExactly) {
-    const FieldInfo wide = {ItemField::Stock, "x",     "x",  FieldKind::Number, 0,
-                            -FLT_MAX,         FLT_MAX, false};
+    const FieldInfo wide = {ItemField::Stock, "x",  "x", FieldKind::Number, 0, -double(FLT_MAX),
+                            double(FLT_MAX),  false};
     const float values[] = {0.0f,    -0.0f,    0.06f,    0.01f,       99.95f,
                             99.999f, 1999.98f, 99999.0f, FLT_MAX,     FLT_TRUE_MIN,
                             FLT_MIN, 1e-7f,    -1.5f,    1.0f / 3.0f, 16777217.0f};
@@ -80,7 +82,8 @@ TEST(ExchangeFieldsTest, NumbersReadBackExactly) {
         EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
         float back = 12345;
         ASSERT_EQ(ReadNumber(text, wide, back), "") << text;
-        EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text;
+        // Bit for bit: -0 and 0 compare equal as values.
+        EXPECT_EQ(std::bit_cast<uint32_t>(back), std::bit_cast<uint32_t>(v)) << text;
     }
     EXPECT_EQ(NumberText(0.06f), "0.06");
     EXPECT_EQ(NumberText(2.0f), "2");

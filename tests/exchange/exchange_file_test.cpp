@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -53,8 +55,9 @@ std::string Text(const char (&field)[N]) {
     return std::string(field, size_t(FieldLength(field)));
 }
 
+// Bit for bit: -0 and 0 compare equal as values.
 bool SameFloat(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
 // The first field in which two records differ, bytes after string terminators aside; "" when
