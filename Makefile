@@ -49,7 +49,7 @@ soak: debug
 	@ORVIK_SOAK_KEYS=$(SOAK_KEYS) ORVIK_SOAK_SEED=$(SOAK_SEED) \
 	  ./build.debug/orvik_tests --gtest_filter='Soak.*'
 
-# clang-tidy with the project's .clang-tidy over the sources and tests: most of an hour on two
+# clang-tidy with the project's .clang-tidy over the sources and tests: about a quarter of an hour on two
 # shared cores, so on demand rather than in CI.
 tidy: debug
 	@scripts/install-deps ci

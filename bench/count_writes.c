@@ -1,6 +1,6 @@
 /* LD_PRELOAD shim: counts write() calls and bytes to the terminal (fd 1) and reports them to the
    file named by ORVIK_WRITE_LOG on every call, so a driver can read the figures per update. */
-#define _GNU_SOURCE
+#define _GNU_SOURCE /* NOLINT(bugprone-reserved-identifier): glibc's own switch, for RTLD_NEXT */
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>

@@ -10,8 +10,9 @@
 #include "reliability/fuzz_checks.h"
 
 // A smaller quarantine keeps freed blocks out of reuse for as long as any one input lives, and
-// keeps the memory it cycles through in cache: runs allocate on every key.
-extern "C" const char* __asan_default_options() {
+// keeps the memory it cycles through in cache: runs allocate on every key. The name is the one
+// AddressSanitizer looks for.
+extern "C" const char* __asan_default_options() {  // NOLINT(bugprone-reserved-identifier)
     return "quarantine_size_mb=16";
 }
 
