@@ -129,10 +129,10 @@ e2e_tmux() {
 
 e2e_keys() { e2e_tmux send-keys -t main "$@"; }
 
-# Captures cost a tmux client each, and the scripts wait by polling: so the terminal's output is
-# copied to a file (pipe-pane), and a capture is taken again only when more output has come (or
-# half a second has passed, for what changes a pane without output, such as a resize). A poll
-# whose screen cannot have changed then costs no process at all.
+# The scripts wait by polling, and a capture costs tmux and the script a whole screen of text: so
+# the terminal's output is copied to a file (pipe-pane), and a capture is taken again only when
+# more output has come (or half a second has passed, for what changes a pane without output, such
+# as a resize). A poll whose screen cannot have changed costs a read of that file.
 E2E_WATCH_SOCK=""
 e2e_watch_pane() {
     e2e_unwatch_pane
@@ -328,7 +328,6 @@ e2e_glyphs() {
     esac
 }
 
-e2e_row() { tmux -L "$E2E_SOCK" capture-pane -p -t main -S $(($1 - 1)) -E $(($1 - 1)); }
 e2e_row_has() {
     local -a rows
     e2e_capture
