@@ -26,17 +26,21 @@ bench: deps
 
 # Every fuzz target (or those of FUZZ_TARGETS) for FUZZ_SECONDS each with FUZZ_JOBS workers,
 # under ASan and UBSan, each on a corpus kept between runs (~/.cache/orvik-fuzz); a table of what
-# each run did at the end. `make fuzz-corpus` writes the minimised corpora to fuzz/corpus/.
+# each run did at the end. FUZZ_FAST=1 fuzzes without ASan, several times faster, and replays what
+# it kept under ASan. `make fuzz-corpus` writes the minimised corpora to fuzz/corpus/.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_TARGETS ?=
+FUZZ_FAST ?= 0
 fuzz-build:
 	@scripts/install-deps fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
+	@if [ "$(FUZZ_FAST)" != 0 ]; then \
+	  cmake --preset fuzz-fast >/dev/null && cmake --build --preset fuzz-fast; fi
 
 fuzz: fuzz-build
-	@FUZZ_JOBS=$(FUZZ_JOBS) scripts/run-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	@FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_FAST=$(FUZZ_FAST) scripts/run-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 fuzz-corpus: fuzz-build
 	@scripts/run-fuzz --corpus $(FUZZ_TARGETS)
@@ -56,7 +60,7 @@ tidy: debug
 	@run-clang-tidy -quiet -p build.debug "$(CURDIR)/src/" "$(CURDIR)/tests/"
 
 clean:
-	rm -rf build.debug build.release build.fuzz build.bench
+	rm -rf build.debug build.release build.fuzz build.fuzz-fast build.bench
 
 # `make install PREFIX=/usr/local DESTDIR=/tmp/stage`: the release program and its man page.
 PREFIX ?= /usr/local

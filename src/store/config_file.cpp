@@ -160,8 +160,15 @@ void ReadConfigurationFile(const char* name) {
 }
 
 const char* ConfigLookup(const char* section, const char* key, const char* fallback) {
+    // The entries of one section share its name's copy: the name is compared once per section.
+    const char* lastSection = nullptr;
+    bool inSection = false;
     for (ConfigEntry* e = state.configHead; e; e = e->next) {
-        if (std::strcmp(e->section, section) == 0 && std::strcmp(e->key, key) == 0) return e->value;
+        if (e->section != lastSection) {
+            lastSection = e->section;
+            inSection = std::strcmp(e->section, section) == 0;
+        }
+        if (inSection && std::strcmp(e->key, key) == 0) return e->value;
     }
     return fallback;
 }

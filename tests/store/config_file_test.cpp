@@ -67,6 +67,16 @@ TEST_F(ConfigFileTest, LinesBecomeEntriesByTheirRules) {
     EXPECT_EQ(std::string(state.configTail->key), "Bare");
 }
 
+TEST_F(ConfigFileTest, ASectionNamedAgainIsSearchedInFileOrder) {
+    Read("[A]\nK=first\n[B]\nK=b\nOnlyB=b\n[A]\nK=second\nLater=a\n[C]\n[A]\nLast=a2\n");
+    EXPECT_EQ(Get("A", "K"), "first");
+    EXPECT_EQ(Get("A", "Later"), "a");
+    EXPECT_EQ(Get("A", "Last"), "a2");
+    EXPECT_EQ(Get("B", "K"), "b");
+    EXPECT_EQ(Get("A", "OnlyB"), "<default>");
+    EXPECT_EQ(Get("C", "K"), "<default>");
+}
+
 TEST_F(ConfigFileTest, LongLinesAreTakenInPartsOf255) {
     std::string value(253, 'v');
     Read("[S]\nK=" + value + "Next=part\n");
