@@ -147,9 +147,7 @@ void EncodeItem(const ItemRecord& in, uint8_t* bytes) {
 }
 
 int FieldLength(const char* field, int size) {
-    int n = 0;
-    while (n < size && field[n] != '\0') ++n;
-    return n;
+    return int(strnlen(field, size_t(size)));
 }
 
 bool NameBefore(const ItemRecord& a, const ItemRecord& b) {
