@@ -69,12 +69,13 @@ TEST_F(ConfigFileTest, LinesBecomeEntriesByTheirRules) {
 
 TEST_F(ConfigFileTest, ASectionNamedAgainIsSearchedInFileOrder) {
     Read("[A]\nK=first\n[B]\nK=b\nOnlyB=b\n[A]\nK=second\nLater=a\n[C]\n[A]\nLast=a2\n");
-    EXPECT_EQ(Get("A", "K"), "first");
-    EXPECT_EQ(Get("A", "Later"), "a");
-    EXPECT_EQ(Get("A", "Last"), "a2");
-    EXPECT_EQ(Get("B", "K"), "b");
-    EXPECT_EQ(Get("A", "OnlyB"), "<default>");
-    EXPECT_EQ(Get("C", "K"), "<default>");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {{"A", "K", "first"}, {"A", "Later", "a"},         {"A", "Last", "a2"},
+                 {"B", "K", "b"},     {"A", "OnlyB", "<default>"}, {"C", "K", "<default>"}};
+    for (const Case& c : cases) EXPECT_EQ(Get(c.section, c.key), c.expected) << c.section << c.key;
 }
 
 TEST_F(ConfigFileTest, LongLinesAreTakenInPartsOf255) {
