@@ -13,7 +13,9 @@ start_and_quit() {
     e2e_new_dir
     e2e_start_terminal
     e2e_run_orvik "$@"
-    if e2e_wait_text "$frame"; then
+    # The main screen, not the box that says a new file is being started: without line-drawing
+    # characters both frames look alike, and the box stays up while the file is written.
+    if e2e_wait_text "Items in Inventory" && e2e_wait_text "$frame"; then
         [ -f "$E2E_DIR/SHOPLIST.ORV" ] && [ "$(stat -c %s "$E2E_DIR/SHOPLIST.ORV")" = 161 ] ||
             fail "$what: no 161-byte SHOPLIST.ORV"
         # Without colours the command bar is still set off, in reverse video.
