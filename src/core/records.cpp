@@ -48,7 +48,10 @@ class Writer {
         p_ += 2;
     }
     void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) p_[i] = uint8_t(v >> (8 * i));
+        p_[0] = uint8_t(v);
+        p_[1] = uint8_t(v >> 8);
+        p_[2] = uint8_t(v >> 16);
+        p_[3] = uint8_t(v >> 24);
         p_ += 4;
     }
     void I32(int32_t v) { U32(uint32_t(v)); }

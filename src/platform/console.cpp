@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -63,10 +65,15 @@ Backend* ConsoleBackend() {
 }
 
 void ConsoleReset() {
-    for (int i = 0; i < kScreenBytes; i += 2) {
-        console.image[i] = ' ';
-        console.image[i + 1] = 0x07;
-    }
+    static const auto blank = [] {
+        std::array<uint8_t, kScreenBytes> cells{};
+        for (int i = 0; i < kScreenBytes; i += 2) {
+            cells[size_t(i)] = ' ';
+            cells[size_t(i) + 1] = 0x07;
+        }
+        return cells;
+    }();
+    std::memcpy(console.image, blank.data(), kScreenBytes);
     console.x = 1;
     console.y = 1;
     console.shape = CursorHidden;
@@ -102,11 +109,14 @@ void ScreenWrite(int row, int col, const uint8_t* bytes, int count, int mode) {
 }
 
 void ScreenRead(uint8_t* bytes, int row, int col, int count) {
-    int start = Offset(row, col);
-    for (int i = 0; i < count; ++i) {
-        int at = start + i;
-        bytes[i] = (at >= 0 && at < kScreenBytes) ? console.image[at] : 0;
-    }
+    if (count <= 0) return;
+    // Bytes outside the screen read as 0.
+    long start = Offset(row, col);
+    long first = std::max(start, 0L);
+    long end = std::min(start + count, long(kScreenBytes));
+    std::memset(bytes, 0, size_t(count));
+    if (first < end)
+        std::memcpy(bytes + (first - start), console.image + first, size_t(end - first));
 }
 
 void ScrollWindow(int top, int bottom, int left, int right, int lines) {

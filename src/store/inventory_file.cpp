@@ -227,8 +227,10 @@ bool SyncDirectory(const char* path) {
 
 // Creates a fresh temporary file beside target; -1 on failure.
 int CreateTemporary(const char* target, char (&name)[PATH_MAX]) {
+    // The program never forks, so its id is asked for once (a system call each time).
+    static const int pid = int(getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        int n = std::snprintf(name, sizeof name, "%s.%d-%d.tmp", target, int(getpid()), attempt);
+        int n = std::snprintf(name, sizeof name, "%s.%d-%d.tmp", target, pid, attempt);
         if (n < 0 || size_t(n) >= sizeof name) return -1;
         int fd = Files().Open(name, O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
