@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <vector>
+
 #include "support/harness.h"
 
 namespace {
@@ -50,6 +52,33 @@ TEST_F(ConsoleOps, WritesOutsideTheScreenAreDropped) {
     GotoXY(79, 25);
     Print("%s", "long text past the end");
     EXPECT_EQ(Char(25, 80), 'o');
+}
+
+// A popup saves what it covers with ScreenRead; what lies off the screen reads as 0, the rest as
+// it stands, whichever edge the area crosses.
+TEST_F(ConsoleOps, ReadsGiveTheScreenAndZeroOffIt) {
+    uint8_t first[4] = {'a', 1, 'b', 2};
+    uint8_t last[4] = {'y', 3, 'z', 4};
+    ScreenWrite(1, 1, first, 4, 0);
+    ScreenWrite(25, 79, last, 4, 0);
+    struct Case {
+        int row, col, count;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {1, 1, 4, {'a', 1, 'b', 2}},
+        {25, 80, 4, {'z', 4, 0, 0}},
+        {0, 80, 6, {0, 0, 'a', 1, 'b', 2}},
+        {26, 1, 2, {0, 0}},
+        {0, 1, 2, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> got(c.bytes.size(), 0xEE);
+        ScreenRead(got.data(), c.row, c.col, c.count);
+        EXPECT_EQ(got, c.bytes) << c.row << "," << c.col;
+    }
+    uint8_t untouched = 0xEE;
+    ScreenRead(&untouched, 1, 1, 0);
+    EXPECT_EQ(untouched, 0xEE);
 }
 
 TEST_F(ConsoleOps, ScriptWordsGiveScanCodesCharactersAndShiftState) {
