@@ -1,7 +1,6 @@
 #include "platform/console.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -65,19 +64,9 @@ Backend* ConsoleBackend() {
 }
 
 void ConsoleReset() {
-    static const auto blank = [] {
-        std::array<uint8_t, kScreenBytes> cells{};
-        for (int i = 0; i < kScreenBytes; i += 2) {
-            cells[size_t(i)] = ' ';
-            cells[size_t(i) + 1] = 0x07;
-        }
-        return cells;
-    }();
-    std::memcpy(console.image, blank.data(), kScreenBytes);
-    console.x = 1;
-    console.y = 1;
-    console.shape = CursorHidden;
     console.defaultAttr = 0x07;
+    ClearScreen();
+    console.shape = CursorHidden;
     console.shift = 0;
     console.clicks = {};
     console.mouse = {};
@@ -187,9 +176,12 @@ void Beep() {
 }
 
 void ClearScreen() {
-    for (int i = 0; i < kScreenBytes; i += 2) {
-        console.image[i] = ' ';
-        console.image[i + 1] = console.defaultAttr;
+    // One blank cell, then the filled part copied onto the rest: a dozen copies, not 2,000 cells.
+    console.image[0] = ' ';
+    console.image[1] = console.defaultAttr;
+    for (int filled = 2; filled < kScreenBytes; filled *= 2) {
+        std::memcpy(console.image + filled, console.image,
+                    size_t(std::min(filled, kScreenBytes - filled)));
     }
     console.x = 1;
     console.y = 1;

@@ -54,6 +54,20 @@ TEST_F(ConsoleOps, WritesOutsideTheScreenAreDropped) {
     EXPECT_EQ(Char(25, 80), 'o');
 }
 
+TEST_F(ConsoleOps, ClearBlanksEveryCellAndHomesTheCursor) {
+    uint8_t cells[4] = {'a', 0x1F, 'b', 0x2E};
+    for (int row = 1; row <= 25; ++row) ScreenWrite(row, 79, cells, 4, 0);
+    ScreenWrite(13, 1, cells, 4, 0);
+    GotoXY(40, 12);
+    ClearScreen();
+    const uint8_t* image = ScreenImage();
+    int wrong = 0;
+    for (int i = 0; i < 80 * 25; ++i) wrong += image[2 * i] != ' ' || image[2 * i + 1] != 0x07;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(WhereX(), 1);
+    EXPECT_EQ(WhereY(), 1);
+}
+
 // A popup saves what it covers with ScreenRead; what lies off the screen reads as 0, the rest as
 // it stands, whichever edge the area crosses.
 TEST_F(ConsoleOps, ReadsGiveTheScreenAndZeroOffIt) {
