@@ -39,3 +39,55 @@ bool ReadInteger(const char* text, int* value) {
     *value = int(std::clamp(n, long(INT_MIN), long(INT_MAX)));
     return true;
 }
+
+namespace {
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    static const char kNamed[] = "abtnvfr";
+    if (c >= '\a' && c <= '\r') {
+        out += '\\';
+        out += kNamed[c - '\a'];
+        return;
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02x", c);
+    out += hex;
+}
+
+}  // namespace
+
+std::string EscapeControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            AppendEscaped(out, c);
+        } else if (c == 0xc2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            // U+0080..U+009F: a terminal may take U+009B as CSI.
+            AppendEscaped(out, static_cast<unsigned char>(text[++i]));
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string EscapeLines(std::string_view lines) {
+    std::string out;
+    out.reserve(lines.size());
+    size_t start = 0;
+    while (start < lines.size()) {
+        size_t end = lines.find('\n', start);
+        if (end == std::string_view::npos) {
+            out += EscapeControls(lines.substr(start));
+            break;
+        }
+        out += EscapeControls(lines.substr(start, end - start));
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}

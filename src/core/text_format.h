@@ -1,6 +1,7 @@
 // printf into a string of whatever length the values need.
 #pragma once
 #include <string>
+#include <string_view>
 
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -15,3 +16,10 @@ bool ReadInteger(const char* text, int* value);
 inline unsigned char FoldCase(unsigned char c) {
     return c >= 'a' && c <= 'z' ? c - 32 : c;
 }
+
+// Text from outside (a file name, a field, a key) made safe for a terminal: control characters,
+// DEL and the C1 controls (as UTF-8) become C escapes (\a, \x1b), so no byte of it can move the
+// cursor, retitle the window or end a line early. Other bytes pass as they are.
+std::string EscapeControls(std::string_view text);
+// Lines for standard error: every line of text escaped as above, its line ends kept.
+std::string EscapeLines(std::string_view lines);

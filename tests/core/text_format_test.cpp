@@ -36,3 +36,24 @@ TEST(ReadInteger, TakesTheLeadingDigitsAndClampsToInt) {
 }
 
 }  // namespace
+
+TEST(EscapeControls, NoByteFromOutsideReachesTheTerminalAsAControl) {
+    struct Case {
+        std::string_view text;
+        const char* shown;
+    } cases[] = {
+        {"Milk", "Milk"},
+        {"\x1b]2;PWNED\a", "\\x1b]2;PWNED\\a"},
+        {std::string_view("Mi\0lk", 5), "Mi\\x00lk"},
+        {"a\tb\r\n", "a\\tb\\r\\n"},
+        {"del\x7f", "del\\x7f"},
+        {"\xc2\x9b" "31m", "\\x9b31m"},     // C1 CSI as UTF-8
+        {"Caf\xc3\xa9 \xc2\xa0", "Caf\xc3\xa9 \xc2\xa0"},  // other UTF-8 stays
+        {"\xc2", "\xc2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(EscapeControls(c.text), c.shown);
+    }
+    EXPECT_EQ(EscapeLines("orvik: a\x1b[2J\norvik: b\n"), "orvik: a\\x1b[2J\norvik: b\n");
+}
