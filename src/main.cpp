@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/file_commands.h"
+#include "core/text_format.h"
 #include "platform/terminal_backend.h"
 
 namespace {
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
             std::printf("orvik %s\n", ORVIK_VERSION);
             return std::fflush(stdout) == 0 ? 0 : 1;
         case CommandLine::Action::Error:
-            std::fputs(commandLine.error.c_str(), stderr);
+            std::fputs(EscapeLines(commandLine.error).c_str(), stderr);
             return ExitUsage;
         default:
             break;

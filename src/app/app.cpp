@@ -5,6 +5,7 @@
 #include "app/screen_loop.h"
 #include "app/startup.h"
 #include "core/state.h"
+#include "core/text_format.h"
 #include "inventory/inventory_screen.h"
 #include "platform/console.h"
 #include "shop/shop_screen.h"
@@ -23,7 +24,8 @@ const ScreenEntry kScreens[] = {
 // What to fix, where the shell shows it: the file by its whole name and the reason.
 void ReportFailure(const StartUpFailure& failure) {
     std::string file = failure.path.empty() ? "the inventory file" : WholeFileName(failure.path);
-    std::fprintf(stderr, "orvik: %s: %s\n", file.c_str(), failure.reason.c_str());
+    std::string line = "orvik: " + EscapeControls(file) + ": " + EscapeControls(failure.reason);
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void RunTheScreens() {
@@ -39,7 +41,7 @@ void RunTheScreens() {
 int RunProgram(const std::string& programPath, Backend* backend) {
     ConsoleAttach(backend);
     if (!ConsoleOpen()) {
-        std::printf("%s does not run on this display.\n", programPath.c_str());
+        std::printf("%s does not run on this display.\n", EscapeControls(programPath).c_str());
         return ExitDisplay;
     }
     int status = ExitOk;

@@ -10,12 +10,14 @@
 #include "core/exit_status.h"
 #include "core/shop_totals.h"
 #include "core/state.h"
+#include "core/text_format.h"
 #include "exchange/exchange_file.h"
 #include "platform/console.h"
 #include "print/print_file.h"
 #include "print/print_writer.h"
 #include "shop/shop_display.h"
 #include "store/config_file.h"
+#include "store/safe_open.h"
 
 namespace {
 
@@ -61,9 +63,9 @@ int PrintShoppingListFile(const std::string& programPath, int store, std::string
         errors += Line(std::string(state.printPath) + ": " + std::strerror(ENAMETOOLONG));
         return ExitFileCommand;
     }
-    PrintWriter out(PrintFileOpen(state.printPath, O_RDWR | O_CREAT | O_TRUNC));
+    PrintWriter out(PrintFileOpen(state.printPath, O_WRONLY | O_CREAT | O_TRUNC));
     if (!WriteShoppingList(out, nullptr, nullptr) || !out.Close()) {
-        errors += Line(std::string(state.printPath) + ": " + std::strerror(errno));
+        errors += Line(std::string(state.printPath) + ": " + FileErrorText(errno));
         return ExitFileCommand;
     }
     return ExitOk;
@@ -93,6 +95,8 @@ int RunFileCommand(const CommandLine& commandLine, const std::string& programPat
     }
     ConsoleAttach(nullptr);
     ConfigFree();
-    std::fputs(errors.c_str(), stderr);
+    // Names and values from outside are shown, never obeyed by the terminal.
+    const std::string shown = EscapeLines(errors);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
     return status;
 }

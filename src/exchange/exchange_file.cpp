@@ -129,7 +129,9 @@ void CommandReport::TellFailure() {
 bool LoadForCommand(const std::string& programPath, std::string& errors) {
     CommandReport report(errors);
     errno = 0;
-    if (ReadInventory(programPath, report, nullptr, WhenMissing::Refuse) == FileDone) return true;
+    if (ReadInventory(programPath, report, nullptr, WhenMissing::Refuse, FileAccess::ReadOnly) ==
+        FileDone)
+        return true;
     report.TellFailure();
     return false;
 }

@@ -31,7 +31,8 @@ class CommandReport : public FileObserver {
 };
 
 // Loads the inventory file for a command that only reads it: a missing file is an error, not a
-// new inventory, and no lock is taken. True when the tables hold it.
+// new inventory; the file is opened read-only and no lock is taken (a save replaces the file
+// whole, so a reader always sees one whole file). True when the tables hold it.
 bool LoadForCommand(const std::string& programPath, std::string& errors);
 
 // Writes the whole inventory file to fd as format. An exit status.

@@ -94,7 +94,13 @@ void DrawInventoryHeader() {
     Print("INVENTORY");
     ShowItemCount();
     char text[32];
-    std::snprintf(text, sizeof text, "Shopping for %d Days", state.header.daysBetweenShoppings);
+    // A file may hold up to 65535 days; what does not fit keeps a blank before the next field.
+    int days = state.header.daysBetweenShoppings;
+    if (days > 9999) {
+        std::snprintf(text, sizeof text, "Shopping for #### Days");
+    } else {
+        std::snprintf(text, sizeof text, "Shopping for %d Days", days);
+    }
     PrintOver(1, 3, 23, text);
     ShowListCount();
     ShowListCost();

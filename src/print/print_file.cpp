@@ -143,13 +143,13 @@ int OpenPrintFile(int* fd) {
         PromptBox("Overwriting existing Print file (y/n)? ", answer, 1);
         if (answer[0] != 'y' && answer[0] != 'Y') return PrintDeclined;
     }
-    int opened = PrintFileOpen(state.printPath, O_RDWR | O_TRUNC);
+    int opened = PrintFileOpen(state.printPath, O_WRONLY | O_TRUNC);
     if (opened >= 0) {
         *fd = opened;
         return PrintOpened;
     }
     if (errno == ENOENT) {
-        opened = PrintFileOpen(state.printPath, O_RDWR | O_CREAT | O_TRUNC);
+        opened = PrintFileOpen(state.printPath, O_WRONLY | O_CREAT | O_TRUNC);
         if (opened >= 0) {
             *fd = opened;
             return PrintOpened;

@@ -6,9 +6,11 @@
 
 #include "core/cp437_text.h"
 #include "store/file_ops.h"
+#include "store/safe_open.h"
 
 int PrintFileOpen(const char* path, int flags) {
-    return Files().Open(path, flags | O_CLOEXEC, 0666);
+    // A FIFO nobody reads fails here (ENXIO) instead of swallowing the list.
+    return OpenNamedFile(path, flags, 0666, false);
 }
 
 bool PrintWriter::Write(std::string_view cp437) {

@@ -2,12 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "core/state.h"
 #include "platform/terminal_guard.h"
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
 
 namespace {
+
+// Names are looked up one by one (no directory listing): a run of misses this long ends the look.
+constexpr int kMissesEndingTheLook = 16;
 
 void OnTerminalEnd(int) {
     WriteEmergencyCopy();
@@ -20,25 +26,53 @@ bool NewerThan(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-std::string EmergencyCopyPath() {
-    return std::string(state.inventoryPath) + ".save";
+std::string EmergencyCopyName(int n) {
+    std::string name = std::string(state.inventoryPath) + ".save";
+    if (n > 0) name += "." + std::to_string(n);
+    return name;
 }
 
-bool WriteEmergencyCopy() {
+std::string EmergencyCopyPath() {
+    return EmergencyCopyName(0);
+}
+
+bool WriteEmergencyCopy(std::string* written) {
     if (state.unsavedChanges != 1 || state.inventoryPath[0] == '\0') return false;
-    return WriteInventoryImage(EmergencyCopyPath().c_str(), nullptr, nullptr) == ImageWrite::Ok;
+    std::string name;
+    ImageWrite result = WriteInventoryCopy(name);
+    if (result != ImageWrite::Ok && result != ImageWrite::DirectorySync) return false;
+    if (written) *written = name;
+    return true;
 }
 
 void ArmEmergencyCopy() {
     SetTerminalEndHook(OnTerminalEnd);
 }
 
+std::vector<std::string> NewerEmergencyCopies() {
+    struct stat fileInfo {};
+    const bool fileKnown = Files().Stat(state.inventoryPath, &fileInfo) == 0;
+    std::vector<std::pair<struct stat, std::string>> found;
+    for (int n = 0, misses = 0; n < kEmergencyCopies && misses < kMissesEndingTheLook; ++n) {
+        std::string name = EmergencyCopyName(n);
+        struct stat info {};
+        // lstat: a link planted under a copy's name is no copy of ours.
+        if (Files().Lstat(name.c_str(), &info) != 0) {
+            ++misses;
+            continue;
+        }
+        misses = 0;
+        if (!S_ISREG(info.st_mode) || (fileKnown && !NewerThan(info, fileInfo))) continue;
+        found.emplace_back(info, std::move(name));
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return NewerThan(a.first, b.first); });
+    std::vector<std::string> names;
+    for (auto& entry : found) names.push_back(std::move(entry.second));
+    return names;
+}
+
 std::string NewerEmergencyCopy() {
-    std::string copy = EmergencyCopyPath();
-    struct stat copyInfo {
-    }, fileInfo{};
-    if (Files().Stat(copy.c_str(), &copyInfo) != 0 || !S_ISREG(copyInfo.st_mode)) return "";
-    if (Files().Stat(state.inventoryPath, &fileInfo) == 0 && !NewerThan(copyInfo, fileInfo))
-        return "";
-    return copy;
+    std::vector<std::string> copies = NewerEmergencyCopies();
+    return copies.empty() ? "" : copies.front();
 }

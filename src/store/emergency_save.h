@@ -1,18 +1,28 @@
-// Keeps unsaved work when the terminal goes away: a copy beside the inventory file, never over it.
+// Keeps unsaved work when the terminal goes away: a copy beside the inventory file, never over it,
+// and never over an earlier copy.
 #pragma once
 #include <string>
+#include <vector>
 
-// The emergency copy's name: the inventory file's name with ".save" appended.
+// How many copies may stand beside one inventory file.
+constexpr int kEmergencyCopies = 1000;
+
+// The emergency copies' names: the inventory file's name with ".save" appended (n = 0), then
+// ".save.1", ".save.2", ...
+std::string EmergencyCopyName(int n);
+// The first of them.
 std::string EmergencyCopyPath();
 
-// Writes the inventory in memory to the emergency copy when there are unsaved changes. True when
-// a copy was written.
-bool WriteEmergencyCopy();
+// Writes the inventory in memory to a new emergency copy when there are unsaved changes. True
+// when a copy was written; its name goes to written when given.
+bool WriteEmergencyCopy(std::string* written = nullptr);
 
 // Has WriteEmergencyCopy run when SIGHUP or SIGTERM ends the program (from the program's own
 // code once the signal has been noted, never inside the handler).
 void ArmEmergencyCopy();
 
-// At start-up: the emergency copy's name when one newer than the inventory file exists, so that
-// the user can be told where the earlier run's changes are kept; else "".
+// At start-up: the emergency copies newer than the inventory file, newest first, so that the user
+// can be told where an earlier run's changes are kept.
+std::vector<std::string> NewerEmergencyCopies();
+// The newest of them, else "".
 std::string NewerEmergencyCopy();

@@ -34,6 +34,9 @@ int FileOps::Fstat(int fd, struct stat* info) {
 int FileOps::Fchmod(int fd, mode_t mode) {
     return ::fchmod(fd, mode);
 }
+int FileOps::Fchown(int fd, uid_t owner, gid_t group) {
+    return ::fchown(fd, owner, group);
+}
 int FileOps::Fsync(int fd) {
     return ::fsync(fd);
 }
@@ -255,6 +258,10 @@ int MemoryFileOps::Fchmod(int fd, mode_t mode) {
     if (!d) return -1;
     if (d->node) d->node->mode = mode & 07777;
     return 0;
+}
+
+int MemoryFileOps::Fchown(int fd, uid_t, gid_t) {
+    return Find(fd) ? 0 : -1;
 }
 
 int MemoryFileOps::Fsync(int fd) {

@@ -18,6 +18,7 @@ class FileOps {
     virtual ssize_t Write(int fd, const void* buffer, size_t count);
     virtual int Fstat(int fd, struct stat* info);
     virtual int Fchmod(int fd, mode_t mode);
+    virtual int Fchown(int fd, uid_t owner, gid_t group);
     virtual int Fsync(int fd);
     virtual int Close(int fd);
     virtual int Rename(const char* from, const char* to);
@@ -123,6 +124,7 @@ class MemoryFileOps : public FileOps {
     ssize_t Write(int fd, const void* buffer, size_t count) override;
     int Fstat(int fd, struct stat* info) override;
     int Fchmod(int fd, mode_t mode) override;
+    int Fchown(int fd, uid_t owner, gid_t group) override;
     int Fsync(int fd) override;
     int Close(int fd) override;
     int Rename(const char* from, const char* to) override;

@@ -18,6 +18,7 @@
 #include "store/emergency_save.h"
 #include "store/file_ops.h"
 #include "store/inventory_lock.h"
+#include "store/safe_open.h"
 
 namespace {
 
@@ -62,21 +63,24 @@ class ProgressScope {
     int reported_ = -1;
 };
 
-// Composes inventoryPath and opens the file for reading and writing: FileDone, kMissing, or
-// FileNameTooLong or FileCannotOpen after its message.
-int OpenInventoryFile(FileHandle& file, FileObserver& observer) {
+// Composes inventoryPath and opens the file (for reading and writing unless access says only
+// reading): FileDone, kMissing, or FileNameTooLong or FileCannotOpen after its message. Only a
+// regular file is an inventory: a FIFO would block the read for ever.
+int OpenInventoryFile(FileHandle& file, FileObserver& observer,
+                      FileAccess access = FileAccess::ReadWrite) {
     if (!ComposeInventoryPath()) {
         observer.Message("Inventory file name too long.");
         observer.Failed(state.inventoryPath, std::strerror(ENAMETOOLONG));
         return FileNameTooLong;
     }
-    int fd = Files().Open(state.inventoryPath, O_RDWR, 0);
+    int flags = access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR;
+    int fd = OpenNamedFile(state.inventoryPath, flags, 0, true);
     if (fd >= 0) {
         file.Reset(fd);
         return FileDone;
     }
     if (errno == ENOENT) return kMissing;
-    const char* reason = std::strerror(errno);
+    const char* reason = FileErrorText(errno);
     observer.Message("Can't open inventory file");
     observer.Failed(state.inventoryPath, reason);
     return FileCannotOpen;
@@ -130,7 +134,7 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer) {
     ProgressScope meter(observer, FileJob::Load);
     // Why a read came up short: the system's reason, or the file ends too soon.
     auto cutShort = [&](ssize_t got, const char* message) {
-        const char* reason = got < 0 ? std::strerror(errno) : "the file ends too soon";
+        const char* reason = got < 0 ? FileErrorText(errno) : "the file ends too soon";
         observer.Message(message);
         observer.Failed(state.inventoryPath, reason);
         return FileCorrupted;
@@ -231,8 +235,11 @@ int CreateTemporary(const char* target, char (&name)[PATH_MAX]) {
     static const int pid = int(getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
         int n = std::snprintf(name, sizeof name, "%s.%d-%d.tmp", target, pid, attempt);
-        if (n < 0 || size_t(n) >= sizeof name) return -1;
-        int fd = Files().Open(name, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (n < 0 || size_t(n) >= sizeof name) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        int fd = CreateOwnFile(name, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -284,14 +291,14 @@ bool CopyRest(int from, int to) {
     }
 }
 
-// Keeps the inventory file (open as from, with these permission bits) beside it as ".bak": a
-// whole copy is written under a temporary name and renamed over an older backup.
-bool KeepBackup(int from, mode_t mode) {
+// Keeps the inventory file (open as from, described by info) beside it as ".bak": a whole copy is
+// written under a temporary name and renamed over an older backup (never through a link there).
+bool KeepBackup(int from, const struct stat& info) {
     std::string backup = std::string(state.inventoryPath) + ".bak";
     char temporary[PATH_MAX];
     FileHandle to(CreateTemporary(backup.c_str(), temporary));
     if (!to.valid()) return false;
-    bool ok = Files().Fchmod(to.get(), mode) == 0 && CopyRest(from, to.get()) &&
+    bool ok = KeepOwnership(to.get(), info, CopyMode(info.st_mode)) && CopyRest(from, to.get()) &&
               Files().Fsync(to.get()) == 0;
     ok = to.Close() && ok;
     ok = ok && Files().Rename(temporary, backup.c_str()) == 0;
@@ -306,9 +313,10 @@ bool KeepBackup(int from, mode_t mode) {
 // Someone else's version of the file is never written over: the inventory goes to the
 // emergency copy, and the changes stay unsaved.
 FileResult KeepBesideChangedFile(FileObserver& observer) {
-    std::string copy = EmergencyCopyPath();
-    ImageWrite written = WriteInventoryImage(copy.c_str(), nullptr, nullptr);
+    std::string copy;
+    ImageWrite written = WriteInventoryCopy(copy);
     bool kept = written == ImageWrite::Ok || written == ImageWrite::DirectorySync;
+    if (!kept) copy = EmergencyCopyPath();
     observer.ChangedOnDisk(state.inventoryPath, copy.c_str(), kept);
     return FileNotSaved;
 }
@@ -319,7 +327,7 @@ FileResult StartNewFile(FileObserver& observer) {
     char dir[PATH_MAX];
     DirectoryOf(state.inventoryPath, dir);
     if (access(dir, W_OK | X_OK) != 0) {
-        const char* reason = std::strerror(errno);
+        const char* reason = FileErrorText(errno);
         observer.Message("Cannot create inventory file.");
         observer.Failed(state.inventoryPath, reason);
         return FileLoadOpenFailed;
@@ -328,7 +336,7 @@ FileResult StartNewFile(FileObserver& observer) {
     observer.Message("Starting a new inventory file");
     FileIdentity written;
     ImageWrite step = WriteInventoryImage(state.inventoryPath, nullptr, nullptr, &written);
-    const char* reason = std::strerror(errno);
+    const char* reason = FileErrorText(errno);
     // In place either way when only the directory's flush failed: its entry may merely lag.
     if (step == ImageWrite::Ok || step == ImageWrite::DirectorySync) {
         state.inventoryIdentity = written;
@@ -350,26 +358,29 @@ FileResult StartNewFile(FileObserver& observer) {
 
 ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* context,
                                FileIdentity* written) {
-    // Replace what a symbolic link points to, not the link.
+    // Replace what a symbolic link points to, not the link; but never a link another user
+    // planted in a shared folder.
+    if (!MayFollow(path)) return ImageWrite::Create;
     char target[PATH_MAX];
     struct stat info {};
     if (Files().Lstat(path, &info) != 0 || !S_ISLNK(info.st_mode) || !realpath(path, target)) {
         std::snprintf(target, sizeof target, "%s", path);
     }
-    mode_t mode;
-    if (Files().Stat(target, &info) == 0) {
-        mode = info.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+    const bool existed = Files().Stat(target, &info) == 0;
+    if (existed && !S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+        return ImageWrite::Create;
     }
+    const mode_t mode = existed ? info.st_mode & 07777 : CopyMode(0666);
 
     char temporary[PATH_MAX];
     FileHandle file(CreateTemporary(target, temporary));
     if (!file.valid()) return ImageWrite::Create;
     ImageWrite result = ImageWrite::Ok;
-    if (Files().Fchmod(file.get(), mode) != 0) {
+    // The file's owner (when root saves it) and group stay: a household shares it by its group.
+    bool permitted =
+        existed ? KeepOwnership(file.get(), info, mode) : Files().Fchmod(file.get(), mode) == 0;
+    if (!permitted) {
         result = ImageWrite::Create;
     } else {
         result = WriteBlocks(file.get(), progress, context);
@@ -394,18 +405,52 @@ ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* c
     return SyncDirectory(target) ? ImageWrite::Ok : ImageWrite::DirectorySync;
 }
 
+ImageWrite WriteInventoryCopy(std::string& written) {
+    struct stat inventory {};
+    const bool known = Files().Stat(state.inventoryPath, &inventory) == 0;
+    const mode_t mode = CopyMode(known ? inventory.st_mode : 0600);
+    // The first free name: an earlier run's copy is never written over.
+    FileHandle file;
+    for (int n = 0; n < kEmergencyCopies && !file.valid(); ++n) {
+        written = EmergencyCopyName(n);
+        file.Reset(CreateOwnFile(written.c_str(), mode));
+        if (!file.valid() && errno != EEXIST) return ImageWrite::Create;
+    }
+    if (!file.valid()) return ImageWrite::Create;
+    ImageWrite result = ImageWrite::Ok;
+    if (known && !KeepOwnership(file.get(), inventory, mode)) result = ImageWrite::Create;
+    if (result == ImageWrite::Ok) result = WriteBlocks(file.get(), nullptr, nullptr);
+    if (result == ImageWrite::Ok && Files().Fsync(file.get()) != 0) result = ImageWrite::Sync;
+    if (!file.Close() && result == ImageWrite::Ok) result = ImageWrite::Sync;
+    if (result != ImageWrite::Ok) {
+        // Only what this call made is removed: the name was free before it.
+        int error = errno;
+        Files().Unlink(written.c_str());
+        errno = error;
+        return result;
+    }
+    return SyncDirectory(written.c_str()) ? ImageWrite::Ok : ImageWrite::DirectorySync;
+}
+
 FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
-                         InventoryLock* lock, WhenMissing missing) {
+                         InventoryLock* lock, WhenMissing missing, FileAccess access) {
     state.programPath = programPath;
     ReadConfigurationFile(ConfigFileToRead(programPath).c_str());
     // Taken before the file is read or made, so that two runs never share it.
-    if (lock && ComposeInventoryPath() &&
-        lock->Take(state.inventoryPath) == InventoryLock::Result::Busy) {
-        observer.InUse(state.inventoryPath, long(lock->holder()));
-        return FileInUse;
+    if (lock && ComposeInventoryPath()) {
+        InventoryLock::Result taken = lock->Take(state.inventoryPath);
+        if (taken == InventoryLock::Result::Busy) {
+            observer.InUse(state.inventoryPath, long(lock->holder()));
+            return FileInUse;
+        }
+        if (taken == InventoryLock::Result::Refused) {
+            observer.Message("Can't lock inventory file.");
+            observer.Failed(LockPathFor(state.inventoryPath).c_str(), lock->reason());
+            return FileLoadOpenFailed;
+        }
     }
     FileHandle file;
-    int opened = OpenInventoryFile(file, observer);
+    int opened = OpenInventoryFile(file, observer, access);
     if (opened == kMissing && missing == WhenMissing::Refuse) {
         observer.Failed(state.inventoryPath, std::strerror(ENOENT));
         return FileCannotOpen;
@@ -448,8 +493,7 @@ FileResult WriteInventory(FileObserver& observer) {
     }
     ProgressScope meter(observer, FileJob::Save);
     // The run's first save can be undone: the file as loaded is kept beside it.
-    if (opened == FileDone && !state.savedThisRun &&
-        !KeepBackup(file.get(), info.st_mode & 07777)) {
+    if (opened == FileDone && !state.savedThisRun && !KeepBackup(file.get(), info)) {
         observer.Message("Can't write inventory file.");
         return FileNotSaved;
     }

@@ -55,10 +55,15 @@ class FileObserver {
 // written by the next save.
 enum class WhenMissing { Create, Refuse, StartInMemory };
 
+// A command that only reads the file opens it read-only: a file or file system it may not write
+// still serves it.
+enum class FileAccess { ReadWrite, ReadOnly };
+
 // Reads the configuration, takes the lock when one is given (FileInUse when another Orvik holds
 // it), opens or creates the inventory file and fills the tables. FileDone on success.
 FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
-                         InventoryLock* lock = nullptr, WhenMissing missing = WhenMissing::Create);
+                         InventoryLock* lock = nullptr, WhenMissing missing = WhenMissing::Create,
+                         FileAccess access = FileAccess::ReadWrite);
 // Writes the whole inventory: FileSaved, or FileNotSaved (the old file is left intact). The
 // run's first save keeps the file as loaded beside it as ".bak"; a file changed on disk since it
 // was loaded or saved is not written over (the inventory goes to the emergency copy instead).
@@ -72,8 +77,14 @@ using ImageProgress = void (*)(long written, long total, void* context);
 
 // Writes the in-memory inventory to path without ever leaving a partial file there: a temporary
 // file beside it is written, flushed and renamed over path (through a symbolic link to its
-// target), then the directory is flushed; path's permission bits are kept. On failure the
+// target, unless another user planted it in a shared folder), then the directory is flushed;
+// path's permission bits and group are kept. On failure the
 // temporary file is removed, path is as it was and errno tells why. Shows nothing. written, when
 // given, receives the identity of the file put in place.
 ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* context,
                                FileIdentity* written = nullptr);
+
+// Writes the in-memory inventory to a new emergency copy beside the inventory file, under the
+// first of the copies' names that is free (created, never written over, never through a link),
+// with the inventory's mode and group; written receives its name. Shows nothing.
+ImageWrite WriteInventoryCopy(std::string& written);

@@ -58,35 +58,55 @@ std::string LockPathFor(const char* path) {
 InventoryLock::Result InventoryLock::Take(const char* path) {
     Release();
     holder_ = 0;
+    reason_ = "";
     lockPath_ = LockPathFor(path);
+    auto refuse = [this](int fd, const char* why) {
+        if (fd >= 0) close(fd);
+        reason_ = why;
+        return Result::Refused;
+    };
     // A holder removes the file as it ends; one that was locked after its removal is no lock,
     // so the file the name holds now is tried again.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        bool writable = true;
-        int fd = Open(lockPath_.c_str(), O_RDWR | O_CREAT, 0666);
-        if (fd < 0 && errno == EACCES) {
+        // Never through a link: a planted one would have the holder's number written over the
+        // file it leads to.
+        bool made = true;
+        int fd = Open(lockPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        bool writable = fd >= 0;
+        if (fd < 0 && errno == EEXIST) {
+            made = false;
+            fd = Open(lockPath_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0);
+            writable = fd >= 0;
             // Another user's lock file in a shared folder: a read-only descriptor locks as well.
-            fd = Open(lockPath_.c_str(), O_RDONLY, 0);
-            writable = false;
+            if (fd < 0 && (errno == EACCES || errno == EISDIR)) {
+                fd = Open(lockPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
+            }
+            if (fd < 0 && errno == ENOENT) continue;  // removed meanwhile
         }
+        if (fd < 0 && errno == ELOOP) return refuse(-1, "a symbolic link holds the lock's name");
         if (fd < 0) return Result::Unavailable;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            bool busy = errno == EWOULDBLOCK;
-            if (busy) holder_ = HolderNamedIn(fd);
-            close(fd);
-            return busy ? Result::Busy : Result::Unavailable;
-        }
         struct stat locked {
         }, named{};
         if (fstat(fd, &locked) != 0) {
             close(fd);
             return Result::Unavailable;
         }
-        if (stat(lockPath_.c_str(), &named) != 0 || !SameFile(locked, named)) {
+        if (S_ISDIR(locked.st_mode)) return refuse(fd, "a folder holds the lock's name");
+        if (!S_ISREG(locked.st_mode)) return refuse(fd, "the lock's name holds no regular file");
+        // A second name for another file would have that file truncated and written.
+        if (locked.st_nlink > 1) return refuse(fd, "the lock file has other names (hard links)");
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            bool busy = errno == EWOULDBLOCK;
+            if (busy) holder_ = HolderNamedIn(fd);
+            close(fd);
+            return busy ? Result::Busy : Result::Unavailable;
+        }
+        if (lstat(lockPath_.c_str(), &named) != 0 || !SameFile(locked, named)) {
             close(fd);
             continue;
         }
-        if (writable) NameHolder(fd);
+        // A lock file this user did not make is used as it is, never truncated.
+        if (writable && (made || locked.st_uid == geteuid())) NameHolder(fd);
         fd_ = fd;
         return Result::Taken;
     }
@@ -98,7 +118,7 @@ void InventoryLock::Release() {
     // Removed while still held, so no one can lock this file and take it for the lock.
     struct stat locked {
     }, named{};
-    if (fstat(fd_, &locked) == 0 && stat(lockPath_.c_str(), &named) == 0 &&
+    if (fstat(fd_, &locked) == 0 && lstat(lockPath_.c_str(), &named) == 0 &&
         SameFile(locked, named)) {
         unlink(lockPath_.c_str());
     }

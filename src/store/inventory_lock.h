@@ -11,6 +11,7 @@ class InventoryLock {
         Taken,
         Busy,         // another process holds it
         Unavailable,  // no lock file can be made here (a read-only directory): nothing is held
+        Refused,      // the lock's name holds a link, a folder or a file Orvik did not make
     };
 
     InventoryLock() = default;
@@ -25,10 +26,13 @@ class InventoryLock {
 
     // After Busy: the process that holds the lock, 0 when it is not known.
     pid_t holder() const { return holder_; }
+    // After Refused: why, for the user.
+    const char* reason() const { return reason_; }
 
   private:
     int fd_ = -1;
     pid_t holder_ = 0;
+    const char* reason_ = "";
     std::string lockPath_;
 };
 

@@ -47,7 +47,9 @@ TEST(EscapeControls, NoByteFromOutsideReachesTheTerminalAsAControl) {
         {std::string_view("Mi\0lk", 5), "Mi\\x00lk"},
         {"a\tb\r\n", "a\\tb\\r\\n"},
         {"del\x7f", "del\\x7f"},
-        {"\xc2\x9b" "31m", "\\x9b31m"},     // C1 CSI as UTF-8
+        {"\xc2\x9b"
+         "31m",
+         "\\x9b31m"},                                      // C1 CSI as UTF-8
         {"Caf\xc3\xa9 \xc2\xa0", "Caf\xc3\xa9 \xc2\xa0"},  // other UTF-8 stays
         {"\xc2", "\xc2"},
     };

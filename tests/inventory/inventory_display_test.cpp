@@ -64,6 +64,23 @@ TEST_F(InventoryDisplay, FiguresTooWideForTheirColumnsNeverLeaveThem) {
     EXPECT_EQ(Screen().Char(7, 64), 186);
 }
 
+TEST_F(InventoryDisplay, DaysFromAFileKeepABlankBeforeTheCoupons) {
+    struct Case {
+        uint16_t days;
+        const char* shown;
+    } cases[] = {{9999, "Shopping for 9999 Days "},
+                 {10000, "Shopping for #### Days "},
+                 {65535, "Shopping for #### Days "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days);
+        Ready();
+        state.header.daysBetweenShoppings = c.days;
+        Run("");
+        EXPECT_EQ(ScreenText(3, 1, 23), c.shown);
+        EXPECT_EQ(ScreenText(3, 24, 6), "Manuf.");
+    }
+}
+
 TEST_F(InventoryDisplay, MovementKeysMoveTheCursorAndScrollTheWindow) {
     struct Case {
         const char* keys;

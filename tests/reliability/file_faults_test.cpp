@@ -126,8 +126,10 @@ SaveOutcome ExpectedSave(FileCall call, int nth, int writes) {
             if (nth == 2) return {{dot}};
             if (nth == 3) return {{open}};
             return {{dot}, true};
-        case FileCall::Fstat:  // the inventory file; the new file (only remembered)
-            return nth == 1 ? SaveOutcome{{open}} : SaveOutcome{{}};
+        case FileCall::Fstat:  // the inventory file as opened (a regular file?), as saved over;
+                               // the new file (only remembered)
+            if (nth == 1) return {{"Can't open inventory file", open}};
+            return nth == 2 ? SaveOutcome{{open}} : SaveOutcome{{}};
         case FileCall::Read:  // the backup's copy
             return {{dot}};
         case FileCall::Fchmod:  // the backup, the temporary file

@@ -1,0 +1,76 @@
+#include "store/safe_open.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "store/file_ops.h"
+
+const char* FileErrorText(int error) {
+    if (error == kNotRegularFile) return "not a regular file";
+    return std::strerror(error);
+}
+
+bool MayFollow(const char* path) {
+    struct stat link {};
+    if (Files().Lstat(path, &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+    const char* slash = std::strrchr(path, '/');
+    char dir[PATH_MAX];
+    if (!slash) {
+        std::snprintf(dir, sizeof dir, ".");
+    } else {
+        std::snprintf(dir, sizeof dir, "%.*s", slash == path ? 1 : int(slash - path), path);
+    }
+    struct stat folder {};
+    if (Files().Stat(dir, &folder) != 0) return true;  // the open itself will say why
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (!shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid) return true;
+    errno = EACCES;
+    return false;
+}
+
+int OpenNamedFile(const char* path, int flags, mode_t mode, bool regularOnly) {
+    if (!MayFollow(path)) return -1;
+    int fd = Files().Open(path, flags | O_NONBLOCK, mode);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (Files().Fstat(fd, &info) != 0) {
+        int error = errno;
+        Files().Close(fd);
+        errno = error;
+        return -1;
+    }
+    if (S_ISREG(info.st_mode)) return fd;  // O_NONBLOCK means nothing to a regular file
+    if (regularOnly || S_ISDIR(info.st_mode)) {
+        Files().Close(fd);
+        errno = S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+        return -1;
+    }
+    // A FIFO with a reader, a device: written as a shell's ">" would, blocking as it does.
+    int status = fcntl(fd, F_GETFL);
+    if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
+
+int CreateOwnFile(const char* path, mode_t mode) {
+    return Files().Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+}
+
+mode_t CopyMode(mode_t fileMode) {
+    mode_t mask = umask(0);
+    umask(mask);
+    return fileMode & 07777 & ~mask;
+}
+
+bool KeepOwnership(int fd, const struct stat& of, mode_t mode) {
+    uid_t owner = geteuid() == 0 ? of.st_uid : uid_t(-1);
+    if (Files().Fchown(fd, owner, of.st_gid) != 0 && owner != uid_t(-1)) {
+        (void)Files().Fchown(fd, uid_t(-1), of.st_gid);
+    }
+    // After the change of owner, which may clear the set-id bits.
+    return Files().Fchmod(fd, mode) == 0;
+}
