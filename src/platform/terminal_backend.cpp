@@ -151,6 +151,7 @@ class TerminalBackend : public Backend {
     bool keyboardSpoken_ = false;
     bool keyboardPushed_ = false;
     bool awaitingAttributes_ = false;
+    timespec attributesAsked_{};  // when the request went out
     // Mouse reports: on while the screen is up, when the terminal can send them and the user
     // has not turned them off.
     bool mouseCapable_ = false;
@@ -229,6 +230,7 @@ bool TerminalBackend::Open() {
     // The answers are read with the keys; until they come, Esc waits the escape delay.
     WriteOut(std::string(kKeyboardQuery));
     awaitingAttributes_ = true;
+    clock_gettime(CLOCK_MONOTONIC, &attributesAsked_);
     Resized();
     return true;
 }
@@ -384,11 +386,11 @@ void TerminalBackend::SetMouse(bool on) {
 }
 
 // An answer still on its way would land in the shell's input once the program has gone: it is
-// waited for a moment and dropped with whatever was typed after the last key.
+// waited for until a second after the request (a slow link, a loaded machine) and dropped with
+// whatever was typed after the last key. Most runs last longer than that and wait not at all.
 void TerminalBackend::SettleReplies() {
-    constexpr int kWaitMs = 100;
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    constexpr long kWaitMs = 1000;
+    const timespec start = attributesAsked_;
     while (awaitingAttributes_) {
         DecodeStep step = DecodeInput(pending_, setup_, false);
         if (step.kind == DecodeStep::DeviceAttributes) awaitingAttributes_ = false;

@@ -177,6 +177,9 @@ GuardNotices GuardTakeNotices() {
 
 void GuardStopProcess() {
     signal(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);  // stops here until SIGCONT (ignored by the system in an orphaned group)
+    // The whole job stops, as a shell's Ctrl-Z stops it: started from make or a script, the
+    // parent would otherwise keep the terminal with nothing running in it. Stops here until
+    // SIGCONT (ignored by the system in an orphaned group).
+    kill(0, SIGTSTP);
     Catch(SIGTSTP, OnWake, SA_RESTART);
 }

@@ -39,6 +39,22 @@ e2e_wait_text "$frame" || fail "SIGTSTP: the screen was not redrawn after fg"
 e2e_keys C-c
 e2e_quit
 e2e_wait_text '$ ' || fail "Ctrl-Z: the program did not end"
+
+# Started under a parent in the same job (a script's shell, make): Ctrl-Z stops the whole job, so
+# the prompt comes back, and fg brings Orvik back redrawn.
+printf 'run:\n\tenv TERM=xterm-256color LC_ALL=C.UTF-8 ./orvik\n' >"$E2E_DIR/Makefile"
+for parent in "sh -c 'env TERM=xterm-256color LC_ALL=C.UTF-8 ./orvik; true'" "make -s run"; do
+    e2e_keys C-l "$parent" Enter
+    e2e_wait_text "$frame" || fail "Ctrl-Z under $parent: the frame was not drawn"
+    e2e_keys C-z
+    e2e_wait_text "Stopped" || fail "Ctrl-Z under $parent: the job was not stopped"
+    e2e_keys C-l
+    e2e_wait_text '$ ' || fail "Ctrl-Z under $parent: no prompt"
+    e2e_keys "fg" Enter
+    e2e_wait_text "$frame" || fail "Ctrl-Z under $parent: not redrawn after fg"
+    e2e_quit
+    e2e_wait_no_text "$frame" || fail "Ctrl-Z under $parent: the program did not end"
+done
 e2e_keys "stty -g >modes.after" Enter
 e2e_wait_file "$E2E_DIR/modes.after"
 cmp -s "$E2E_DIR/modes.before" "$E2E_DIR/modes.after" || fail "Ctrl-Z: terminal modes differ at the end"
