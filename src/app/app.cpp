@@ -42,6 +42,8 @@ int RunProgram(const std::string& programPath, Backend* backend) {
     ConsoleAttach(backend);
     if (!ConsoleOpen()) {
         std::printf("%s does not run on this display.\n", EscapeControls(programPath).c_str());
+        std::string why = backend ? backend->OpenFailure() : "";
+        if (!why.empty()) std::fprintf(stderr, "orvik: %s\n", EscapeControls(why).c_str());
         return ExitDisplay;
     }
     int status = ExitOk;

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <string>
+#include <vector>
 
 #include "core/state.h"
 #include "platform/console.h"
@@ -23,7 +24,8 @@ class StartupReport : public FileReport {
     void InUse(const char* path, long holder) override {
         std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
         Failed(path, ("in use by another Orvik" + who).c_str());
-        ShowNamedMessageUntilKey("Another Orvik" + who + " is using ", path);
+        ShowNamedAdviceUntilKey("Another Orvik" + who + " is using ", path,
+                                "Quit it there first. Press a key to end this one.");
     }
     void VersionWarning(bool newer) override {
         if (newer) {
@@ -40,9 +42,24 @@ class StartupReport : public FileReport {
     StartUpFailure* failure_;
 };
 
-void TellAboutEmergencyCopy() {
-    std::string copy = NewerEmergencyCopy();
-    if (!copy.empty()) ShowNamedMessage("Unsaved changes of the last run are kept in ", copy);
+// As an editor offers its swap file: the newest copy newer than the file may be opened in its
+// place, as unsaved changes; the file and the other copies stay as they are.
+void OfferEmergencyCopy() {
+    std::vector<std::string> copies = NewerEmergencyCopies();
+    if (copies.empty()) return;
+    ShowNamedMessage("Unsaved changes of the last run are kept in ", copies.front());
+    const size_t others = copies.size() - 1;
+    if (others > 0) {
+        std::string text = others == 1
+                               ? std::string("There is 1 older copy as well.")
+                               : "There are " + std::to_string(others) + " older copies as well.";
+        ShowMessage(text.c_str());
+    }
+    char answer[2] = "";
+    if (PromptBox("Open these unsaved changes (y/n)? ", answer, 1) <= 0) return;
+    if (answer[0] != 'y' && answer[0] != 'Y') return;
+    FileReport report;
+    ReadInventoryCopy(copies.front(), report);
 }
 
 }  // namespace
@@ -50,7 +67,8 @@ void TellAboutEmergencyCopy() {
 FileResult LoadInventory(const std::string& programPath, InventoryLock* lock,
                          StartUpFailure* failure) {
     StartupReport report(failure);
-    return ReadInventory(programPath, report, lock);
+    return ReadInventory(programPath, report, lock, WhenMissing::Create,
+                         FileAccess::ReadWriteOrRead);
 }
 
 bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure& failure) {
@@ -58,10 +76,16 @@ bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure
     if (loaded == FileInUse) return false;
     if (loaded != FileDone) {
         Print("initialization failed!\n");
+        // Why, where the user is looking; standard error has it again once the screen is gone.
+        if (!failure.reason.empty()) {
+            std::string file = failure.path.empty() ? "the inventory file" : failure.path;
+            Print("%s: %s\n", file.c_str(), failure.reason.c_str());
+        }
+        Print("Press Enter.\n");
         ConsoleWaitForEnter();
         return false;
     }
-    TellAboutEmergencyCopy();
+    OfferEmergencyCopy();
     ArmEmergencyCopy();
     PlaceCursor();
     return true;

@@ -68,6 +68,10 @@ struct AppState {
     FileIdentity inventoryIdentity;
     // The run's first successful save has happened (and kept the file as loaded as the backup).
     bool savedThisRun = false;
+    // The inventory file (or its folder) cannot be written: saves go to an emergency copy.
+    bool readOnly = false;
+    // An emergency copy the user chose to open at start: removed once a save has put it in place.
+    std::string recoveredCopy;
 
     // Configuration entries in file order (owned; freed by ConfigFree).
     ConfigEntry* configHead = nullptr;

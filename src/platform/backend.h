@@ -1,6 +1,7 @@
 // What a display must offer the console layer: present the image, supply keys, bell, sleep, date.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/keys.h"
 
@@ -55,6 +56,9 @@ class Backend {
     virtual ~Backend() = default;
     // Prepares the display; false when it cannot be used.
     virtual bool Open() = 0;
+    // After a failed Open: why, for standard error ("terminal type 'dumb' cannot move the
+    // cursor"); empty when not known.
+    virtual std::string OpenFailure() const { return ""; }
     // Gives the display back as it was found. Safe to call more than once.
     virtual void Close() = 0;
     // Shows the 4000-byte image and the cursor (1-based column x, row y).

@@ -111,6 +111,7 @@ class TerminalBackend : public Backend {
     ~TerminalBackend() override { Close(); }
 
     bool Open() override;
+    std::string OpenFailure() const override { return openFailure_; }
     void Close() override;
     void Present(const uint8_t* image, int x, int y, int shape) override;
     KeyEvent NextKey() override;
@@ -151,6 +152,7 @@ class TerminalBackend : public Backend {
     bool keyboardSpoken_ = false;
     bool keyboardPushed_ = false;
     bool awaitingAttributes_ = false;
+    std::string openFailure_;
     timespec attributesAsked_{};  // when the request went out
     // Mouse reports: on while the screen is up, when the terminal can send them and the user
     // has not turned them off.
@@ -184,7 +186,10 @@ std::string TerminalBackend::ResetText() const {
 
 bool TerminalBackend::Open() {
     if (screen_) return true;
-    if (!isatty(kInputFd) || !isatty(STDOUT_FILENO)) return false;
+    if (!isatty(kInputFd) || !isatty(STDOUT_FILENO)) {
+        openFailure_ = "standard input and output must be a terminal";
+        return false;
+    }
     // Only the character set follows the user's locale: numbers are written and read the
     // program's way whatever the locale's decimal point.
     std::setlocale(LC_CTYPE, "");
@@ -200,7 +205,12 @@ bool TerminalBackend::Open() {
     TERMINAL* probe = nullptr;
     if (setupterm(nullptr, STDOUT_FILENO, &found) == OK) probe = cur_term;
     // A terminal that cannot show the screen is refused before anything is sent to it.
-    bool drawable = probe && TerminalCanDraw();
+    const char* lack = probe ? WhyTerminalCannotDraw() : "is not known";
+    bool drawable = probe && !lack;
+    if (!drawable) {
+        const char* term = std::getenv("TERM");
+        openFailure_ = std::string("terminal type '") + (term ? term : "") + "' " + lack;
+    }
     if (probe) del_curterm(probe);
     screen_ = drawable ? newterm(nullptr, stdout, stdin) : nullptr;
     if (!screen_) {

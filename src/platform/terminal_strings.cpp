@@ -56,10 +56,17 @@ TerminalStrings ReadTerminalStrings(bool utf8, ColourDepth depth) {
     return t;
 }
 
-bool TerminalCanDraw() {
+const char* WhyTerminalCannotDraw() {
     bool colours = tigetnum(const_cast<char*>("colors")) >= 8 && !Raw("setaf").empty() &&
                    !Raw("setab").empty();
     bool highlight = colours || !Raw("rev").empty() || !Raw("smso").empty();
     bool clears = !Raw("clear").empty() || !Raw("ed").empty();
-    return !Raw("cup").empty() && clears && highlight;
+    if (Raw("cup").empty()) return "cannot move the cursor";
+    if (!clears) return "cannot clear the screen";
+    if (!highlight) return "cannot show colours, reverse video or standout";
+    return nullptr;
+}
+
+bool TerminalCanDraw() {
+    return WhyTerminalCannotDraw() == nullptr;
 }

@@ -9,3 +9,5 @@ TerminalStrings ReadTerminalStrings(bool utf8, ColourDepth depth);
 // clear the screen and set something off (colours, reverse video or standout), or the cursor
 // bar could not be seen.
 bool TerminalCanDraw();
+// What the current terminal lacks for the screen, for a message; nullptr when it has it all.
+const char* WhyTerminalCannotDraw();

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "core/state.h"
 #include "platform/terminal_guard.h"
+#include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
 
@@ -36,6 +38,38 @@ std::string EmergencyCopyPath() {
     return EmergencyCopyName(0);
 }
 
+std::string UserDataFolder(bool make) {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (data && data[0] == '/') {
+        base = data;
+    } else {
+        std::string home = UserHome();
+        if (home.empty()) return "";
+        base = home + "/.local/share";
+    }
+    std::string folder = base + "/orvik";
+    if (make) {
+        // Each level as the XDG rules say: the user's alone.
+        for (size_t slash = 1; (slash = folder.find('/', slash)) != std::string::npos; ++slash) {
+            mkdir(folder.substr(0, slash).c_str(), 0700);
+        }
+        mkdir(folder.c_str(), 0700);
+    }
+    return folder;
+}
+
+std::string FallbackCopyName(int n) {
+    std::string folder = UserDataFolder(false);
+    if (folder.empty()) return "";
+    std::string path = state.inventoryPath;
+    size_t slash = path.rfind('/');
+    std::string name = folder + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
+    name += ".save";
+    if (n > 0) name += "." + std::to_string(n);
+    return name;
+}
+
 bool WriteEmergencyCopy(std::string* written) {
     if (state.unsavedChanges != 1 || state.inventoryPath[0] == '\0') return false;
     std::string name;
@@ -53,17 +87,19 @@ std::vector<std::string> NewerEmergencyCopies() {
     struct stat fileInfo {};
     const bool fileKnown = Files().Stat(state.inventoryPath, &fileInfo) == 0;
     std::vector<std::pair<struct stat, std::string>> found;
-    for (int n = 0, misses = 0; n < kEmergencyCopies && misses < kMissesEndingTheLook; ++n) {
-        std::string name = EmergencyCopyName(n);
-        struct stat info {};
-        // lstat: a link planted under a copy's name is no copy of ours.
-        if (Files().Lstat(name.c_str(), &info) != 0) {
-            ++misses;
-            continue;
+    for (auto nameOf : {EmergencyCopyName, FallbackCopyName}) {
+        for (int n = 0, misses = 0; n < kEmergencyCopies && misses < kMissesEndingTheLook; ++n) {
+            std::string name = nameOf(n);
+            struct stat info {};
+            // lstat: a link planted under a copy's name is no copy of ours.
+            if (name.empty() || Files().Lstat(name.c_str(), &info) != 0) {
+                ++misses;
+                continue;
+            }
+            misses = 0;
+            if (!S_ISREG(info.st_mode) || (fileKnown && !NewerThan(info, fileInfo))) continue;
+            found.emplace_back(info, std::move(name));
         }
-        misses = 0;
-        if (!S_ISREG(info.st_mode) || (fileKnown && !NewerThan(info, fileInfo))) continue;
-        found.emplace_back(info, std::move(name));
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return NewerThan(a.first, b.first); });

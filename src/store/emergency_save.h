@@ -12,6 +12,11 @@ constexpr int kEmergencyCopies = 1000;
 std::string EmergencyCopyName(int n);
 // The first of them.
 std::string EmergencyCopyPath();
+// The same names in the user's data folder ($XDG_DATA_HOME/orvik, else ~/.local/share/orvik),
+// where copies go when the inventory's own folder cannot be written; "" when no home is known.
+std::string FallbackCopyName(int n);
+// The user's data folder for Orvik, made (mode 700) when missing; "" when it cannot be had.
+std::string UserDataFolder(bool make);
 
 // Writes the inventory in memory to a new emergency copy when there are unsaved changes. True
 // when a copy was written; its name goes to written when given.

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string_view>
 
 #include "core/day_number.h"
@@ -75,6 +78,17 @@ int OpenInventoryFile(FileHandle& file, FileObserver& observer,
     }
     int flags = access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR;
     int fd = OpenNamedFile(state.inventoryPath, flags, 0, true);
+    // A file this user may read but not write still serves for viewing and planning.
+    if (fd < 0 && access == FileAccess::ReadWriteOrRead &&
+        (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        int error = errno;
+        fd = OpenNamedFile(state.inventoryPath, O_RDONLY, 0, true);
+        if (fd >= 0) {
+            state.readOnly = true;
+        } else {
+            errno = error;
+        }
+    }
     if (fd >= 0) {
         file.Reset(fd);
         return FileDone;
@@ -409,12 +423,17 @@ ImageWrite WriteInventoryCopy(std::string& written) {
     struct stat inventory {};
     const bool known = Files().Stat(state.inventoryPath, &inventory) == 0;
     const mode_t mode = CopyMode(known ? inventory.st_mode : 0600);
-    // The first free name: an earlier run's copy is never written over.
+    // The first free name: an earlier run's copy is never written over. Beside the file, or
+    // where the user's own data lives when its folder cannot be written.
     FileHandle file;
-    for (int n = 0; n < kEmergencyCopies && !file.valid(); ++n) {
-        written = EmergencyCopyName(n);
-        file.Reset(CreateOwnFile(written.c_str(), mode));
-        if (!file.valid() && errno != EEXIST) return ImageWrite::Create;
+    for (auto nameOf : {EmergencyCopyName, FallbackCopyName}) {
+        if (nameOf == FallbackCopyName && UserDataFolder(true).empty()) break;
+        for (int n = 0; n < kEmergencyCopies && !file.valid(); ++n) {
+            written = nameOf(n);
+            file.Reset(CreateOwnFile(written.c_str(), mode));
+            if (!file.valid() && errno != EEXIST) break;
+        }
+        if (file.valid()) break;
     }
     if (!file.valid()) return ImageWrite::Create;
     ImageWrite result = ImageWrite::Ok;
@@ -437,8 +456,13 @@ FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
     state.programPath = programPath;
     ReadConfigurationFile(ConfigFileToRead(programPath).c_str());
     // Taken before the file is read or made, so that two runs never share it.
+    state.readOnly = false;
     if (lock && ComposeInventoryPath()) {
         InventoryLock::Result taken = lock->Take(state.inventoryPath);
+        // No lock can be made where nothing can be written: the file is only read, then.
+        if (taken == InventoryLock::Result::Unavailable && access == FileAccess::ReadWriteOrRead) {
+            state.readOnly = true;
+        }
         if (taken == InventoryLock::Result::Busy) {
             observer.InUse(state.inventoryPath, long(lock->holder()));
             return FileInUse;
@@ -466,12 +490,59 @@ FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
     } else {
         return FileLoadOpenFailed;
     }
+    if (opened == kMissing) state.readOnly = false;  // made, so it can be written
     state.savedThisRun = false;
     SetLoadedState();
+    if (state.readOnly) observer.ReadOnly(state.inventoryPath);
+    return FileDone;
+}
+
+FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer) {
+    // What the copy's reading overwrites, for a copy that turns out damaged.
+    struct Kept {
+        InventoryHeader header;
+        ItemRecord items[kMaxItems];
+        char storeNames[kStoreCount][kStoreNameBytes];
+        FileIdentity identity;
+    };
+    auto kept = std::make_unique<Kept>();
+    kept->header = state.header;
+    std::copy(std::begin(state.items), std::end(state.items), kept->items);
+    std::memcpy(kept->storeNames, state.storeNames, sizeof kept->storeNames);
+    kept->identity = state.inventoryIdentity;
+
+    FileHandle file(OpenNamedFile(copy.c_str(), O_RDONLY, 0, true));
+    FileResult result = FileCannotOpen;
+    if (!file.valid()) {
+        observer.Message("Can't open inventory file");
+        observer.Failed(copy.c_str(), FileErrorText(errno));
+    } else {
+        result = ReadExistingFile(file, observer);
+    }
+    // A save compares with the file on disk, not with the copy.
+    state.inventoryIdentity = kept->identity;
+    if (result != FileDone) {
+        state.header = kept->header;
+        std::copy(std::begin(kept->items), std::end(kept->items), state.items);
+        std::memcpy(state.storeNames, kept->storeNames, sizeof kept->storeNames);
+        return result;
+    }
+    SetLoadedState();
+    state.unsavedChanges = 1;
+    state.recoveredCopy = copy;
     return FileDone;
 }
 
 FileResult WriteInventory(FileObserver& observer) {
+    if (state.readOnly) {
+        std::string copy;
+        ImageWrite written = WriteInventoryCopy(copy);
+        bool kept = written == ImageWrite::Ok || written == ImageWrite::DirectorySync;
+        observer.NotWritable(state.inventoryPath, kept ? copy.c_str() : nullptr);
+        // The work is safe in the copy, which the message named; the file stays as it is.
+        if (kept) state.unsavedChanges = 0;
+        return FileNotSaved;
+    }
     FileHandle file;
     int opened = OpenInventoryFile(file, observer);
     // A file gone missing since the start is written anew: memory holds the only copy.
@@ -512,5 +583,10 @@ FileResult WriteInventory(FileObserver& observer) {
     meter.Set(1, 1);
     meter.End();
     state.unsavedChanges = 0;
+    // The copy opened at start is in the file now.
+    if (!state.recoveredCopy.empty()) {
+        Files().Unlink(state.recoveredCopy.c_str());
+        state.recoveredCopy.clear();
+    }
     return FileSaved;
 }

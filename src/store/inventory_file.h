@@ -48,6 +48,11 @@ class FileObserver {
     // A save found the file at path changed since this run loaded or wrote it and left it alone;
     // the inventory went to copy instead, unless kept is false.
     virtual void ChangedOnDisk(const char* /*path*/, const char* /*copy*/, bool /*kept*/) {}
+    // The file at path was opened read-only: this user or this file system cannot write it.
+    virtual void ReadOnly(const char* /*path*/) {}
+    // A save of a read-only file: the inventory went to copy instead, null when no copy could
+    // be written either.
+    virtual void NotWritable(const char* /*path*/, const char* /*copy*/) {}
 };
 
 // What a load does when the inventory file does not exist: create it (a start of the program),
@@ -56,14 +61,19 @@ class FileObserver {
 enum class WhenMissing { Create, Refuse, StartInMemory };
 
 // A command that only reads the file opens it read-only: a file or file system it may not write
-// still serves it.
-enum class FileAccess { ReadWrite, ReadOnly };
+// still serves it. The full screen opens such a file read-only (state.readOnly) rather than not
+// at all: its saves go to an emergency copy.
+enum class FileAccess { ReadWrite, ReadOnly, ReadWriteOrRead };
 
 // Reads the configuration, takes the lock when one is given (FileInUse when another Orvik holds
 // it), opens or creates the inventory file and fills the tables. FileDone on success.
 FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
                          InventoryLock* lock = nullptr, WhenMissing missing = WhenMissing::Create,
                          FileAccess access = FileAccess::ReadWrite);
+// Opens an emergency copy in place of the loaded file (after ReadInventory): its contents become
+// the inventory as unsaved changes, and the copy is removed once a save has put them in the file.
+// On failure (after its message) the loaded file's contents stay.
+FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer);
 // Writes the whole inventory: FileSaved, or FileNotSaved (the old file is left intact). The
 // run's first save keeps the file as loaded beside it as ".bak"; a file changed on disk since it
 // was loaded or saved is not written over (the inventory goes to the emergency copy instead).

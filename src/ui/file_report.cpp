@@ -18,6 +18,19 @@ void FileReport::Message(const char* text) {
     ShowMessage(text);
 }
 
+void FileReport::ReadOnly(const char* path) {
+    ShowNamedMessage("Read-only: changes cannot be saved to ", path);
+}
+
+void FileReport::NotWritable(const char* path, const char* copy) {
+    ShowNamedMessage("This file cannot be written (read-only): ", path);
+    if (copy) {
+        ShowNamedMessage("Your changes are kept in ", copy);
+    } else {
+        ShowMessage("Your changes could not be kept anywhere.");
+    }
+}
+
 void FileReport::ChangedOnDisk(const char* path, const char* copy, bool kept) {
     ShowNamedMessage("Not saved: another program has changed ", path);
     ShowNamedMessage(kept ? "Your changes are kept in " : "Your changes could not be kept in ",

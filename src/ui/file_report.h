@@ -10,6 +10,8 @@ class FileReport : public FileObserver {
     void ProgressEnd() override;
     void Message(const char* text) override;
     void ChangedOnDisk(const char* path, const char* copy, bool kept) override;
+    void ReadOnly(const char* path) override;
+    void NotWritable(const char* path, const char* copy) override;
 
   private:
     MeterPtr meter_;

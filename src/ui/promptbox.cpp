@@ -1,7 +1,9 @@
 #include "ui/promptbox.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "store/config_file.h"
@@ -126,6 +128,39 @@ void ShowNamedMessage(const std::string& text, const std::string& name) {
 
 void ShowNamedMessageUntilKey(const std::string& text, const std::string& name) {
     ShowNamed(text, name, true);
+}
+
+void ShowNamedAdviceUntilKey(const std::string& text, const std::string& name,
+                             const std::string& advice) {
+    std::vector<std::string> lines;
+    if (text.size() + name.size() <= kBoxColumns) {
+        lines.push_back(text + name);
+    } else {
+        lines.push_back(text);
+        // The end of a long name tells the most: the file rather than the folders above it.
+        lines.push_back(name.size() <= kBoxColumns
+                            ? name
+                            : "..." + name.substr(name.size() - (kBoxColumns - 3)));
+    }
+    lines.push_back(advice);
+    size_t width = 0;
+    for (std::string& line : lines) {
+        if (line.size() > kBoxColumns) line.resize(kBoxColumns);
+        width = std::max(width, line.size());
+    }
+    std::vector<std::string> rows;
+    rows.push_back(char(0xDA) + std::string(width, char(0xC4)) + char(0xBF));
+    for (const std::string& line : lines) {
+        rows.push_back(char(0xB3) + line + std::string(width - line.size(), ' ') + char(0xB3));
+    }
+    rows.push_back(char(0xC0) + std::string(width, char(0xC4)) + char(0xD9));
+    std::vector<const char*> pointers;
+    for (const std::string& row : rows) pointers.push_back(row.c_str());
+    pointers.push_back(nullptr);
+    int column = (kWorkingColumns - int(width) - 2) / 2;
+    TextBlockPtr box(TextBlockCreate(kBoxRow, column < 1 ? 1 : column, 0x27, pointers.data()));
+    BlockShown shown(box.get());
+    ReadKeyOrClick();
 }
 
 void ShowMessage(const char* message) {

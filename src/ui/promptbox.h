@@ -12,5 +12,9 @@ void ShowMessage(const char* message);
 void ShowNamedMessage(const std::string& text, const std::string& name);
 // The same, with the last message kept up until a key is pressed.
 void ShowNamedMessageUntilKey(const std::string& text, const std::string& name);
+// One box of several lines (text, then a file's name on its own line when the two do not fit
+// on one, then advice), up until a key is pressed: a start that cannot go on says it all at once.
+void ShowNamedAdviceUntilKey(const std::string& text, const std::string& name,
+                             const std::string& advice);
 // Seconds a message stays up: Display/PromptDelay, 3 by default; read at every message.
 int PromptDelay();

@@ -91,6 +91,7 @@ for term in dumb vt52; do
     e2e_run_orvik TERM=$term
     e2e_expect_end 1 "TERM=$term"
     e2e_expect_text "./orvik does not run on this display." "TERM=$term"
+    e2e_expect_text "orvik: terminal type '$term' cannot" "TERM=$term"
     [ ! -e "$E2E_DIR/SHOPLIST.ORV" ] || fail "TERM=$term: a file was created"
     e2e_stop_terminal
 done

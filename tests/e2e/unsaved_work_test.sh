@@ -56,6 +56,8 @@ printf '[Display]\nPromptDelay=2\n' >"$E2E_DIR/orvik.cfg"
 e2e_run_orvik $env_words
 e2e_wait_text "Unsaved changes of the last run are kept in SHOPLIST.ORV.save" ||
     fail "the next start did not mention the copy"
+e2e_wait_text "Open these unsaved changes (y/n)?" || fail "the next start did not offer the copy"
+e2e_keys n Enter
 e2e_wait_text "0 Items in Inventory" || fail "the start did not go on"
 pid=$(e2e_orvik_pid) || fail "next start: no process"
 printf '[Display]\nPromptDelay=0\n' >"$E2E_DIR/orvik.cfg"
@@ -121,4 +123,22 @@ for where in message dialog; do
     e2e_keys C-l
 done
 
+# Recovery offered at start and taken: the copy is the inventory, as unsaved changes; the save
+# puts it in place and removes that copy.
+e2e_start_orvik "a change to keep"
+e2e_keys F2 Jam F10 F10
+e2e_wait_text "$((items + 1)) Items in Inventory" || fail "recovery: the item was not added"
+kill -s HUP "$pid"
+e2e_expect_end 129 "recovery: SIGHUP"
+e2e_keys C-l
+touch -d '2001-01-01' "$E2E_DIR/SHOPLIST.ORV"
+e2e_run_orvik $env_words
+e2e_wait_text "Open these unsaved changes (y/n)?" || fail "recovery: no question"
+e2e_keys y Enter
+e2e_wait_text "Jam" || fail "recovery: the copy did not load"
+e2e_keys F10 s
+e2e_wait_no_text "Saving" || fail "recovery: no save"
+e2e_quit
+e2e_expect_end 0 "recovery: quit after the save"
+[ ! -e "$E2E_DIR/SHOPLIST.ORV.save" ] || fail "recovery: the copy was not removed after the save"
 e2e_finish

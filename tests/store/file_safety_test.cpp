@@ -13,6 +13,7 @@
 #include "store/emergency_save.h"
 #include "store/inventory_lock.h"
 #include "store/store_fixture.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -88,7 +89,9 @@ TEST_F(FileSafety, ASecondOrvikIsRefusedAfterAKeyAndTheFileIsUntouched) {
     EXPECT_EQ(Run("Space F10"), ExitStartFailed);
     std::string stderrText = testing::internal::GetCapturedStderr();
     std::string who = "Another Orvik (process " + std::to_string(getpid()) + ")";
-    EXPECT_EQ(backend.messages, std::vector<std::string>{who + " is using SHOPLIST.ORV"});
+    EXPECT_EQ(backend.messages,
+              std::vector<std::string>{who + " is using SHOPLIST.ORV\n" +
+                                       "Quit it there first. Press a key to end this one."});
     EXPECT_EQ(backend.keysLeft(), 1u) << "one key ends the refusal";
     EXPECT_TRUE(backend.atFirstKey.empty() ||
                 MessageBackend::RowOf(backend.atFirstKey, 4)[0] != '\xC9')
@@ -113,7 +116,7 @@ TEST_F(FileSafety, AFailedStartNamesTheFileAndTheReasonOnStandardError) {
         std::string reason;
     };
     const Case cases[] = {
-        {"cannot open", kTwoItems, EACCES, "Permission denied"},
+        {"cannot open", kTwoItems, EIO, "Input/output error"},
         {"damaged", std::vector<uint8_t>(kTwoItems.begin(), kTwoItems.begin() + 100), 0,
          "the file ends too soon"},
         {"not an inventory", std::vector<uint8_t>(200, 'x'), 0, "not an Orvik inventory file"},
@@ -209,8 +212,10 @@ TEST_F(FileSafety, AChangedFileWhoseCopyCannotBeWrittenSaysSo) {
     dir.WriteBytes("SHOPLIST.ORV", MakeImage({.itemCount = 1}, 9));
     state.unsavedChanges = 1;
     backend.messages.clear();
+    // The copy beside the file fails, and the user's data folder cannot be made.
+    ScopedEnv data("XDG_DATA_HOME", nullptr), home("HOME", "/proc/no-home");
     FaultyFileOps faults;
-    faults.FailAt(FileCall::Open, 2, ENOSPC);  // the copy's temporary file
+    faults.FailAt(FileCall::Open, 2, ENOSPC);
     InstalledFileOps installed(faults);
     EXPECT_EQ(SaveInventory(), FileNotSaved);
     installed.Remove();

@@ -106,6 +106,8 @@ TEST_P(LoadFailure, ShowsItsMessageLeavesTheFileAndEndsAfterEnter) {
     EXPECT_EQ(backend.keysLeft(), 1u) << "the wait for Enter takes the Enter and nothing else";
     EXPECT_EQ(backend.messages, c.messages);
     EXPECT_TRUE(ScreenHas(backend.atWaitForEnter, "initialization failed!"));
+    EXPECT_TRUE(ScreenHas(backend.atWaitForEnter, "Press Enter."))
+        << "the wait says what it waits for";
     EXPECT_NE(MessageBackend::RowOf(backend.atWaitForEnter, 4)[0], '\xC9') << "no frame drawn";
     EXPECT_TRUE(backend.atFirstKey.empty()) << "no screen ran";
     EXPECT_TRUE(backend.closed());
@@ -190,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      "",
                      FileCall::Open,
-                     EACCES,
+                     EIO,
                      {"Can't open inventory file"}},
         StartFailure{"cannot create",
                      {},
