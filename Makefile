@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test release debug deps clean install fuzz fuzz-build fuzz-corpus soak bench tidy
+.PHONY: run test release debug deps clean install fuzz fuzz-build fuzz-corpus soak bench tidy tidy-changed
 
 deps:
 	@scripts/install-deps
@@ -62,10 +62,15 @@ tidy: debug
 clean:
 	rm -rf build.debug build.release build.fuzz build.fuzz-fast build.bench
 
-# `make install PREFIX=/usr/local DESTDIR=/tmp/stage`: the release program and its man page.
+# `make install PREFIX=/usr/local DESTDIR=/tmp/stage`: the release program and its man page,
+# through CMake's own install rules.
 PREFIX ?= /usr/local
 DESTDIR ?=
 install: release
-	install -d "$(DESTDIR)$(PREFIX)/bin" "$(DESTDIR)$(PREFIX)/share/man/man1"
-	install -m 755 build.release/orvik "$(DESTDIR)$(PREFIX)/bin/orvik"
-	install -m 644 doc/orvik.1 "$(DESTDIR)$(PREFIX)/share/man/man1/orvik.1"
+	DESTDIR="$(DESTDIR)" cmake --install build.release --prefix "$(PREFIX)"
+
+# clang-tidy over the files changed against main, before a push; `make tidy` runs over all.
+tidy-changed: debug
+	@scripts/install-deps ci
+	@files=$$(git diff --name-only --diff-filter=AM main -- 'src/*.cpp' 'tests/*.cpp'); \
+	  if [ -n "$$files" ]; then clang-tidy -quiet -p build.debug $$files; fi

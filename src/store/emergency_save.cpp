@@ -30,7 +30,7 @@ bool NewerThan(const struct stat& a, const struct stat& b) {
 
 std::string EmergencyCopyName(int n) {
     std::string name = std::string(state.inventoryPath) + ".save";
-    if (n > 0) name += "." + std::to_string(n);
+    if (n > 0) name.append(1, '.').append(std::to_string(n));
     return name;
 }
 
@@ -66,7 +66,7 @@ std::string FallbackCopyName(int n) {
     size_t slash = path.rfind('/');
     std::string name = folder + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
     name += ".save";
-    if (n > 0) name += "." + std::to_string(n);
+    if (n > 0) name.append(1, '.').append(std::to_string(n));
     return name;
 }
 
