@@ -11,8 +11,12 @@ struct ConfigEntry {
     int line;
 };
 
-// Reads and parses the file; a file that cannot be opened leaves no entries and no message.
-void ReadConfigurationFile(const char* name);
+// Reads and parses the file; a file that cannot be opened or read leaves no entries and returns
+// "". A file that is no regular file, or larger than 1 MiB, is not read: the reason is returned.
+std::string ReadConfigurationFile(const char* name);
+// Why the file cannot be the configuration: the system's reason, or that it is no regular file
+// or too large; "" when it can be read.
+std::string ConfigFileProblem(const char* name);
 // Appends an entry at the tail; takes ownership of key and value (and of section, when it is not
 // the previous entry's section).
 void AddConfigEntry(const char* section, char* key, char* value, int line);
