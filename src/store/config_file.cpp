@@ -19,6 +19,9 @@ namespace {
 
 // Far more than any configuration needs, and little enough to hold whole.
 constexpr off_t kLargestFile = off_t(1) << 20;
+// The configuration's numbers are seconds (PromptDelay): a long delay is held at an hour rather
+// than wrapped round to a short one.
+constexpr int kMostNumber = 3600;
 
 // Counts down to an injected allocation failure; 0 means none.
 int failCountdown = 0;
@@ -225,11 +228,12 @@ const char* ConfigLookup(const char* section, const char* key, const char* fallb
 int ConfigLookupNumber(const char* section, const char* key, int fallback) {
     const char* value = ConfigLookup(section, key, "");
     if (*value < '0' || *value > '9') return fallback;
-    // The value as a 16-bit int would hold it: leading digits, wrapping.
-    uint16_t number = 0;
-    for (const char* p = value; *p >= '0' && *p <= '9'; ++p)
-        number = uint16_t(number * 10 + (*p - '0'));
-    return int16_t(number);
+    int number = 0;
+    for (const char* p = value; *p >= '0' && *p <= '9'; ++p) {
+        number = number * 10 + (*p - '0');
+        if (number > kMostNumber) return kMostNumber;
+    }
+    return number;
 }
 
 bool ConfigLookupSwitch(const char* section, const char* key, bool fallback) {

@@ -24,7 +24,8 @@ void AddConfigEntry(const char* section, char* key, char* value, int line);
 char* db_strdup(const char* text);
 // The first entry (in file order) with this section and key, else the default.
 const char* ConfigLookup(const char* section, const char* key, const char* fallback);
-// The leading decimal digits of the value, truncated to 16 bits, else the default.
+// The number the value's leading decimal digits form, at most 3600 (an hour of seconds), else
+// the default.
 int ConfigLookupNumber(const char* section, const char* key, int fallback);
 // A setting that is on or off: a number (0 is off), or yes/no, on/off, true/false in any case;
 // anything else, or no entry, gives the default.

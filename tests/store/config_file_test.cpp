@@ -124,8 +124,21 @@ TEST_F(ConfigFileTest, NumbersComeFromLeadingDigits) {
     struct Case {
         const char* line;
         int expected;
-    } cases[] = {{"N=0", 0},  {"N=5s", 5},    {"N=-1", 3},    {"N=abc", 3},   {"N=", 3},
-                 {"N=+4", 3}, {"N= 12 ", 12}, {"N=65536", 0}, {"N=65541", 5}, {"Other=1", 3}};
+    } cases[] = {{"N=0", 0},
+                 {"N=5s", 5},
+                 {"N=-1", 3},
+                 {"N=abc", 3},
+                 {"N=", 3},
+                 {"N=+4", 3},
+                 {"N= 12 ", 12},
+                 {"Other=1", 3},
+                 // Seconds, at most an hour: never wrapped round to a short delay.
+                 {"N=3600", 3600},
+                 {"N=3601", 3600},
+                 {"N=40000", 3600},
+                 {"N=65536", 3600},
+                 {"N=65541", 3600},
+                 {"N=99999999999999999999", 3600}};
     for (const Case& c : cases) {
         ConfigFree();
         Read(std::string("[D]\n") + c.line + "\n");
