@@ -258,8 +258,10 @@ std::string NumberText(float value) {
 std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value) {
     std::string_view number = Trim(text);
     std::string_view figure = number;
-    // A spreadsheet may write a plus sign.
-    if (figure.size() > 1 && figure[0] == '+' && figure[1] != '-') figure.remove_prefix(1);
+    // A spreadsheet may write a plus sign; one, and with no other sign after it.
+    if (figure.size() > 1 && figure[0] == '+' && figure[1] != '-' && figure[1] != '+') {
+        figure.remove_prefix(1);
+    }
     const std::string digits(figure);  // strtof wants the terminator
     // Plain decimal figures only: strtof would also take hexadecimal, "inf" and "nan".
     if (digits.empty() || digits.find_first_not_of("0123456789.eE+-") != std::string::npos) {
@@ -273,6 +275,7 @@ std::string ReadNumber(std::string_view text, const FieldInfo& info, float& valu
         return Quoted(number) + " is out of range (" + Limit(info.low) + " to " + Limit(info.high) +
                ")";
     }
+    value = PlainZero(value);
     return CheckNumber(value, info, number);
 }
 

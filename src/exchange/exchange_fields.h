@@ -96,6 +96,10 @@ std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store, std
 std::string NumberText(float value);
 // A number from text (blanks around it allowed); "" or what is wrong, naming the range.
 std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value);
+// -0 as 0, which the screens would show as "-0.0".
+inline float PlainZero(float value) {
+    return value == 0 ? 0.0f : value;
+}
 // "" when value lies in the field's range, else what is wrong.
 std::string CheckNumber(float value, const FieldInfo& info, std::string_view shown);
 // A whole number from text within [low, high]; "" or what is wrong.

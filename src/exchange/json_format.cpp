@@ -128,7 +128,7 @@ class JsonReader {
                 if (!problem.empty()) Fail(place, problem);
             } else if (key == kTaxRateField.key) {
                 if (!Expect(value.is_number(), place, "a number", value)) continue;
-                float rate = value.get<float>();
+                const float rate = PlainZero(value.get<float>());
                 std::string problem = CheckNumber(rate, kTaxRateField, Shown(value));
                 if (problem.empty()) in_.taxRate = rate;
                 if (!problem.empty()) Fail(place, problem);
@@ -236,7 +236,7 @@ class JsonReader {
                 break;
             case FieldKind::Number: {
                 if (!Expect(value.is_number(), place, "a number", value)) return;
-                float number = value.get<float>();
+                const float number = PlainZero(value.get<float>());
                 problem = CheckNumber(number, info, Shown(value));
                 if (problem.empty()) NumberField(item, info.field, store) = number;
                 break;

@@ -420,6 +420,29 @@ TEST_F(ExchangeTest, ImportErrorsWriteNothing) {
     }
 }
 
+// -0 is stored as 0: the screens would show "-0.0".
+TEST_F(ExchangeTest, MinusZeroIsStoredAsZero) {
+    struct Case {
+        ExchangeFormat format;
+        const char* text;
+    } cases[] = {
+        {ExchangeFormat::Json,
+         R"({"settings": {"taxRate": -0.0}, "items": [{"name": "A", "stock": -0,)"
+         R"( "stores": [{"unitPrice": -0.0}]}]})"},
+        {ExchangeFormat::Csv, "tax rate,-0\nname,stock,store 1 price\nA,-0,-0.0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const bool csv = c.format == ExchangeFormat::Csv;
+        ASSERT_EQ(Import(csv ? "in.csv" : "in.json", c.text, c.format), 0) << errors;
+        Image got = Decode(dir.Read("SHOPLIST.ORV"));
+        ASSERT_EQ(got.items.size(), 1u);
+        EXPECT_TRUE(SameFloat(got.header.taxRate, 0.0f));
+        EXPECT_TRUE(SameFloat(got.items[0].stock, 0.0f));
+        EXPECT_TRUE(SameFloat(got.items[0].stores[0].unitPrice, 0.0f));
+    }
+}
+
 TEST_F(ExchangeTest, ImportIsRefusedWhileAnotherOrvikHoldsTheFile) {
     dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(5, 2, DayNumberOf({2026, 12, 13})));
     const std::string before = dir.Read("SHOPLIST.ORV");
