@@ -142,9 +142,34 @@ TEST(ExchangeFieldsTest, EveryCharacterReadsBack) {
     EXPECT_EQ(Cp437FromUtf8("5 \xE2\x82\xAC", 20, out),
               "'5 \xE2\x82\xAC' has a character (U+20AC) code page 437 lacks");
     EXPECT_EQ(Cp437FromUtf8("a\nb", 20, out),
-              "'a\nb' has a character (U+000A) code page 437 lacks");
+              "'a\\nb' has a character (U+000A) code page 437 lacks");
     EXPECT_EQ(Cp437FromUtf8("\xC3\xA8\xC3\xA8\xC3\xA8", 2, out),
               "'\xC3\xA8\xC3\xA8\xC3\xA8' is longer than 2 characters");
+}
+
+// A value quoted in a message is short and carries no control character.
+TEST(ExchangeFieldsTest, QuotedTextIsShortAndEscaped) {
+    struct Case {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"Milk", "'Milk'"},
+        {std::string("Mi\0lk\x1b[2J", 9), "'Mi\\x00lk\\x1b[2J'"},
+        {std::string(40, 'a'), "'" + std::string(40, 'a') + "'"},
+        {std::string(41, 'a'), "'" + std::string(40, 'a') + "...'"},
+        // Cut before a character, not inside one, then escaped.
+        {std::string(39, 'a') + "\xC3\xA9"
+                                "b",
+         "'" + std::string(39, 'a') + "...'"},
+        {std::string(39, '\n') + "ab", "'" +
+                                           [] {
+                                               std::string s;
+                                               for (int k = 0; k < 39; ++k) s += "\\n";
+                                               return s;
+                                           }() +
+                                           "a...'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Quoted(c.text), c.quoted) << c.text;
 }
 
 TEST(ExchangeFieldsTest, WordsAndFlags) {
