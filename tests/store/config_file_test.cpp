@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
+#include "reliability/fuzz_checks.h"
 #include "store/store_fixture.h"
 #include "support/scoped_env.h"
 
@@ -118,6 +122,21 @@ TEST_F(ConfigFileTest, AMissingFileLeavesNoEntries) {
     ReadConfigurationFile(dir.File("absent.cfg").c_str());
     EXPECT_EQ(state.configHead, nullptr);
     EXPECT_EQ(Get("Display", "PromptDelay"), "<default>");
+}
+
+// The configuration fuzz target's seeds through its check, in every test build.
+TEST(ConfigFuzzSeeds, EverySeedPassesTheFuzzersCheck) {
+    const std::filesystem::path dir =
+        std::filesystem::path(ORVIK_TEST_DATA) / ".." / ".." / "fuzz" / "corpus" / "config_file";
+    FuzzWorkspace ws;
+    int replayed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(CheckConfigBytes(ws, bytes), "") << entry.path().filename();
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0);
 }
 
 TEST_F(ConfigFileTest, NumbersComeFromLeadingDigits) {
