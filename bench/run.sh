@@ -84,6 +84,24 @@ row "start-up + first frame + quit, 250 items (median of $runs)" \
 row "peak resident memory (median of $runs)" \
     "$(awk '{print $2}' "$work/orvik.runs" | median)" "$(awk '{print $2}' "$work/bare.runs" | median)" "<= 1.3x" KiB
 
+# Imports of hostile files as large as the import reads (each refused): the release program's
+# time and peak memory, the memory against 16 times the file plus 10 MiB.
+import_runs=${ORVIK_BENCH_IMPORT_RUNS:-11}
+for shape in deep-json many-keys-json newlines-csv commas-csv; do
+    file=$work/hostile.${shape##*-}
+    "$tools/import_driver" make "$shape" "$file" || continue
+    : >"$work/import.runs"
+    for i in $(seq 1 "$import_runs"); do
+        fresh
+        (cd "$work" && "$tools/import_driver" run -- ./orvik --import "$file") >>"$work/import.runs"
+    done
+    budget=$(( (16 * $(stat -c %s "$file") + 10 * 1048576) / 1024 ))
+    row "import of 4 MiB, $shape (median of $import_runs)" \
+        "$(awk '{print $1}' "$work/import.runs" | median)" "" "<= 250 ms" ms
+    row "peak memory, import of 4 MiB, $shape (median)" \
+        "$(awk '{print $2}' "$work/import.runs" | median)" "$budget" "<= 1.0x" KiB
+done
+
 # In-process: load and save against plain file I/O, keys per second.
 "$tools/orvik_bench" --benchmark_format=csv --benchmark_repetitions=5 --benchmark_min_time=0.2 \
     --benchmark_report_aggregates_only=true >"$work/gbench.csv" 2>"$work/gbench.err"
@@ -116,4 +134,5 @@ BEGIN { printf "%-58s %12s %12s %7s %-11s %s\n", "figure", "Orvik", "floor", "ra
 }' "$rows"
 echo
 echo "Floors: bytes = the ideal writer over the same screen images; write() calls = one per update;"
-echo "start-up and memory = bare_ncurses (one 80x25 frame in the program's colours); load/save = stdio."
+echo "start-up and memory = bare_ncurses (one 80x25 frame in the program's colours); load/save = stdio;"
+echo "import memory = 16 times the file plus 10 MiB."

@@ -1,13 +1,9 @@
 #include "app/command_line.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "core/state.h"
+#include "store/config_file.h"
 
 namespace {
 
@@ -16,16 +12,6 @@ CommandLine Refused(const std::string& what) {
     refused.action = CommandLine::Action::Error;
     refused.error = "orvik: " + what + "\nTry 'orvik --help'.\n";
     return refused;
-}
-
-// The reason a file cannot be read as a configuration, or "" when it can.
-std::string WhyUnreadable(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) return std::strerror(errno);
-    struct stat info;
-    bool directory = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-    close(fd);
-    return directory ? std::strerror(EISDIR) : "";
 }
 
 // The commands that work on the inventory file without the screen, as the command line names
@@ -171,7 +157,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     std::string wrong = CheckFileCommand(line, command);
     if (!wrong.empty()) return Refused(wrong);
     if (configGiven) {
-        std::string why = WhyUnreadable(line.configFile);
+        std::string why = ConfigFileProblem(line.configFile.c_str());
         if (!why.empty()) {
             line.action = CommandLine::Action::Error;
             line.error = "orvik: cannot read the configuration file '" + line.configFile +

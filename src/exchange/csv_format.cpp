@@ -1,11 +1,13 @@
 #include "exchange/csv_format.h"
 
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <utility>
 
 #include "core/cp437_text.h"
 #include "core/state.h"
+#include "core/text_format.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ constexpr const char* kTaxTitle = "tax rate";
 constexpr const char* kShadesTitle = "shades of gray";
 constexpr const char* kStoreTitle = "store ";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Eight settings rows are all there are; many more are no inventory.
+constexpr int kMostSettingRows = 64;
 
 // A field quoted when it must be, and when blanks at its ends would otherwise be trimmed away.
 std::string CsvField(std::string_view text) {
@@ -75,40 +79,47 @@ class CsvReader {
 
     void Setting(const CsvRow& row) {
         const std::string key = Lower(Trim(row.fields[0]));
-        const std::string place = LinePlace(row.line) + ", " + key;
+        const std::string place = LinePlace(row.line) + ", " + Excerpt(key);
         // A spreadsheet pads every row with empty cells to the widest.
         for (size_t k = 2; k < row.fields.size(); ++k) {
             if (Trim(row.fields[k]).empty()) continue;
             Fail(place, "more than one value");
             return;
         }
-        if (!given_.insert(key).second) {
+        std::string rest;
+        const int store = StoreNumber(key, rest);
+        const int setting = key == kDaysTitle                                    ? 0
+                            : key == kTaxTitle                                   ? 1
+                            : key == kShadesTitle                                ? 2
+                            : store >= 1 && store <= kStoreCount && rest.empty() ? 2 + store
+                                                                                 : -1;
+        if (setting < 0) {
+            Fail(LinePlace(row.line), "unknown setting " + Quoted(Trim(row.fields[0])) +
+                                          " (the item table's title row begins with 'name')");
+            return;
+        }
+        if (given_[setting]) {
             Fail(place, "given twice");
             return;
         }
+        given_[setting] = true;
         const std::string_view value =
             row.fields.size() > 1 ? std::string_view(row.fields[1]) : std::string_view();
         std::string problem;
-        if (key == kDaysTitle) {
+        if (setting == 0) {
             long days = 0;
             problem = ReadWhole(value, kLeastDays, kMostDays, days);
             if (problem.empty()) in_.daysBetweenShoppings = uint16_t(days);
-        } else if (key == kTaxTitle) {
+        } else if (setting == 1) {
             float rate = 0;
             problem = ReadNumber(value, kTaxRateField, rate);
             if (problem.empty()) in_.taxRate = rate;
-        } else if (key == kShadesTitle) {
+        } else if (setting == 2) {
             bool shades = false;
             problem = ReadFlag(value, shades);
             if (problem.empty()) in_.shadesOfGray = shades ? 1 : 0;
         } else {
-            std::string rest, name;
-            int store = StoreNumber(key, rest);
-            if (store < 1 || store > kStoreCount || !rest.empty()) {
-                Fail(LinePlace(row.line), "unknown setting " + Quoted(Trim(row.fields[0])) +
-                                              " (the item table's title row begins with 'name')");
-                return;
-            }
+            std::string name;
             problem = Cp437FromUtf8(value, kStoreNameWidth, name);
             if (problem.empty()) in_.storeNames[store - 1] = name;
         }
@@ -158,7 +169,7 @@ class CsvReader {
             Fail(line, "more values than the title row has columns");
             break;
         }
-        in_.items.push_back(item);
+        in_.items->push_back(item);
         where_.push_back(line);
     }
 
@@ -197,7 +208,7 @@ class CsvReader {
 
     ExchangeInventory& in_;
     ExchangeErrors& errors_;
-    std::set<std::string> given_;
+    bool given_[3 + kStoreCount] = {};  // the three settings, then the store names
     std::vector<Column> columns_;
     std::vector<std::string> where_;
 };
@@ -233,17 +244,25 @@ std::string InventoryCsv() {
     return out;
 }
 
-bool SplitCsv(std::string_view text, std::vector<CsvRow>& rows, ExchangeError& error) {
+bool SplitCsv(std::string_view text, const std::function<bool(const CsvRow&)>& each,
+              ExchangeError& error) {
     const size_t n = text.size();
     size_t i = 0;
     int line = 1;
     auto endsField = [&](size_t k) {
         return k >= n || text[k] == ',' || text[k] == '\n' || text[k] == '\r';
     };
+    // One row at a time, its storage kept: the rows of a file cost no more than its longest.
+    CsvRow row;
     while (i < n) {
-        CsvRow row;
         row.line = line;
+        row.fields.clear();
         for (;;) {
+            if (row.fields.size() == kMostCsvFields) {
+                error = {LinePlace(row.line),
+                         FormatText("more than %zu fields in a row", kMostCsvFields)};
+                return false;
+            }
             std::string field;
             if (i < n && text[i] == '"') {
                 const int opened = line;
@@ -289,7 +308,7 @@ bool SplitCsv(std::string_view text, std::vector<CsvRow>& rows, ExchangeError& e
             ++line;
             break;
         }
-        rows.push_back(std::move(row));
+        if (!each(row)) return true;
     }
     return true;
 }
@@ -305,33 +324,41 @@ ExchangeInventory ReadInventoryCsv(std::string_view text, int32_t today, Exchang
         errors.push_back({LinePlace(LineAt(text, bad)), "not valid UTF-8"});
         return in;
     }
-    std::vector<CsvRow> rows;
+    CsvReader reader(in, errors);
+    bool anything = false;
+    int settingRows = 0;
+    // Settings rows up to the item table's title row, then the items. Without a title row the
+    // file has no item table, and the items are kept.
+    auto take = [&](const CsvRow& row) {
+        if (EmptyRow(row)) return true;
+        anything = true;
+        if (!in.items) {
+            if (Lower(Trim(row.fields[0])) != kItemFields[0].title) {
+                if (++settingRows > kMostSettingRows) {
+                    reader.Fail(LinePlace(row.line),
+                                FormatText("more than %d rows before the item table's title row",
+                                           kMostSettingRows));
+                    return false;
+                }
+                reader.Setting(row);
+                return true;
+            }
+            in.items.emplace();
+            return reader.Titles(row);
+        }
+        if (in.items->size() == size_t(kMaxItems)) {
+            reader.Fail(LinePlace(row.line), "more than 250 items");
+            return false;
+        }
+        reader.Item(row, today);
+        return true;
+    };
     ExchangeError fault;
-    if (!SplitCsv(text, rows, fault)) {
+    if (!SplitCsv(text, take, fault)) {
         errors.push_back(fault);
         return in;
     }
-    CsvReader reader(in, errors);
-    size_t r = 0;
-    for (; r < rows.size(); ++r) {
-        if (EmptyRow(rows[r])) continue;
-        if (Lower(Trim(rows[r].fields[0])) == kItemFields[0].title) break;
-        reader.Setting(rows[r]);
-    }
-    if (r == rows.size()) {
-        reader.Fail(LinePlace(rows.empty() ? 1 : rows.back().line),
-                    "no item table (a title row that begins with 'name')");
-        return in;
-    }
-    if (!reader.Titles(rows[r])) return in;
-    for (++r; r < rows.size(); ++r) {
-        if (EmptyRow(rows[r])) continue;
-        if (in.items.size() == size_t(kMaxItems)) {
-            reader.Fail(LinePlace(rows[r].line), "more than 250 items");
-            break;
-        }
-        reader.Item(rows[r], today);
-    }
+    if (!anything) errors.push_back({"the CSV text", "nothing to import"});
     CheckNamesUnique(in, reader.where(), ", ", errors);
     return in;
 }

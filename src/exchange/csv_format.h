@@ -1,7 +1,9 @@
 // The inventory as CSV (RFC 4180, UTF-8): the settings and the store names as rows of a name and
 // a value, an empty row, then the item table under one title row that begins with "name".
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,12 @@ struct CsvRow {
     std::vector<std::string> fields;
 };
 
+// More fields in a row than a spreadsheet pads the item table's 26 columns to is no inventory.
+constexpr size_t kMostCsvFields = 1024;
+
 // Splits RFC 4180 text into records (quoted fields with doubled quotes and line ends; CR LF, LF
-// or CR end a record). False after a quoting fault, which makes the rest unreadable.
-bool SplitCsv(std::string_view text, std::vector<CsvRow>& rows, ExchangeError& error);
+// or CR end a record) and hands each to each in turn, one held at a time; each returns false to
+// stop. False after a quoting fault or a row of more than kMostCsvFields fields, which make the
+// rest unreadable.
+bool SplitCsv(std::string_view text, const std::function<bool(const CsvRow&)>& each,
+              ExchangeError& error);

@@ -97,18 +97,18 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
+std::string Excerpt(std::string_view text) {
+    if (text.size() <= kShownBytes) return EscapeControls(text);
+    size_t cut = kShownBytes;
+    while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
+    return EscapeControls(text.substr(0, cut)) + "...";
+}
+
 // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string.
 std::string Quoted(std::string_view text) {
     std::string quoted = "'";
-    if (text.size() <= kShownBytes) {
-        quoted.append(text);
-        quoted += '\'';
-        return quoted;
-    }
-    size_t cut = kShownBytes;
-    while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
-    quoted.append(text.substr(0, cut));
-    quoted += "...'";
+    quoted += Excerpt(text);
+    quoted += '\'';
     return quoted;
 }
 
@@ -258,8 +258,10 @@ std::string NumberText(float value) {
 std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value) {
     std::string_view number = Trim(text);
     std::string_view figure = number;
-    // A spreadsheet may write a plus sign.
-    if (figure.size() > 1 && figure[0] == '+' && figure[1] != '-') figure.remove_prefix(1);
+    // A spreadsheet may write a plus sign; one, and with no other sign after it.
+    if (figure.size() > 1 && figure[0] == '+' && figure[1] != '-' && figure[1] != '+') {
+        figure.remove_prefix(1);
+    }
     const std::string digits(figure);  // strtof wants the terminator
     // Plain decimal figures only: strtof would also take hexadecimal, "inf" and "nan".
     if (digits.empty() || digits.find_first_not_of("0123456789.eE+-") != std::string::npos) {
@@ -273,6 +275,7 @@ std::string ReadNumber(std::string_view text, const FieldInfo& info, float& valu
         return Quoted(number) + " is out of range (" + Limit(info.low) + " to " + Limit(info.high) +
                ")";
     }
+    value = PlainZero(value);
     return CheckNumber(value, info, number);
 }
 
@@ -425,9 +428,11 @@ int LineAt(std::string_view text, size_t offset) {
 
 void CheckNamesUnique(const ExchangeInventory& inventory, const std::vector<std::string>& where,
                       const char* separator, ExchangeErrors& errors) {
+    if (!inventory.items) return;
+    const std::vector<ItemRecord>& items = *inventory.items;
     std::map<std::string, size_t> first;
-    for (size_t i = 0; i < inventory.items.size(); ++i) {
-        std::string name = TextOf(inventory.items[i], ItemField::Name, 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::string name = TextOf(items[i], ItemField::Name, 0);
         auto [seen, added] = first.emplace(name, i);
         if (added) continue;
         errors.push_back({where[i] + separator + "name",

@@ -1,22 +1,25 @@
 // The inventory's fields as the exchange formats (CSV, JSON) carry them: their names, their text,
 // and the check that an imported value is one the program itself can store.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/records.h"
 
-// An inventory read from an exchange file, every value checked. Settings and store names the
-// file leaves out keep the values of the inventory it replaces.
+// An inventory read from an exchange file, every value checked. Settings, store names and the
+// item list the file leaves out keep the values of the inventory it replaces; a list given empty
+// means no items.
 struct ExchangeInventory {
     std::optional<uint16_t> daysBetweenShoppings;
     std::optional<float> taxRate;
     std::optional<int32_t> shadesOfGray;
     std::optional<std::string> storeNames[kStoreCount];  // code page 437
-    std::vector<ItemRecord> items;
+    std::optional<std::vector<ItemRecord>> items;
 };
 
 // One thing wrong with an import file: where (a CSV line and column, a JSON path) and what.
@@ -24,7 +27,24 @@ struct ExchangeError {
     std::string place;
     std::string message;
 };
-using ExchangeErrors = std::vector<ExchangeError>;
+
+// The errors of an import: the first ones whole, the rest only counted, so that a file of
+// nothing but mistakes costs no more memory than a short one.
+class ExchangeErrors {
+  public:
+    static constexpr size_t kKept = 50;
+    void push_back(ExchangeError error) {
+        if (kept_.size() < kKept) kept_.push_back(std::move(error));
+        ++count_;
+    }
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    const std::vector<ExchangeError>& kept() const { return kept_; }
+
+  private:
+    std::vector<ExchangeError> kept_;
+    size_t count_ = 0;
+};
 
 enum class FieldKind { Text, Flag, Number, Day, Status };
 
@@ -75,7 +95,10 @@ extern const FieldInfo kTaxRateField;
 std::string_view Trim(std::string_view text);
 // ASCII letters in lower case.
 std::string Lower(std::string_view text);
-// A value as a message quotes it, cut short when it is long.
+// Text from the file as a message shows it: cut short when it is long, control characters
+// escaped.
+std::string Excerpt(std::string_view text);
+// The excerpt in quotes.
 std::string Quoted(std::string_view text);
 
 // The field's number or text in item; store picks the slot of a store's field.
@@ -96,6 +119,10 @@ std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store, std
 std::string NumberText(float value);
 // A number from text (blanks around it allowed); "" or what is wrong, naming the range.
 std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value);
+// -0 as 0, which the screens would show as "-0.0".
+inline float PlainZero(float value) {
+    return value == 0 ? 0.0f : value;
+}
 // "" when value lies in the field's range, else what is wrong.
 std::string CheckNumber(float value, const FieldInfo& info, std::string_view shown);
 // A whole number from text within [low, high]; "" or what is wrong.

@@ -20,8 +20,6 @@ namespace {
 
 // Far more than 250 items take in either format; a larger file is not an inventory.
 constexpr size_t kLargestImport = size_t(4) << 20;
-// Errors listed before the rest are only counted.
-constexpr size_t kErrorsShown = 50;
 
 std::string Line(const std::string& text) {
     return "orvik: " + text + "\n";
@@ -62,9 +60,11 @@ void ApplyImport(const ExchangeInventory& in) {
     for (int s = 0; s < kStoreCount; ++s) {
         if (in.storeNames[s]) PutText(state.storeNames[s], kStoreNameBytes, *in.storeNames[s]);
     }
-    h.itemCount = uint16_t(in.items.size());
-    for (size_t i = 0; i < in.items.size(); ++i) state.items[i] = in.items[i];
-    SortItemsByName(state.items, h.itemCount);
+    if (in.items) {
+        h.itemCount = uint16_t(in.items->size());
+        for (size_t i = 0; i < in.items->size(); ++i) state.items[i] = (*in.items)[i];
+        SortItemsByName(state.items, h.itemCount);
+    }
     state.unsavedChanges = 1;
 }
 
@@ -157,11 +157,12 @@ int ImportInventory(const std::string& programPath, const std::string& source,
     ExchangeInventory in = format == ExchangeFormat::Csv ? ReadInventoryCsv(text, today, problems)
                                                          : ReadInventoryJson(text, today, problems);
     if (!problems.empty()) {
-        for (size_t k = 0; k < problems.size() && k < kErrorsShown; ++k) {
-            errors += Line(name + ": " + problems[k].place + ": " + problems[k].message);
+        for (const ExchangeError& problem : problems.kept()) {
+            errors += Line(name + ": " + problem.place + ": " + problem.message);
         }
-        if (problems.size() > kErrorsShown) {
-            errors += Line(std::to_string(problems.size() - kErrorsShown) + " more errors");
+        if (problems.size() > problems.kept().size()) {
+            errors +=
+                Line(std::to_string(problems.size() - problems.kept().size()) + " more errors");
         }
         errors += Line("nothing imported");
         return ExitFileCommand;

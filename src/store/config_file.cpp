@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,11 @@
 
 namespace {
 
-constexpr int kLineLimit = 255;
+// Far more than any configuration needs, and little enough to hold whole.
+constexpr off_t kLargestFile = off_t(1) << 20;
+// The configuration's numbers are seconds (PromptDelay): a long delay is held at an hour rather
+// than wrapped round to a short one.
+constexpr int kMostNumber = 3600;
 
 // Counts down to an injected allocation failure; 0 means none.
 int failCountdown = 0;
@@ -63,17 +68,17 @@ void Unquote(char* value) {
 // The current section's heap copy is made when its first entry is added, so a section without
 // entries leaves nothing behind, and ConfigFree can tell the copies apart by pointer.
 struct SectionCopy {
-    char name[kLineLimit + 1] = "";
+    std::string name;
     const char* copy = nullptr;
 };
 
+// A line is text up to its first NUL, as it always was for the C string reader.
 void ParseLine(char* raw, int lineNumber, SectionCopy& section) {
     char* line = Trim(raw);
     if (*line == '\0' || *line == ';') return;
     size_t n = std::strlen(line);
     if (line[0] == '[' && n >= 2 && line[n - 1] == ']') {
-        std::memcpy(section.name, line + 1, n - 2);
-        section.name[n - 2] = '\0';
+        section.name.assign(line + 1, n - 2);
         section.copy = nullptr;
         return;
     }
@@ -87,7 +92,7 @@ void ParseLine(char* raw, int lineNumber, SectionCopy& section) {
     Unquote(value);
     char* valueCopy = db_strdup(value);
     char* keyCopy = db_strdup(key);
-    if (!section.copy) section.copy = db_strdup(section.name);
+    if (!section.copy) section.copy = db_strdup(section.name.c_str());
     AddConfigEntry(section.copy, keyCopy, valueCopy, lineNumber);
 }
 
@@ -113,6 +118,27 @@ std::string ReplaceExtension(std::string path, const char* extension) {
     size_t dot = path.rfind('.');
     if (dot != std::string::npos && dot > start) path.erase(dot);
     return path + extension;
+}
+
+// Opens name for a configuration's read: null when it cannot be opened (errno says why), else
+// the stream, with refused saying why it may not be read ("" when it may).
+std::FILE* OpenConfiguration(const char* name, std::string& refused) {
+    std::FILE* file = Files().OpenText(name);
+    if (!file) return nullptr;
+    // A stream without a descriptor is held in memory (tests, fuzzers): a regular file.
+    const int fd = fileno(file);
+    struct stat info;
+    if (fd < 0) return file;
+    if (fstat(fd, &info) != 0) {
+        refused = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        refused = std::strerror(EISDIR);
+    } else if (!S_ISREG(info.st_mode)) {
+        refused = "not a regular file";
+    } else if (info.st_size > kLargestFile) {
+        refused = "larger than 1 MiB";
+    }
+    return file;
 }
 
 bool IsFile(const std::string& path) {
@@ -145,18 +171,44 @@ void AddConfigEntry(const char* section, char* key, char* value, int line) {
     state.configTail = entry;
 }
 
-void ReadConfigurationFile(const char* name) {
-    std::FILE* file = Files().OpenText(name);
-    if (!file) return;
-    // A buffer of our own spares a heap block per read: fuzzers read the file millions of times.
-    char streamBuffer[4096];
-    std::setvbuf(file, streamBuffer, _IOFBF, sizeof streamBuffer);
-    SectionCopy section;
-    char buffer[kLineLimit + 1];
-    int lineNumber = 0;
-    // A line longer than the limit arrives in parts, each parsed as a line of its own.
-    while (std::fgets(buffer, sizeof buffer, file)) ParseLine(buffer, ++lineNumber, section);
+std::string ReadConfigurationFile(const char* name) {
+    std::string refused;
+    std::FILE* file = OpenConfiguration(name, refused);
+    if (!file) return "";
+    // Read whole before any of it is parsed: a file that grows past the limit is refused all
+    // the same, and a read that fails leaves no half of the settings. Unbuffered: the blocks
+    // are read straight into the text, with no stream buffer to allocate.
+    std::string text;
+    if (refused.empty()) {
+        std::setvbuf(file, nullptr, _IONBF, 0);
+        char buffer[4096];
+        size_t got;
+        while (refused.empty() && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            text.append(buffer, got);
+            if (text.size() > size_t(kLargestFile)) refused = "larger than 1 MiB";
+        }
+        if (std::ferror(file)) text.clear();
+    }
     std::fclose(file);
+    if (!refused.empty()) return refused;
+    SectionCopy section;
+    int lineNumber = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end < text.size()) text[end] = '\0';  // the last line ends at the string's own
+        ParseLine(&text[start], ++lineNumber, section);
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string ConfigFileProblem(const char* name) {
+    std::string refused;
+    std::FILE* file = OpenConfiguration(name, refused);
+    if (!file) return std::strerror(errno);
+    std::fclose(file);
+    return refused;
 }
 
 const char* ConfigLookup(const char* section, const char* key, const char* fallback) {
@@ -176,11 +228,12 @@ const char* ConfigLookup(const char* section, const char* key, const char* fallb
 int ConfigLookupNumber(const char* section, const char* key, int fallback) {
     const char* value = ConfigLookup(section, key, "");
     if (*value < '0' || *value > '9') return fallback;
-    // The value as a 16-bit int would hold it: leading digits, wrapping.
-    uint16_t number = 0;
-    for (const char* p = value; *p >= '0' && *p <= '9'; ++p)
-        number = uint16_t(number * 10 + (*p - '0'));
-    return int16_t(number);
+    int number = 0;
+    for (const char* p = value; *p >= '0' && *p <= '9'; ++p) {
+        number = number * 10 + (*p - '0');
+        if (number > kMostNumber) return kMostNumber;
+    }
+    return number;
 }
 
 bool ConfigLookupSwitch(const char* section, const char* key, bool fallback) {

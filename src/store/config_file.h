@@ -11,8 +11,12 @@ struct ConfigEntry {
     int line;
 };
 
-// Reads and parses the file; a file that cannot be opened leaves no entries and no message.
-void ReadConfigurationFile(const char* name);
+// Reads and parses the file; a file that cannot be opened or read leaves no entries and returns
+// "". A file that is no regular file, or larger than 1 MiB, is not read: the reason is returned.
+std::string ReadConfigurationFile(const char* name);
+// Why the file cannot be the configuration: the system's reason, or that it is no regular file
+// or too large; "" when it can be read.
+std::string ConfigFileProblem(const char* name);
 // Appends an entry at the tail; takes ownership of key and value (and of section, when it is not
 // the previous entry's section).
 void AddConfigEntry(const char* section, char* key, char* value, int line);
@@ -20,7 +24,8 @@ void AddConfigEntry(const char* section, char* key, char* value, int line);
 char* db_strdup(const char* text);
 // The first entry (in file order) with this section and key, else the default.
 const char* ConfigLookup(const char* section, const char* key, const char* fallback);
-// The leading decimal digits of the value, truncated to 16 bits, else the default.
+// The number the value's leading decimal digits form, at most 3600 (an hour of seconds), else
+// the default.
 int ConfigLookupNumber(const char* section, const char* key, int fallback);
 // A setting that is on or off: a number (0 is off), or yes/no, on/off, true/false in any case;
 // anything else, or no entry, gives the default.

@@ -56,7 +56,12 @@ int FileOps::Lstat(const char* path, struct stat* info) {
     return ::lstat(path, info);
 }
 std::FILE* FileOps::OpenText(const char* path) {
-    return std::fopen(path, "r");
+    // A pipe opens without waiting for a writer; the reader refuses anything but a regular file.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "r");
+    if (!file) ::close(fd);
+    return file;
 }
 
 FileOps& Files() {

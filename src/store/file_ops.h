@@ -25,7 +25,8 @@ class FileOps {
     virtual int Unlink(const char* path);
     virtual int Stat(const char* path, struct stat* info);
     virtual int Lstat(const char* path, struct stat* info);
-    // A text file read through stdio (the configuration file); closed with std::fclose.
+    // A text file read through stdio (the configuration file), opened without blocking;
+    // closed with std::fclose.
     virtual std::FILE* OpenText(const char* path);
 };
 

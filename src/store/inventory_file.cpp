@@ -454,7 +454,13 @@ ImageWrite WriteInventoryCopy(std::string& written) {
 FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
                          InventoryLock* lock, WhenMissing missing, FileAccess access) {
     state.programPath = programPath;
-    ReadConfigurationFile(ConfigFileToRead(programPath).c_str());
+    // A configuration refused is not passed over: its settings may name another inventory.
+    const std::string config = ConfigFileToRead(programPath);
+    const std::string refused = ReadConfigurationFile(config.c_str());
+    if (!refused.empty()) {
+        observer.Failed(config.c_str(), refused.c_str());
+        return FileCannotOpen;
+    }
     // Taken before the file is read or made, so that two runs never share it.
     state.readOnly = false;
     if (lock && ComposeInventoryPath()) {

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -57,6 +58,10 @@ TEST(CommandLineTest, OptionsAndTheInventoryFile) {
 TEST(CommandLineTest, MistakesAreRefusedWithTheirReason) {
     TempDir dir;
     const std::string missing = dir.File("missing.cfg");
+    const std::string fifo = dir.File("fifo.cfg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = dir.File("large.cfg");
+    dir.Write("large.cfg", std::string((1 << 20) + 1, '\n'));
     struct Case {
         std::vector<const char*> words;
         std::string error;
@@ -72,6 +77,10 @@ TEST(CommandLineTest, MistakesAreRefusedWithTheirReason) {
              "': No such file or directory\n"},
         {{"-c", dir.path().c_str()},
          "orvik: cannot read the configuration file '" + dir.path() + "': Is a directory\n"},
+        {{"-c", fifo.c_str()},
+         "orvik: cannot read the configuration file '" + fifo + "': not a regular file\n"},
+        {{"-c", large.c_str()},
+         "orvik: cannot read the configuration file '" + large + "': larger than 1 MiB\n"},
     };
     for (const Case& c : cases) {
         CommandLine line = Parse(c.words);

@@ -74,9 +74,9 @@ TEST(ExchangeFieldsTest, BadDays) {
 TEST(ExchangeFieldsTest, NumbersReadBackExactly) {
     const FieldInfo wide = {ItemField::Stock, "x",  "x", FieldKind::Number, 0, -double(FLT_MAX),
                             double(FLT_MAX),  false};
-    const float values[] = {0.0f,    -0.0f,    0.06f,    0.01f,       99.95f,
-                            99.999f, 1999.98f, 99999.0f, FLT_MAX,     FLT_TRUE_MIN,
-                            FLT_MIN, 1e-7f,    -1.5f,    1.0f / 3.0f, 16777217.0f};
+    const float values[] = {0.0f,     0.06f,    0.01f,       99.95f,       99.999f,
+                            1999.98f, 99999.0f, FLT_MAX,     FLT_TRUE_MIN, FLT_MIN,
+                            1e-7f,    -1.5f,    1.0f / 3.0f, 16777217.0f};
     for (float v : values) {
         const std::string text = NumberText(v);
         EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
@@ -85,6 +85,9 @@ TEST(ExchangeFieldsTest, NumbersReadBackExactly) {
         // Bit for bit: -0 and 0 compare equal as values.
         EXPECT_EQ(std::bit_cast<uint32_t>(back), std::bit_cast<uint32_t>(v)) << text;
     }
+    float zero = 1;
+    EXPECT_EQ(ReadNumber(NumberText(-0.0f), wide, zero), "");
+    EXPECT_EQ(std::bit_cast<uint32_t>(zero), 0u) << "-0 is read as 0";
     EXPECT_EQ(NumberText(0.06f), "0.06");
     EXPECT_EQ(NumberText(2.0f), "2");
 }
@@ -106,6 +109,8 @@ TEST(ExchangeFieldsTest, NumberRanges) {
         {ItemField::UnitPrice, "99998.99", ""},
         {ItemField::UnitPrice, "100001", "'100001' is out of range (0 to 100000)"},
         {ItemField::Stock, " +2.5 ", ""},
+        {ItemField::Stock, "++5", "'++5' is not a number"},
+        {ItemField::Stock, "+-5", "'+-5' is not a number"},
         {ItemField::Stock, "abc", "'abc' is not a number"},
         {ItemField::Stock, "2,5", "'2,5' is not a number"},
         {ItemField::Stock, "nan", "'nan' is not a number"},
@@ -137,9 +142,34 @@ TEST(ExchangeFieldsTest, EveryCharacterReadsBack) {
     EXPECT_EQ(Cp437FromUtf8("5 \xE2\x82\xAC", 20, out),
               "'5 \xE2\x82\xAC' has a character (U+20AC) code page 437 lacks");
     EXPECT_EQ(Cp437FromUtf8("a\nb", 20, out),
-              "'a\nb' has a character (U+000A) code page 437 lacks");
+              "'a\\nb' has a character (U+000A) code page 437 lacks");
     EXPECT_EQ(Cp437FromUtf8("\xC3\xA8\xC3\xA8\xC3\xA8", 2, out),
               "'\xC3\xA8\xC3\xA8\xC3\xA8' is longer than 2 characters");
+}
+
+// A value quoted in a message is short and carries no control character.
+TEST(ExchangeFieldsTest, QuotedTextIsShortAndEscaped) {
+    struct Case {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"Milk", "'Milk'"},
+        {std::string("Mi\0lk\x1b[2J", 9), "'Mi\\x00lk\\x1b[2J'"},
+        {std::string(40, 'a'), "'" + std::string(40, 'a') + "'"},
+        {std::string(41, 'a'), "'" + std::string(40, 'a') + "...'"},
+        // Cut before a character, not inside one, then escaped.
+        {std::string(39, 'a') + "\xC3\xA9"
+                                "b",
+         "'" + std::string(39, 'a') + "...'"},
+        {std::string(39, '\n') + "ab", "'" +
+                                           [] {
+                                               std::string s;
+                                               for (int k = 0; k < 39; ++k) s += "\\n";
+                                               return s;
+                                           }() +
+                                           "a...'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Quoted(c.text), c.quoted) << c.text;
 }
 
 TEST(ExchangeFieldsTest, WordsAndFlags) {

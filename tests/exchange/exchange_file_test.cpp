@@ -334,6 +334,16 @@ TEST_F(ExchangeTest, ImportErrorsWriteNothing) {
     for (int i = 0; i < 251; ++i)
         json251 += std::string(i ? "," : "") + R"({"name": "N)" + std::to_string(i) + "\"}";
     json251 += "]}";
+    // Far deeper than the format goes: the parser stops at the limit, and no message quotes a
+    // nested value whole.
+    const std::string deep =
+        R"({"items":)" + std::string(70000, '[') + std::string(70000, ']') + "}";
+    std::string manyMembers = R"({"items": [{"name": "Milk")";
+    for (int k = 0; k < 64; ++k) manyMembers += ", \"m" + std::to_string(k) + "\": 1";
+    manyMembers += "}]}";
+    std::string manyValues = R"({"items": [)";
+    for (int k = 0; k < 70000; ++k) manyValues += "0,";
+    manyValues += "0]}";
     struct Case {
         ExchangeFormat format;
         std::string text;
@@ -373,9 +383,34 @@ TEST_F(ExchangeTest, ImportErrorsWriteNothing) {
         {ExchangeFormat::Csv,
          head + ",gallon,2,3\nTea,box,-1,\n",
          {"line 3, name: an item needs a name", "line 4, stock: '-1' is out of range (0 to 200)"}},
+        {ExchangeFormat::Csv, "\r\n,,\n\n", {"the CSV text: nothing to import"}},
         {ExchangeFormat::Csv,
-         "tax rate,0.06\n",
-         {"line 1: no item table (a title row that begins with 'name')"}},
+         "name" + std::string(1024, ',') + "\nMilk\n",
+         {"line 1: more than 1024 fields in a row"}},
+        // Control characters and NULs from the file are escaped in every message.
+        {ExchangeFormat::Csv,
+         head + std::string("Mi\0lk,,1,\n", 10),
+         {"line 3, name: 'Mi\\x00lk' has a character (U+0000) code page 437 lacks"}},
+        {ExchangeFormat::Csv,
+         "tax\x1b[2J rate,1\nname\n",
+         {"line 1: unknown setting 'tax\\x1b[2J rate' (the item table's title row begins with "
+          "'name')"}},
+        {ExchangeFormat::Json,
+         R"({"items": [{"name": "Milk", "\u001b[2J": 1}]})",
+         {"items[0].\\x1b[2J: unknown member"}},
+        {ExchangeFormat::Json,
+         R"({"items": [{"name": "Milk", "stock": 1, "stock": 2}]})",
+         {"items[0].stock: given twice"}},
+        {ExchangeFormat::Json, R"({"items": [], "items": []})", {"items: given twice"}},
+        {ExchangeFormat::Json, R"({"items": [[1, 2]]})", {"items[0]: '[...]' is not an object"}},
+        {ExchangeFormat::Json,
+         R"({"items": [{"name": ")" + std::string(100, 'a') + "\x1b",
+         {"line 1, column 122: syntax error while parsing value - invalid string: control "
+          "character U+001B (ESC) must be escaped to \\u001B; last read: '\"" +
+          std::string(39, 'a') + "...'"}},
+        {ExchangeFormat::Json, deep, {"items[0][0][0][0][0][0][0]: nested deeper than 8 levels"}},
+        {ExchangeFormat::Json, manyMembers, {"items[0]: more than 64 members"}},
+        {ExchangeFormat::Json, manyValues, {"items[65534]: more than 65536 values"}},
         {ExchangeFormat::Json,
          R"({"items": [{"name": "Milk", "stock": "abc"}]})",
          {"items[0].stock: '\"abc\"' is not a number"}},
@@ -417,6 +452,71 @@ TEST_F(ExchangeTest, ImportErrorsWriteNothing) {
         EXPECT_EQ(errors, want + "orvik: nothing imported\n");
         EXPECT_EQ(dir.Read("SHOPLIST.ORV"), before);
         EXPECT_FALSE(dir.Exists("SHOPLIST.ORV.bak"));
+    }
+}
+
+// Past the fiftieth, errors are only counted; reading stops where a file is plainly no
+// inventory (here, rows before the item table past the 64th), so a file of nothing but errors
+// costs little.
+TEST_F(ExchangeTest, ErrorsPastTheFiftiethAreCounted) {
+    std::string text;
+    for (int k = 0; k < 1000; ++k) text += "x" + std::to_string(k) + "\n";
+    dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(5, 2, DayNumberOf({2026, 12, 13})));
+    EXPECT_EQ(Import("in.csv", text, ExchangeFormat::Csv), 2);
+    const std::string tail = "orvik: 15 more errors\norvik: nothing imported\n";
+    ASSERT_GE(errors.size(), tail.size());
+    EXPECT_EQ(errors.substr(errors.size() - tail.size()), tail) << errors;
+    EXPECT_NE(errors.find("in.csv: line 50: unknown setting 'x49'"), std::string::npos);
+    EXPECT_EQ(errors.find("'x50'"), std::string::npos) << errors;
+}
+
+// A file without an item list keeps the items, as it keeps the settings it leaves out; an item
+// list given empty empties the inventory.
+TEST_F(ExchangeTest, TheItemsAreKeptUnlessTheFileHasAnItemList) {
+    struct Case {
+        ExchangeFormat format;
+        const char* text;
+        size_t items;
+    } cases[] = {
+        {ExchangeFormat::Json, R"({"settings": {"taxRate": 0.07}})", 5},
+        {ExchangeFormat::Csv, "tax rate,0.07\n", 5},
+        {ExchangeFormat::Json, R"({"settings": {"taxRate": 0.07}, "items": []})", 0},
+        {ExchangeFormat::Csv, "tax rate,0.07\n\nname,unit\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(5, 2, DayNumberOf({2026, 12, 13})));
+        const Image before = Decode(dir.Read("SHOPLIST.ORV"));
+        const bool csv = c.format == ExchangeFormat::Csv;
+        ASSERT_EQ(Import(csv ? "in.csv" : "in.json", c.text, c.format), 0) << errors;
+        Image got = Decode(dir.Read("SHOPLIST.ORV"));
+        EXPECT_TRUE(SameFloat(got.header.taxRate, 0.07f));
+        ASSERT_EQ(got.items.size(), c.items);
+        for (size_t i = 0; i < c.items; ++i)
+            EXPECT_EQ(Difference(before.items[i], got.items[i]), "");
+    }
+}
+
+// -0 is stored as 0: the screens would show "-0.0".
+TEST_F(ExchangeTest, MinusZeroIsStoredAsZero) {
+    struct Case {
+        ExchangeFormat format;
+        const char* text;
+    } cases[] = {
+        {ExchangeFormat::Json,
+         R"({"settings": {"taxRate": -0.0}, "items": [{"name": "A", "stock": -0,)"
+         R"( "stores": [{"unitPrice": -0.0}]}]})"},
+        {ExchangeFormat::Csv, "tax rate,-0\nname,stock,store 1 price\nA,-0,-0.0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const bool csv = c.format == ExchangeFormat::Csv;
+        ASSERT_EQ(Import(csv ? "in.csv" : "in.json", c.text, c.format), 0) << errors;
+        Image got = Decode(dir.Read("SHOPLIST.ORV"));
+        ASSERT_EQ(got.items.size(), 1u);
+        EXPECT_TRUE(SameFloat(got.header.taxRate, 0.0f));
+        EXPECT_TRUE(SameFloat(got.items[0].stock, 0.0f));
+        EXPECT_TRUE(SameFloat(got.items[0].stores[0].unitPrice, 0.0f));
     }
 }
 

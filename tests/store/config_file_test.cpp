@@ -1,9 +1,14 @@
 #include "store/config_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
+#include "reliability/fuzz_checks.h"
 #include "store/store_fixture.h"
 #include "support/scoped_env.h"
 
@@ -78,11 +83,39 @@ TEST_F(ConfigFileTest, ASectionNamedAgainIsSearchedInFileOrder) {
     for (const Case& c : cases) EXPECT_EQ(Get(c.section, c.key), c.expected) << c.section << c.key;
 }
 
-TEST_F(ConfigFileTest, LongLinesAreTakenInPartsOf255) {
-    std::string value(253, 'v');
-    Read("[S]\nK=" + value + "Next=part\n");
-    EXPECT_EQ(Get("S", "K"), value);
-    EXPECT_EQ(Get("S", "Next"), "part");
+// A long line is one line: its tail is never taken for a line of its own.
+TEST_F(ConfigFileTest, LinesAreReadWholeHoweverLong) {
+    const std::string name(300, 'B');
+    Read("[PrintFile]\n; " + std::string(253, 'x') + "FileName = injected\n[Inventory]\nFileName=" +
+         name + "\n[" + std::string(300, 'S') + "]\nK=" + std::string(70000, 'v') + "\n");
+    EXPECT_EQ(Get("PrintFile", "FileName"), "<default>");
+    EXPECT_EQ(Get("Inventory", "FileName"), name);
+    EXPECT_TRUE(Get(std::string(300, 'S').c_str(), "K") == std::string(70000, 'v'));
+}
+
+// A file too large for a configuration, or one that is no regular file (a device, a pipe), is
+// not read at all: neither may make the program spin, wait or fill its memory.
+TEST_F(ConfigFileTest, OnlyARegularFileOfAtMost1MiBIsRead) {
+    std::string largest = "[S]\nK=V\n";
+    largest += "; " + std::string((1 << 20) - largest.size() - 3, 'x') + "\n";
+    ASSERT_EQ(largest.size(), size_t(1) << 20);
+    Read(largest);
+    EXPECT_EQ(Get("S", "K"), "V") << "1 MiB is read";
+    ConfigFree();
+    Read(largest + "\n");
+    EXPECT_EQ(Get("S", "K"), "<default>") << "a byte more is not";
+    ASSERT_EQ(mkfifo(dir.File("fifo.cfg").c_str(), 0600), 0);
+    for (std::string name : {std::string("/dev/zero"), dir.File("fifo.cfg")}) {
+        // The guard: a read that waits or spins is ended by the alarm.
+        EXPECT_EXIT(
+            {
+                alarm(20);
+                ReadConfigurationFile(name.c_str());
+                std::exit(state.configHead ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << name;
+    }
 }
 
 TEST_F(ConfigFileTest, AMissingFileLeavesNoEntries) {
@@ -91,12 +124,40 @@ TEST_F(ConfigFileTest, AMissingFileLeavesNoEntries) {
     EXPECT_EQ(Get("Display", "PromptDelay"), "<default>");
 }
 
+// The configuration fuzz target's seeds through its check, in every test build.
+TEST(ConfigFuzzSeeds, EverySeedPassesTheFuzzersCheck) {
+    const std::filesystem::path dir =
+        std::filesystem::path(ORVIK_TEST_DATA) / ".." / ".." / "fuzz" / "corpus" / "config_file";
+    FuzzWorkspace ws;
+    int replayed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(CheckConfigBytes(ws, bytes), "") << entry.path().filename();
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0);
+}
+
 TEST_F(ConfigFileTest, NumbersComeFromLeadingDigits) {
     struct Case {
         const char* line;
         int expected;
-    } cases[] = {{"N=0", 0},  {"N=5s", 5},    {"N=-1", 3},    {"N=abc", 3},   {"N=", 3},
-                 {"N=+4", 3}, {"N= 12 ", 12}, {"N=65536", 0}, {"N=65541", 5}, {"Other=1", 3}};
+    } cases[] = {{"N=0", 0},
+                 {"N=5s", 5},
+                 {"N=-1", 3},
+                 {"N=abc", 3},
+                 {"N=", 3},
+                 {"N=+4", 3},
+                 {"N= 12 ", 12},
+                 {"Other=1", 3},
+                 // Seconds, at most an hour: never wrapped round to a short delay.
+                 {"N=3600", 3600},
+                 {"N=3601", 3600},
+                 {"N=40000", 3600},
+                 {"N=65536", 3600},
+                 {"N=65541", 3600},
+                 {"N=99999999999999999999", 3600}};
     for (const Case& c : cases) {
         ConfigFree();
         Read(std::string("[D]\n") + c.line + "\n");
@@ -319,6 +380,19 @@ TEST_F(ProgramConfig, TheProgramReadsTheConfigurationBesideItself) {
         EXPECT_FALSE(dir.Exists("SHOPLIST.ORV")) << c.program;
         ASSERT_EQ(unlink(dir.File("MINE.ORV").c_str()), 0);
     }
+}
+
+// A configuration found beside the program or in the user's directory that cannot be taken
+// stops the start with the reason, as one named by --config does: its settings may name
+// another inventory file.
+TEST_F(ProgramConfig, AConfigurationTooLargeStopsTheStart) {
+    dir.Write("orvik.cfg", "[Inventory]\nFileName=MINE\n" + std::string(1 << 20, ';'));
+    StartUpFailure failure;
+    EXPECT_EQ(LoadInventory(dir.File("orvik"), nullptr, &failure), FileCannotOpen);
+    EXPECT_EQ(failure.path, dir.File("orvik.cfg"));
+    EXPECT_EQ(failure.reason, "larger than 1 MiB");
+    EXPECT_FALSE(dir.Exists("SHOPLIST.ORV"));
+    EXPECT_FALSE(dir.Exists("MINE.ORV"));
 }
 
 TEST_F(ProgramConfig, WithNoneBesideItTheUsersConfigurationIsRead) {
