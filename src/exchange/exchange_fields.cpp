@@ -433,6 +433,8 @@ void CheckNamesUnique(const ExchangeInventory& inventory, const std::vector<std:
     std::map<std::string, size_t> first;
     for (size_t i = 0; i < items.size(); ++i) {
         std::string name = TextOf(items[i], ItemField::Name, 0);
+        // A blank name was refused and reported already; it is no one's duplicate.
+        if (BlankText(name)) continue;
         auto [seen, added] = first.emplace(name, i);
         if (added) continue;
         errors.push_back({where[i] + separator + "name",
