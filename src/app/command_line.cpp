@@ -140,6 +140,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             return line;
         } else if (arg == "--no-mouse") {
             line.noMouse = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            line.quiet = true;
         } else if (arg == "-c" || arg == "--config") {
             if (i + 1 == argc) return Refused("option '" + arg + "' needs a file name");
             line.configFile = argv[++i];
@@ -176,8 +178,8 @@ void UseCommandLine(const CommandLine& commandLine) {
 const char kHelpText[] =
     "Usage: orvik [-c FILE | --config FILE] [--no-mouse] [INVENTORY]\n"
     "       orvik [-c FILE] --export csv|json [INVENTORY] > FILE\n"
-    "       orvik [-c FILE] --import FILE [--format csv|json] [INVENTORY]\n"
-    "       orvik [-c FILE] --list | --print [--store N] [INVENTORY]\n"
+    "       orvik [-c FILE] [-q] --import FILE [--format csv|json] [INVENTORY]\n"
+    "       orvik [-c FILE] --list | [-q] --print [--store N] [INVENTORY]\n"
     "       orvik --help | --version\n"
     "\n"
     "Orvik The Shopping Assistant plans and follows a household's grocery\n"
@@ -205,6 +207,8 @@ const char kHelpText[] =
     "                     menu's Print does, replacing the file without asking\n"
     "  --store N          the store whose list --list or --print writes, 1 to 5\n"
     "                     (default 1)\n"
+    "  -q, --quiet        say nothing when --import or --print succeeds (else one\n"
+    "                     line on standard error tells what was written)\n"
     "  -h, --help         print this text\n"
     "  -V, --version      print the version\n"
     "\n"

@@ -19,6 +19,8 @@ struct CommandLine {
     std::string inventoryFile;
     // --no-mouse: leave mouse reporting off.
     bool noMouse = false;
+    // -q, --quiet: no line on standard error when an import or a print file is written.
+    bool quiet = false;
     // For Error: the lines for the standard error stream.
     std::string error;
 };

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/cp437_text.h"
 #include "core/exit_status.h"
+#include "core/records.h"
 #include "core/shop_totals.h"
 #include "core/state.h"
 #include "core/text_format.h"
@@ -56,7 +58,8 @@ int ListShoppingList(const std::string& programPath, int store, int fd, std::str
     return ExitOk;
 }
 
-int PrintShoppingListFile(const std::string& programPath, int store, std::string& errors) {
+int PrintShoppingListFile(const std::string& programPath, int store, std::string& errors,
+                          std::string* done) {
     int status = ExitOk;
     if (!PrepareList(programPath, store, errors, status)) return status;
     if (!ComposePrintPath()) {
@@ -68,6 +71,12 @@ int PrintShoppingListFile(const std::string& programPath, int store, std::string
         errors += Line(std::string(state.printPath) + ": " + FileErrorText(errno));
         return ExitFileCommand;
     }
+    if (done) {
+        const char* name = state.storeNames[store - 1];
+        *done = Line("wrote the shopping list for " +
+                     Utf8FromCp437(std::string(name, size_t(FieldLength(name, kStoreNameBytes)))) +
+                     " to " + state.printPath);
+    }
     return ExitOk;
 }
 
@@ -75,26 +84,28 @@ int RunFileCommand(const CommandLine& commandLine, const std::string& programPat
                    Backend* backend) {
     ConsoleAttach(backend);
     std::string errors;
+    std::string done;
     int status = ExitInternal;
     switch (commandLine.action) {
         case CommandLine::Action::Export:
             status = ExportInventory(programPath, commandLine.format, STDOUT_FILENO, errors);
             break;
         case CommandLine::Action::Import:
-            status =
-                ImportInventory(programPath, commandLine.importFile, commandLine.format, errors);
+            status = ImportInventory(programPath, commandLine.importFile, commandLine.format,
+                                     errors, &done);
             break;
         case CommandLine::Action::List:
             status = ListShoppingList(programPath, commandLine.store, STDOUT_FILENO, errors);
             break;
         case CommandLine::Action::Print:
-            status = PrintShoppingListFile(programPath, commandLine.store, errors);
+            status = PrintShoppingListFile(programPath, commandLine.store, errors, &done);
             break;
         default:
             break;
     }
     ConsoleAttach(nullptr);
     ConfigFree();
+    if (!commandLine.quiet) errors += done;
     // Names and values from outside are shown, never obeyed by the terminal.
     const std::string shown = EscapeLines(errors);
     std::fwrite(shown.data(), 1, shown.size(), stderr);

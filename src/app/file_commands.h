@@ -17,4 +17,6 @@
 int ListShoppingList(const std::string& programPath, int store, int fd, std::string& errors);
 
 // Writes the shopping list of store (1 to 5) to the print file, replacing it. An exit status.
-int PrintShoppingListFile(const std::string& programPath, int store, std::string& errors);
+// On success done, when given, receives a line saying what was written where.
+int PrintShoppingListFile(const std::string& programPath, int store, std::string& errors,
+                          std::string* done = nullptr);

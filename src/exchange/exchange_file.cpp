@@ -148,7 +148,7 @@ int ExportInventory(const std::string& programPath, ExchangeFormat format, int f
 }
 
 int ImportInventory(const std::string& programPath, const std::string& source,
-                    ExchangeFormat format, std::string& errors) {
+                    ExchangeFormat format, std::string& errors, std::string* done) {
     const std::string name = source == "-" ? "standard input" : source;
     std::string text;
     if (!ReadSource(source, text, errors)) return ExitFileCommand;
@@ -177,11 +177,22 @@ int ImportInventory(const std::string& programPath, const std::string& source,
         errors += Line("nothing imported");
         return ExitFileCommand;
     }
+    // Only a file that was there is kept as .bak by the save.
+    const bool replaced = state.inventoryIdentity.known;
     ApplyImport(in);
     errno = 0;
     if (WriteInventory(report) != FileSaved) {
         report.TellFailure();
         return ExitFileCommand;
+    }
+    if (done) {
+        const int count = state.header.itemCount;
+        const std::string items = std::to_string(count) + (count == 1 ? " item" : " items");
+        const std::string path = state.inventoryPath;
+        *done =
+            Line((in.items ? "imported " + items + " into " + path
+                           : "imported the settings into " + path + " (its " + items + " kept)") +
+                 (replaced ? " (previous file kept as " + path + ".bak)" : ""));
     }
     return ExitOk;
 }

@@ -43,6 +43,8 @@ bool LoadForCommand(const std::string& programPath, std::string& errors);
 // holds, once all of it has been checked; every problem found is reported and then nothing is
 // written. The write is the program's own save: atomic, the previous file kept as ".bak", refused
 // while another Orvik holds the file; the items are put in the program's order. A missing
-// inventory file is created. An exit status.
+// inventory file is created. An exit status. On success done, when given, receives a line
+// saying what was written.
 [[gnu::cold]] int ImportInventory(const std::string& programPath, const std::string& source,
-                                  ExchangeFormat format, std::string& errors);
+                                  ExchangeFormat format, std::string& errors,
+                                  std::string* done = nullptr);

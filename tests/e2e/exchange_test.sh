@@ -29,8 +29,18 @@ printf '%s\r\n' 'tax rate,0.07' 'store 1,Fresh Mart' '' \
     'Salt,box,2,0,not listed,0,,' >sheet.csv
 run --import sheet.csv
 expect_status 0 "$what"
-[ ! -s out ] && [ ! -s err ] || fail "$what: said something: $(cat out err)"
+[ ! -s out ] || fail "$what: wrote to standard output: $(cat out)"
+[ "$(cat err)" = "orvik: imported 3 items into SHOPLIST.ORV" ] || fail "$what: $(cat err)"
 ./orvik --export csv | grep -q '^Bread,loaf,' || fail "$what: Bread not in the inventory"
+
+what="a quiet import over the file"
+run -q --import sheet.csv
+expect_status 0 "$what"
+[ ! -s out ] && [ ! -s err ] || fail "$what: said something: $(cat out err)"
+[ -s SHOPLIST.ORV.bak ] || fail "$what: no backup of the previous file"
+run --import sheet.csv
+grep -qx "orvik: imported 3 items into SHOPLIST.ORV (previous file kept as SHOPLIST.ORV.bak)" err ||
+    fail "$what: not quiet: $(cat err)"
 
 what="export and import again"
 run --export csv
@@ -66,6 +76,10 @@ grep -q "Total No. of Items: 2" list.txt || fail "$what: $(cat list.txt)"
 run --print
 expect_status 0 "$what"
 cmp -s list.txt SHOPLIST.PRN || fail "$what: --list differs from the print file"
+grep -qx "orvik: wrote the shopping list for Fresh Mart to SHOPLIST.PRN" err || fail "$what: $(cat err)"
+run --print --quiet
+expect_status 0 "$what"
+[ ! -s out ] && [ ! -s err ] || fail "$what: --quiet said something: $(cat out err)"
 
 what="an option that needs a file"
 run --import

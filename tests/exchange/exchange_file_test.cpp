@@ -201,7 +201,8 @@ class ExchangeTest : public ConsoleTest {
         dir.Write(name, text);
         Fresh(inventory);
         errors.clear();
-        return ImportInventory(Program(), dir.File(name), format, errors);
+        done.clear();
+        return ImportInventory(Program(), dir.File(name), format, errors, &done);
     }
 
     // The round trip through format, into a second inventory file: the same records come back,
@@ -220,6 +221,7 @@ class ExchangeTest : public ConsoleTest {
 
     TempDir dir;
     std::string errors;
+    std::string done;
 };
 
 TEST_F(ExchangeTest, SampleInventoriesRoundTrip) {
@@ -297,6 +299,9 @@ TEST_F(ExchangeTest, ImportTakesWhatSpreadsheetsWrite) {
               0)
         << errors;
     EXPECT_EQ(dir.Read("SHOPLIST.ORV.bak"), before) << "the file as it was is kept";
+    EXPECT_EQ(
+        done,
+        "orvik: imported 2 items into SHOPLIST.ORV (previous file kept as SHOPLIST.ORV.bak)\n");
     Image got = Decode(dir.Read("SHOPLIST.ORV"));
     Image old = Decode(before);
     EXPECT_EQ(got.header.daysBetweenShoppings, old.header.daysBetweenShoppings);
@@ -323,6 +328,7 @@ TEST_F(ExchangeTest, ImportIntoAMissingFileMakesItWithoutABackup) {
     EXPECT_STREQ(got.items[0].unit, "box");
     EXPECT_EQ(got.storeNames[4], "NoName Store 5") << "a new inventory's store names";
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV.bak"));
+    EXPECT_EQ(done, "orvik: imported 1 item into SHOPLIST.ORV\n") << "no backup named";
 }
 
 // Every error names its line (or JSON path) and field; then nothing is written at all.
@@ -493,6 +499,7 @@ TEST_F(ExchangeTest, TheItemsAreKeptUnlessTheFileHasAnItemList) {
         {ExchangeFormat::Json, R"({"settings": {"taxRate": 0.07}, "items": []})", 0},
         {ExchangeFormat::Csv, "tax rate,0.07\n\nname,unit\n", 0},
     };
+    const std::string path = "SHOPLIST.ORV";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(5, 2, DayNumberOf({2026, 12, 13})));
@@ -502,6 +509,9 @@ TEST_F(ExchangeTest, TheItemsAreKeptUnlessTheFileHasAnItemList) {
         Image got = Decode(dir.Read("SHOPLIST.ORV"));
         EXPECT_TRUE(SameFloat(got.header.taxRate, 0.07f));
         ASSERT_EQ(got.items.size(), c.items);
+        const std::string what =
+            c.items ? "the settings into " + path + " (its 5 items kept)" : "0 items into " + path;
+        EXPECT_EQ(done, "orvik: imported " + what + " (previous file kept as " + path + ".bak)\n");
         for (size_t i = 0; i < c.items; ++i)
             EXPECT_EQ(Difference(before.items[i], got.items[i]), "");
     }
@@ -592,8 +602,11 @@ TEST_F(ListTest, ListIsThePrintFile) {
         std::remove(dir.File("SHOPLIST.PRN").c_str());
         ResetProgram(&backend);
         std::string errors;
-        EXPECT_EQ(PrintShoppingListFile(ProgramPath(), store, errors), 0) << errors;
+        std::string done;
+        EXPECT_EQ(PrintShoppingListFile(ProgramPath(), store, errors, &done), 0) << errors;
         EXPECT_EQ(dir.Read("SHOPLIST.PRN"), printed);
+        EXPECT_EQ(done, "orvik: wrote the shopping list for Store " +
+                            std::string(1, char('A' + store - 1)) + " to SHOPLIST.PRN\n");
     }
 }
 
