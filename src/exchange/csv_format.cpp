@@ -75,7 +75,8 @@ int StoreNumber(const std::string& title, std::string& rest) {
 
 class CsvReader {
   public:
-    CsvReader(ExchangeInventory& in, ExchangeErrors& errors) : in_(in), errors_(errors) {}
+    CsvReader(ExchangeInventory& in, ExchangeErrors& errors, char decimalPoint)
+        : in_(in), errors_(errors), decimalPoint_(decimalPoint) {}
 
     void Setting(const CsvRow& row) {
         const std::string key = Lower(Trim(row.fields[0]));
@@ -112,7 +113,7 @@ class CsvReader {
             if (problem.empty()) in_.daysBetweenShoppings = uint16_t(days);
         } else if (setting == 1) {
             float rate = 0;
-            problem = ReadNumber(value, kTaxRateField, rate);
+            problem = NumberProblem(ReadNumber(value, kTaxRateField, rate, decimalPoint_), value);
             if (problem.empty()) in_.taxRate = rate;
         } else if (setting == 2) {
             bool shades = false;
@@ -161,7 +162,9 @@ class CsvReader {
                 if (!Trim(value).empty()) Fail(line, "a value in a column without a title");
                 continue;
             }
-            std::string problem = SetFieldText(item, *column.info, column.store, value);
+            std::string problem =
+                SetFieldText(item, *column.info, column.store, value, decimalPoint_);
+            if (column.info->kind == FieldKind::Number) problem = NumberProblem(problem, value);
             if (!problem.empty()) Fail(line + ", " + column.title, problem);
         }
         for (size_t k = columns_.size(); k < row.fields.size(); ++k) {
@@ -180,6 +183,20 @@ class CsvReader {
     }
 
   private:
+    // A number written for the other kind of file: how to make it read.
+    std::string NumberProblem(const std::string& problem, std::string_view value) const {
+        if (problem.empty()) return problem;
+        if (decimalPoint_ == '.' && value.find(',') != std::string_view::npos) {
+            return problem +
+                   " (save the file with ';' as the separator, or use a full stop as the decimal "
+                   "point)";
+        }
+        if (decimalPoint_ == ',' && value.find('.') != std::string_view::npos) {
+            return problem + " (in a file separated by ';' the decimal point is a comma)";
+        }
+        return problem;
+    }
+
     struct Column {
         std::string title;
         const FieldInfo* info = nullptr;  // null: a column without a title
@@ -208,6 +225,7 @@ class CsvReader {
 
     ExchangeInventory& in_;
     ExchangeErrors& errors_;
+    const char decimalPoint_;
     bool given_[3 + kStoreCount] = {};  // the three settings, then the store names
     std::vector<Column> columns_;
     std::vector<std::string> where_;
@@ -244,13 +262,30 @@ std::string InventoryCsv() {
     return out;
 }
 
+char CsvSeparator(std::string_view text) {
+    bool quoted = false;
+    bool semicolon = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == '\n' || c == '\r')) {
+            break;
+        } else if (!quoted && c == ',') {
+            return ',';
+        } else if (!quoted && c == ';') {
+            semicolon = true;
+        }
+    }
+    return semicolon ? ';' : ',';
+}
+
 bool SplitCsv(std::string_view text, const std::function<bool(const CsvRow&)>& each,
-              ExchangeError& error) {
+              ExchangeError& error, char separator) {
     const size_t n = text.size();
     size_t i = 0;
     int line = 1;
     auto endsField = [&](size_t k) {
-        return k >= n || text[k] == ',' || text[k] == '\n' || text[k] == '\r';
+        return k >= n || text[k] == separator || text[k] == '\n' || text[k] == '\r';
     };
     // One row at a time, its storage kept: the rows of a file cost no more than its longest.
     CsvRow row;
@@ -299,7 +334,7 @@ bool SplitCsv(std::string_view text, const std::function<bool(const CsvRow&)>& e
                 }
             }
             row.fields.push_back(std::move(field));
-            if (i < n && text[i] == ',') {
+            if (i < n && text[i] == separator) {
                 ++i;
                 continue;
             }
@@ -324,7 +359,8 @@ ExchangeInventory ReadInventoryCsv(std::string_view text, int32_t today, Exchang
         errors.push_back({LinePlace(LineAt(text, bad)), "not valid UTF-8"});
         return in;
     }
-    CsvReader reader(in, errors);
+    const char separator = CsvSeparator(text);
+    CsvReader reader(in, errors, separator == ';' ? ',' : '.');
     bool anything = false;
     int settingRows = 0;
     // Settings rows up to the item table's title row, then the items. Without a title row the
@@ -354,7 +390,7 @@ ExchangeInventory ReadInventoryCsv(std::string_view text, int32_t today, Exchang
         return true;
     };
     ExchangeError fault;
-    if (!SplitCsv(text, take, fault)) {
+    if (!SplitCsv(text, take, fault, separator)) {
         errors.push_back(fault);
         return in;
     }

@@ -29,6 +29,10 @@ constexpr size_t kMostCsvFields = 1024;
 // Splits RFC 4180 text into records (quoted fields with doubled quotes and line ends; CR LF, LF
 // or CR end a record) and hands each to each in turn, one held at a time; each returns false to
 // stop. False after a quoting fault or a row of more than kMostCsvFields fields, which make the
-// rest unreadable.
+// rest unreadable. separator parts the fields: ',' or ';'.
 bool SplitCsv(std::string_view text, const std::function<bool(const CsvRow&)>& each,
-              ExchangeError& error);
+              ExchangeError& error, char separator = ',');
+
+// The separator of CSV text: ';' when its first line has a ';' outside quotes and no ',' there
+// (as spreadsheets write CSV where the decimal point is a comma), else ','.
+char CsvSeparator(std::string_view text);

@@ -199,8 +199,8 @@ std::string FieldText(const ItemRecord& item, const FieldInfo& info, int store) 
     return "";
 }
 
-std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store,
-                         std::string_view text) {
+std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store, std::string_view text,
+                         char decimalPoint) {
     std::string problem;
     switch (info.kind) {
         case FieldKind::Text: {
@@ -226,7 +226,7 @@ std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store,
         case FieldKind::Number: {
             if (Trim(text).empty()) return "";
             float value = 0;
-            problem = ReadNumber(text, info, value);
+            problem = ReadNumber(text, info, value, decimalPoint);
             if (problem.empty()) NumberField(item, info.field, store) = value;
             return problem;
         }
@@ -255,14 +255,22 @@ std::string NumberText(float value) {
     return buffer;
 }
 
-std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value) {
+std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value,
+                       char decimalPoint) {
     std::string_view number = Trim(text);
     std::string_view figure = number;
     // A spreadsheet may write a plus sign; one, and with no other sign after it.
     if (figure.size() > 1 && figure[0] == '+' && figure[1] != '-' && figure[1] != '+') {
         figure.remove_prefix(1);
     }
-    const std::string digits(figure);  // strtof wants the terminator
+    std::string digits(figure);  // strtof wants the terminator
+    if (decimalPoint != '.') {
+        // A full stop there may be a thousands separator: no number of ours.
+        if (digits.find('.') != std::string::npos) return Quoted(number) + " is not a number";
+        for (char& c : digits) {
+            if (c == decimalPoint) c = '.';
+        }
+    }
     // Plain decimal figures only: strtof would also take hexadecimal, "inf" and "nan".
     if (digits.empty() || digits.find_first_not_of("0123456789.eE+-") != std::string::npos) {
         return Quoted(number) + " is not a number";

@@ -112,13 +112,16 @@ std::string TextOf(const ItemRecord& item, ItemField field, int store);  // code
 // YYYY-MM-DD, flags as yes/no, the list status as a word.
 std::string FieldText(const ItemRecord& item, const FieldInfo& info, int store);
 // Sets the field from exchange text; "" when it was taken, else what is wrong with it. An empty
-// text leaves a number, flag, day or status as it was.
-std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store, std::string_view text);
+// text leaves a number, flag, day or status as it was. A number is read with decimalPoint.
+std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store, std::string_view text,
+                         char decimalPoint = '.');
 
 // The shortest text that reads back as exactly this float, without an exponent.
 std::string NumberText(float value);
-// A number from text (blanks around it allowed); "" or what is wrong, naming the range.
-std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value);
+// A number from text (blanks around it allowed) whose decimal point is decimalPoint ('.' or
+// ','); "" or what is wrong, naming the range.
+std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value,
+                       char decimalPoint = '.');
 // -0 as 0, which the screens would show as "-0.0".
 inline float PlainZero(float value) {
     return value == 0 ? 0.0f : value;

@@ -17,6 +17,7 @@
 #include "core/day_number.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "exchange/csv_format.h"
 #include "reliability/sample_inventory.h"
 #include "store/inventory_lock.h"
 #include "support/harness.h"
@@ -316,6 +317,71 @@ TEST_F(ExchangeTest, ImportTakesWhatSpreadsheetsWrite) {
     EXPECT_STREQ(got.items[1].stores[1].aisle, "B");
     EXPECT_EQ(got.items[0].stockDay, DayNumberOf({2026, 12, 13})) << "a new item's stock day";
     EXPECT_EQ(got.items[0].listStatus, NotListed);
+}
+
+// European spreadsheets save ';'-separated CSV with decimal commas; a comma file's decimal comma
+// is refused with the way out.
+TEST(CsvSeparatorTest, SemicolonFilesAndDecimalCommas) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> errors;
+        float stock;
+        const char* unit;
+        const char* store1;
+    } cases[] = {
+        {"days between shoppings;7\r\ntax rate;0,07\r\n\r\nname;unit;stock\r\n"
+         "Milk;\"gallon; whole\";1,5\r\n",
+         {},
+         1.5f,
+         "gallon; whole",
+         nullptr},
+        {"\"store 1\";\"Corner, Shop\"\nname;stock\nMilk;\" 2,25 \"\n",
+         {},
+         2.25f,
+         "",
+         "Corner, Shop"},
+        // A ';' beside a ',' on the first line is text.
+        {"store 1,Corner;Shop\nname,unit,stock\nMilk,a;b,3\n", {}, 3, "a;b", "Corner;Shop"},
+        {"name;stock\nMilk;1.5\n",
+         {"line 2, stock: '1.5' is not a number (in a file separated by ';' the decimal point is "
+          "a comma)"},
+         0,
+         "",
+         nullptr},
+        {"name;stock\nMilk;1.234,5\n",
+         {"line 2, stock: '1.234,5' is not a number (in a file "
+          "separated by ';' the decimal point is a comma)"},
+         0,
+         "",
+         nullptr},
+        {"tax rate,\"0,07\"\nname,stock\nMilk,\"2,79\"\n",
+         {"line 1, tax rate: '0,07' is not a number (save the file with ';' as the separator, or "
+          "use a full stop as the decimal point)",
+          "line 3, stock: '2,79' is not a number (save the file with ';' as the separator, or use "
+          "a full stop as the decimal point)"},
+         0,
+         "",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ExchangeErrors errors;
+        ExchangeInventory in = ReadInventoryCsv(c.text, 0, errors);
+        std::vector<std::string> got;
+        for (const ExchangeError& e : errors.kept()) got.push_back(e.place + ": " + e.message);
+        EXPECT_EQ(got, c.errors);
+        if (!c.errors.empty()) continue;
+        ASSERT_TRUE(in.items && in.items->size() == 1);
+        EXPECT_STREQ((*in.items)[0].name, "Milk");
+        EXPECT_EQ((*in.items)[0].stock, c.stock);
+        EXPECT_STREQ((*in.items)[0].unit, c.unit);
+        if (c.store1) {
+            EXPECT_EQ(in.storeNames[0].value_or(""), c.store1);
+        }
+    }
+    ExchangeErrors errors;
+    EXPECT_EQ(ReadInventoryCsv("store 1;A\ntax rate;0,07\n", 0, errors).taxRate.value_or(0), 0.07f);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ExchangeTest, ImportIntoAMissingFileMakesItWithoutABackup) {
