@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/check_config.h"
 #include "app/command_line.h"
 #include "app/file_commands.h"
 #include "core/text_format.h"
@@ -43,6 +44,13 @@ int main(int argc, char** argv) {
             break;
     }
     UseCommandLine(commandLine);
+    // Touches neither the terminal nor the inventory.
+    if (commandLine.action == CommandLine::Action::CheckConfig) {
+        std::string report;
+        const int status = CheckConfiguration(ProgramPath(argv[0]), report);
+        std::fputs(EscapeLines(report).c_str(), stdout);
+        return std::fflush(stdout) == 0 ? status : 1;
+    }
     std::unique_ptr<Backend> backend = MakeTerminalBackend();
     if (commandLine.action != CommandLine::Action::Run) {
         return RunFileCommand(commandLine, ProgramPath(argv[0]), backend.get());

@@ -52,7 +52,8 @@ int FileCommandOption(const std::string& arg, int& i, int argc, const char* cons
     static const Named kCommands[] = {{"--export", Action::Export, true},
                                       {"--import", Action::Import, true},
                                       {"--list", Action::List, false},
-                                      {"--print", Action::Print, false}};
+                                      {"--print", Action::Print, false},
+                                      {"--check-config", Action::CheckConfig, false}};
     std::string value;
     for (const Named& named : kCommands) {
         int got = named.takesValue ? ValueOption(arg, named.name, i, argc, argv, value)
@@ -180,6 +181,7 @@ const char kHelpText[] =
     "       orvik [-c FILE] --export csv|json [INVENTORY] > FILE\n"
     "       orvik [-c FILE] [-q] --import FILE [--format csv|json] [INVENTORY]\n"
     "       orvik [-c FILE] --list | [-q] --print [--store N] [INVENTORY]\n"
+    "       orvik [-c FILE] --check-config [INVENTORY]\n"
     "       orvik --help | --version\n"
     "\n"
     "Orvik The Shopping Assistant plans and follows a household's grocery\n"
@@ -209,6 +211,10 @@ const char kHelpText[] =
     "                     (default 1)\n"
     "  -q, --quiet        say nothing when --import or --print succeeds (else one\n"
     "                     line on standard error tells what was written)\n"
+    "  --check-config     print the configuration file used (or where one was\n"
+    "                     looked for), the inventory and print files it gives, and\n"
+    "                     every line of it not used as written; exit status 1 when\n"
+    "                     there is any\n"
     "  -h, --help         print this text\n"
     "  -V, --version      print the version\n"
     "\n"

@@ -6,7 +6,8 @@
 
 struct CommandLine {
     // Export to Print: commands on the inventory file that need no screen.
-    enum class Action { Run, Help, Version, Error, Export, Import, List, Print };
+    // CheckConfig: report on the configuration file.
+    enum class Action { Run, Help, Version, Error, Export, Import, List, Print, CheckConfig };
     Action action = Action::Run;
     // Export and Import: the format; Import: the file to read ("-": standard input).
     ExchangeFormat format = ExchangeFormat::Csv;

@@ -113,6 +113,7 @@ TEST(CommandLineTest, FileCommands) {
         {{"--list"}, Action::List, Format::Csv, "", 1, ""},
         {{"--list", "--store", "3"}, Action::List, Format::Csv, "", 3, ""},
         {{"--store=5", "--print", "x.orv"}, Action::Print, Format::Csv, "", 5, "x.orv"},
+        {{"--check-config", "x.orv"}, Action::CheckConfig, Format::Csv, "", 1, "x.orv"},
     };
     for (const Case& c : cases) {
         std::string words;
@@ -143,6 +144,8 @@ TEST(CommandLineTest, FileCommandMistakes) {
         {{"--export", "csv", "--format", "json"}, "option '--format' goes with '--import'"},
         {{"--store", "2"}, "option '--store' goes with '--list' or '--print'"},
         {{"--print", "--store", "6"}, "option '--store' takes a store number from 1 to 5"},
+        {{"--check-config", "--export", "csv"},
+         "options '--check-config' and '--export' cannot be used together"},
         {{"--list", "--store"}, "option '--store' needs a value"},
     };
     for (const Case& c : cases) {

@@ -86,5 +86,16 @@ run --import
 expect_status 2 "$what"
 grep -q "option '--import' needs a file name" err || fail "$what: $(cat err)"
 
+what="check the configuration"
+printf '[Inventory]\nFileName = pantry\n[Display]\nMouse = maybe\n' >try.cfg
+run -c try.cfg --check-config
+expect_status 1 "$what"
+grep -qx "Inventory file: pantry.ORV" out || fail "$what: $(cat out)"
+grep -q "^line 4: \[Display\] Mouse: 'maybe' is not on or off" out || fail "$what: $(cat out)"
+printf '[Display]\nMouse = no\n' >try.cfg
+run -c try.cfg --check-config
+expect_status 0 "$what"
+[ ! -s err ] || fail "$what: $(cat err)"
+
 cd / || exit 1
 e2e_finish

@@ -1,0 +1,10 @@
+// orvik --check-config: what the configuration file gives, and every line of it that is not
+// used as written, so that a mistyped key does not go unnoticed.
+#pragma once
+#include <string>
+
+// Reads the configuration as a run would (the file named by --config, else the first found)
+// and puts the report in out: the file used, or where one was looked for; the inventory and
+// print files; then each unknown section or key, value not used as written, key given again
+// and line without '=', with its line number. 0 when there is nothing to report, else 1.
+int CheckConfiguration(const std::string& programPath, std::string& out);
