@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include <string>
-#include <vector>
 
 #include "core/state.h"
 #include "platform/console.h"
@@ -45,10 +44,10 @@ class StartupReport : public FileReport {
 // As an editor offers its swap file: the newest copy newer than the file may be opened in its
 // place, as unsaved changes; the file and the other copies stay as they are.
 void OfferEmergencyCopy() {
-    std::vector<std::string> copies = NewerEmergencyCopies();
-    if (copies.empty()) return;
-    ShowNamedMessage("Unsaved changes of the last run are kept in ", copies.front());
-    const size_t others = copies.size() - 1;
+    NewerCopies copies = NewerEmergencyCopies();
+    if (copies.count == 0) return;
+    ShowNamedMessage("Unsaved changes of the last run are kept in ", copies.newest);
+    const int others = copies.count - 1;
     if (others > 0) {
         std::string text = others == 1
                                ? std::string("There is 1 older copy as well.")
@@ -59,7 +58,7 @@ void OfferEmergencyCopy() {
     if (PromptBox("Open these unsaved changes (y/n)? ", answer, 1) <= 0) return;
     if (answer[0] != 'y' && answer[0] != 'Y') return;
     FileReport report;
-    ReadInventoryCopy(copies.front(), report);
+    ReadInventoryCopy(copies.newest, report);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "platform/console.h"
 #include "store/file_ops.h"
+#include "store/safe_open.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ std::FILE* OpenConfiguration(const char* name, std::string& refused) {
     } else if (S_ISDIR(info.st_mode)) {
         refused = std::strerror(EISDIR);
     } else if (!S_ISREG(info.st_mode)) {
-        refused = "not a regular file";
+        refused = FileErrorText(kNotRegularFile);
     } else if (info.st_size > kLargestFile) {
         refused = "larger than 1 MiB";
     }

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -21,6 +20,13 @@ void OnTerminalEnd(int) {
     WriteEmergencyCopy();
 }
 
+// base with ".save" appended, then ".save.1", ".save.2", ...
+std::string NumberedCopy(std::string base, int n) {
+    base += ".save";
+    if (n > 0) base.append(1, '.').append(std::to_string(n));
+    return base;
+}
+
 bool NewerThan(const struct stat& a, const struct stat& b) {
     if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec > b.st_mtim.tv_sec;
     return a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
@@ -29,9 +35,7 @@ bool NewerThan(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 std::string EmergencyCopyName(int n) {
-    std::string name = std::string(state.inventoryPath) + ".save";
-    if (n > 0) name.append(1, '.').append(std::to_string(n));
-    return name;
+    return NumberedCopy(state.inventoryPath, n);
 }
 
 std::string EmergencyCopyPath() {
@@ -64,10 +68,8 @@ std::string FallbackCopyName(int n) {
     if (folder.empty()) return "";
     std::string path = state.inventoryPath;
     size_t slash = path.rfind('/');
-    std::string name = folder + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
-    name += ".save";
-    if (n > 0) name.append(1, '.').append(std::to_string(n));
-    return name;
+    return NumberedCopy(folder + "/" + (slash == std::string::npos ? path : path.substr(slash + 1)),
+                        n);
 }
 
 bool WriteEmergencyCopy(std::string* written) {
@@ -83,10 +85,11 @@ void ArmEmergencyCopy() {
     SetTerminalEndHook(OnTerminalEnd);
 }
 
-std::vector<std::string> NewerEmergencyCopies() {
+NewerCopies NewerEmergencyCopies() {
     struct stat fileInfo {};
     const bool fileKnown = Files().Stat(state.inventoryPath, &fileInfo) == 0;
-    std::vector<std::pair<struct stat, std::string>> found;
+    NewerCopies found;
+    struct stat newest {};
     for (auto nameOf : {EmergencyCopyName, FallbackCopyName}) {
         for (int n = 0, misses = 0; n < kEmergencyCopies && misses < kMissesEndingTheLook; ++n) {
             std::string name = nameOf(n);
@@ -98,17 +101,11 @@ std::vector<std::string> NewerEmergencyCopies() {
             }
             misses = 0;
             if (!S_ISREG(info.st_mode) || (fileKnown && !NewerThan(info, fileInfo))) continue;
-            found.emplace_back(info, std::move(name));
+            if (found.count++ == 0 || NewerThan(info, newest)) {
+                newest = info;
+                found.newest = std::move(name);
+            }
         }
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return NewerThan(a.first, b.first); });
-    std::vector<std::string> names;
-    for (auto& entry : found) names.push_back(std::move(entry.second));
-    return names;
-}
-
-std::string NewerEmergencyCopy() {
-    std::vector<std::string> copies = NewerEmergencyCopies();
-    return copies.empty() ? "" : copies.front();
+    return found;
 }

@@ -2,7 +2,6 @@
 // and never over an earlier copy.
 #pragma once
 #include <string>
-#include <vector>
 
 // How many copies may stand beside one inventory file.
 constexpr int kEmergencyCopies = 1000;
@@ -26,8 +25,11 @@ bool WriteEmergencyCopy(std::string* written = nullptr);
 // code once the signal has been noted, never inside the handler).
 void ArmEmergencyCopy();
 
-// At start-up: the emergency copies newer than the inventory file, newest first, so that the user
-// can be told where an earlier run's changes are kept.
-std::vector<std::string> NewerEmergencyCopies();
-// The newest of them, else "".
-std::string NewerEmergencyCopy();
+// At start-up: the emergency copies newer than the inventory file, so that the user can be told
+// where an earlier run's changes are kept: the newest one's name ("" when there is none) and how
+// many there are.
+struct NewerCopies {
+    std::string newest;
+    int count = 0;
+};
+NewerCopies NewerEmergencyCopies();

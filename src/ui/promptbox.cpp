@@ -67,25 +67,34 @@ int PromptDelay() {
 
 namespace {
 
+// A framed box of lines from row 9, each padded to the longest, centred in the working columns
+// (never left of column 1); its first text column.
+TextBlockPtr LinesBox(const std::vector<std::string>& lines, int& textColumn) {
+    size_t width = 0;
+    for (const std::string& line : lines) width = std::max(width, line.size());
+    std::vector<std::string> rows;
+    rows.push_back(char(0xDA) + std::string(width, char(0xC4)) + char(0xBF));
+    for (const std::string& line : lines) {
+        rows.push_back(char(0xB3) + line + std::string(width - line.size(), ' ') + char(0xB3));
+    }
+    rows.push_back(char(0xC0) + std::string(width, char(0xC4)) + char(0xD9));
+    std::vector<const char*> pointers;
+    for (const std::string& row : rows) pointers.push_back(row.c_str());
+    pointers.push_back(nullptr);
+    int column = (kWorkingColumns - int(width) - 2) / 2;
+    if (column < 1) column = 1;
+    textColumn = column + 1;
+    return TextBlockPtr(TextBlockCreate(kBoxRow, column, 0x27, pointers.data()));
+}
+
 // The box with message and room for an n-character answer; its message's first column.
 TextBlockPtr MessageBox(const char* message, int n, int& messageColumn) {
     // A box wider than the screen is cut down to its message's first characters.
     int m = int(std::strlen(message));
     if (n > 78) n = 78;
     if (m + n + 2 > 80) m = 80 - 2 - n;
-    int width = m + n + 2;
-    int column = (kWorkingColumns - width) / 2;
-    if (column < 1) column = 1;
-
-    std::string top(std::size_t(width), char(0xC4)), middle, bottom(std::size_t(width), char(0xC4));
-    top.front() = char(0xDA), top.back() = char(0xBF);
-    bottom.front() = char(0xC0), bottom.back() = char(0xD9);
-    middle = char(0xB3) + std::string(message, std::size_t(m)) + std::string(std::size_t(n), ' ') +
-             char(0xB3);
-    const char* lines[] = {top.c_str(), middle.c_str(), bottom.c_str(), nullptr};
-
-    messageColumn = column + 1;
-    return TextBlockPtr(TextBlockCreate(kBoxRow, column, 0x27, lines));
+    return LinesBox({std::string(message, std::size_t(m)) + std::string(std::size_t(n), ' ')},
+                    messageColumn);
 }
 
 // Shows text and name in one message when they fit the box, else the name on its own after.
@@ -143,22 +152,11 @@ void ShowNamedAdviceUntilKey(const std::string& text, const std::string& name,
                             : "..." + name.substr(name.size() - (kBoxColumns - 3)));
     }
     lines.push_back(advice);
-    size_t width = 0;
     for (std::string& line : lines) {
         if (line.size() > kBoxColumns) line.resize(kBoxColumns);
-        width = std::max(width, line.size());
     }
-    std::vector<std::string> rows;
-    rows.push_back(char(0xDA) + std::string(width, char(0xC4)) + char(0xBF));
-    for (const std::string& line : lines) {
-        rows.push_back(char(0xB3) + line + std::string(width - line.size(), ' ') + char(0xB3));
-    }
-    rows.push_back(char(0xC0) + std::string(width, char(0xC4)) + char(0xD9));
-    std::vector<const char*> pointers;
-    for (const std::string& row : rows) pointers.push_back(row.c_str());
-    pointers.push_back(nullptr);
-    int column = (kWorkingColumns - int(width) - 2) / 2;
-    TextBlockPtr box(TextBlockCreate(kBoxRow, column < 1 ? 1 : column, 0x27, pointers.data()));
+    int column = 0;
+    TextBlockPtr box(LinesBox(lines, column));
     BlockShown shown(box.get());
     ReadKeyOrClick();
 }
