@@ -57,6 +57,8 @@ int RunProgram(const std::string& programPath, Backend* backend) {
     }
     ConsoleClose();
     if (!failure.reason.empty()) ReportFailure(failure);
+    if (!failure.notice.empty())
+        std::fprintf(stderr, "orvik: %s\n", EscapeControls(failure.notice).c_str());
     ConfigFree();
     return status;
 }

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/state.h"
 #include "store/config_file.h"
@@ -141,39 +143,62 @@ std::string EntryProblem(const ConfigEntry& e, std::map<std::pair<int, int>, int
 
 }  // namespace
 
+std::string FilesOfThisRun(const std::string& programPath) {
+    std::string out = "Files of this run (see --check-config):\n  configuration: ";
+    const std::vector<std::string> files = ConfigFilesToRead(programPath);
+    if (files.empty()) out += "none";
+    for (size_t i = 0; i < files.size(); ++i) out += (i > 0 ? ", then " : "") + files[i];
+    ReadConfiguration(programPath);
+    out += "\n  inventory:     ";
+    out += ComposeInventoryPath() ? state.inventoryPath : "(a name too long for the system)";
+    out += "\n  print file:    ";
+    out += ComposePrintPath() ? state.printPath : "(a name too long for the system)";
+    out += "\n";
+    ConfigFree();
+    return out;
+}
+
 int CheckConfiguration(const std::string& programPath, std::string& out) {
-    const std::string file = ConfigFileToRead(programPath);
+    const std::vector<std::string> files = ConfigFilesToRead(programPath);
     bool clean = true;
-    if (file.empty()) {
+    if (files.empty()) {
         out += "Configuration file: none found; looked for";
         const std::string home = UserHome();
         const char* separator = " ";
         for (const std::string& place :
-             ConfigSearchOrder(programPath, std::getenv("XDG_CONFIG_HOME"), home.c_str())) {
+             ConfigSearchOrder(programPath, std::getenv("XDG_CONFIG_HOME"), home.c_str(),
+                               std::getenv("XDG_CONFIG_DIRS"))) {
             out += separator + place;
             separator = ", then ";
         }
         out += "\n";
-    } else {
+    }
+    // Each file on its own, for its lines; then all of them, merged, for the names they give.
+    std::string problems;
+    for (const std::string& file : files) {
         out += "Configuration file: " + file + "\n";
+        ConfigFree();
         const std::string refused = ReadConfigurationFile(file.c_str());
         if (!refused.empty()) {
             out += "It cannot be read: " + refused + "\n";
             clean = false;
         }
+        const std::string where = files.size() > 1 ? file + ": " : "";
+        std::map<std::pair<int, int>, int> seen;
+        for (const ConfigEntry* e = state.configHead; e; e = e->next) {
+            const std::string problem = EntryProblem(*e, seen);
+            if (problem.empty()) continue;
+            problems += where + "line " + std::to_string(e->line) + ": " + problem + "\n";
+            clean = false;
+        }
     }
+    ConfigFree();
+    ReadConfiguration(programPath);
     out += "Inventory file: ";
     out += ComposeInventoryPath() ? state.inventoryPath : "(a name too long for the system)";
     out += "\nPrint file: ";
     out += ComposePrintPath() ? state.printPath : "(a name too long for the system)";
-    out += "\n";
-    std::map<std::pair<int, int>, int> seen;
-    for (const ConfigEntry* e = state.configHead; e; e = e->next) {
-        const std::string problem = EntryProblem(*e, seen);
-        if (problem.empty()) continue;
-        out += "line " + std::to_string(e->line) + ": " + problem + "\n";
-        clean = false;
-    }
+    out += "\n" + problems;
     ConfigFree();
     if (clean) out += "Nothing to report: every line is used as written.\n";
     return clean ? 0 : 1;

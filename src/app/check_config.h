@@ -8,3 +8,6 @@
 // print files; then each unknown section or key, value not used as written, key given again
 // and line without '=', with its line number. 0 when there is nothing to report, else 1.
 int CheckConfiguration(const std::string& programPath, std::string& out);
+// The files a run of the program at programPath uses, as lines for --help: the configuration
+// files read (earliest first), the inventory file and the print file.
+std::string FilesOfThisRun(const std::string& programPath);

@@ -18,13 +18,23 @@ class StartupReport : public FileReport {
     explicit StartupReport(StartUpFailure* failure) : failure_(failure) {}
 
     void Failed(const char* path, const char* reason) override {
-        if (failure_) *failure_ = {path, reason};
+        if (!failure_) return;
+        failure_->path = path;
+        failure_->reason = reason;
     }
     void InUse(const char* path, long holder) override {
         std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
         Failed(path, ("in use by another Orvik" + who).c_str());
         ShowNamedAdviceUntilKey("Another Orvik" + who + " is using ", path,
                                 "Quit it there first. Press a key to end this one.");
+    }
+    void OtherInventoryHere(const char* created, const char* other) override {
+        ShowNamedMessage("New inventory started; also here, not opened: ", other);
+        if (failure_) {
+            failure_->notice = std::string("started a new inventory file ") + created +
+                               "; the one in this folder, " + other + ", was not opened (orvik " +
+                               other + " opens it)";
+        }
     }
     void VersionWarning(bool newer) override {
         if (newer) {

@@ -12,6 +12,9 @@ class InventoryLock;
 struct StartUpFailure {
     std::string path;
     std::string reason;
+    // Not a failure: a line for standard error once the screen is gone (an inventory file left
+    // unopened in the working directory).
+    std::string notice;
 };
 
 // Reads the configuration and the inventory file, with the meter, the version warning and the

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,8 @@ constexpr off_t kLargestFile = off_t(1) << 20;
 // The configuration's numbers are seconds (PromptDelay): a long delay is held at an hour rather
 // than wrapped round to a short one.
 constexpr int kMostNumber = 3600;
+// A Directory may begin with it: the user's data folder.
+constexpr char kDataHome[] = "$XDG_DATA_HOME";
 
 // Counts down to an injected allocation failure; 0 means none.
 int failCountdown = 0;
@@ -270,23 +273,60 @@ std::string ConfigFileNameFor(const std::string& programPath) {
 }
 
 std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
-                                           const char* xdgConfigHome, const char* home) {
-    std::vector<std::string> order{ConfigFileNameFor(programPath)};
+                                           const char* xdgConfigHome, const char* home,
+                                           const char* xdgConfigDirs) {
+    std::vector<std::string> order;
     // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
     if (xdgConfigHome && xdgConfigHome[0] == '/') {
         order.push_back(std::string(xdgConfigHome) + "/orvik/orvik.cfg");
     } else if (home && home[0] != '\0') {
         order.push_back(std::string(home) + "/.config/orvik/orvik.cfg");
     }
-    return order;
+    const std::string dirs = xdgConfigDirs && xdgConfigDirs[0] ? xdgConfigDirs : "/etc/xdg";
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && dir[0] == '/') order.push_back(dir + "/orvik/orvik.cfg");
+        start = end + 1;
+    }
+    // The installation's own, found from where the program is (so a staged or moved installation
+    // finds its own, and a program run from its build folder none).
+    char real[PATH_MAX];
+    std::string program = realpath(programPath.c_str(), real) ? real : programPath;
+    size_t slash = program.rfind('/');
+    if (slash != std::string::npos && slash >= 4 && program.compare(slash - 4, 4, "/bin") == 0) {
+        order.push_back(program.substr(0, slash - 4) + "/etc/xdg/orvik/orvik.cfg");
+    }
+    order.push_back(ConfigFileNameFor(programPath));
+    // A folder named twice (the installation's in XDG_CONFIG_DIRS) is read once.
+    std::vector<std::string> unique;
+    for (const std::string& file : order) {
+        bool seen = false;
+        for (const std::string& kept : unique) seen = seen || kept == file;
+        if (!seen) unique.push_back(file);
+    }
+    return unique;
 }
 
-std::string ConfigFileToRead(const std::string& programPath) {
-    if (!state.configOption.empty()) return state.configOption;
+std::vector<std::string> ConfigFilesToRead(const std::string& programPath) {
+    if (!state.configOption.empty()) return {state.configOption};
     std::string home = UserHome();
+    std::vector<std::string> files;
     for (const std::string& candidate :
-         ConfigSearchOrder(programPath, std::getenv("XDG_CONFIG_HOME"), home.c_str())) {
-        if (IsFile(candidate)) return candidate;
+         ConfigSearchOrder(programPath, std::getenv("XDG_CONFIG_HOME"), home.c_str(),
+                           std::getenv("XDG_CONFIG_DIRS"))) {
+        if (IsFile(candidate)) files.push_back(candidate);
+    }
+    return files;
+}
+
+std::string ReadConfiguration(const std::string& programPath, std::string* refusedFile) {
+    for (const std::string& file : ConfigFilesToRead(programPath)) {
+        std::string refused = ReadConfigurationFile(file.c_str());
+        if (refused.empty()) continue;
+        if (refusedFile) *refusedFile = file;
+        return refused;
     }
     return "";
 }
@@ -298,7 +338,19 @@ std::string UserHome() {
     return entry && entry->pw_dir ? entry->pw_dir : "";
 }
 
+std::string UserDataHome(const std::string& home) {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') return data;
+    return home.empty() ? "" : home + "/.local/share";
+}
+
 std::string ExpandHome(const std::string& value, const std::string& home) {
+    constexpr size_t kLength = sizeof kDataHome - 1;
+    if (value.compare(0, kLength, kDataHome) == 0 &&
+        (value.size() == kLength || value[kLength] == '/')) {
+        std::string data = UserDataHome(home);
+        return data.empty() ? value : data + value.substr(kLength);
+    }
     if (home.empty() || value.empty() || value[0] != '~') return value;
     if (value.size() > 1 && value[1] != '/') return value;  // ~user is not expanded
     return home + value.substr(1);

@@ -41,18 +41,29 @@ void ConfigFailAllocationAfter(int count);
 // component replaced by ".cfg" (appended when the last component has none).
 std::string ConfigFileNameFor(const std::string& programPath);
 
-// Where a configuration file is looked for, in order: beside the program, then the user's own
-// ($XDG_CONFIG_HOME/orvik/orvik.cfg, else ~/.config/orvik/orvik.cfg). The environment's values
-// come as arguments, null when unset.
+// Where configuration files are looked for, in order: the user's own ($XDG_CONFIG_HOME/orvik/
+// orvik.cfg, else ~/.config/orvik/orvik.cfg); orvik/orvik.cfg in each folder of $XDG_CONFIG_DIRS
+// (else /etc/xdg); the installation's own, etc/xdg/orvik/orvik.cfg beside the bin folder the
+// program is installed in; then the one beside the program. The environment's values come as
+// arguments, null when unset.
 std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
-                                           const char* xdgConfigHome, const char* home);
-// The configuration file for this run: the one named on the command line, else the first of the
-// search order that exists; "" when there is none.
-std::string ConfigFileToRead(const std::string& programPath);
+                                           const char* xdgConfigHome, const char* home,
+                                           const char* xdgConfigDirs = nullptr);
+// The configuration files for this run, earliest first: the one named on the command line alone,
+// else every file of the search order that exists. Read in this order, they merge key by key,
+// the earlier winning (a lookup takes the first entry).
+std::vector<std::string> ConfigFilesToRead(const std::string& programPath);
+// Reads the files of this run in order; "" when all could be read, else the first refused one's
+// name and why (the settings read before it stay).
+std::string ReadConfiguration(const std::string& programPath, std::string* refusedFile = nullptr);
 
 // The user's home directory: $HOME, else the password entry's; "" when neither is known.
 std::string UserHome();
-// A value that is "~" or begins with "~/" gets home in place of the "~" (when home is known).
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else home/.local/share; ""
+// when neither is known.
+std::string UserDataHome(const std::string& home);
+// A value that is "~" or begins with "~/" gets home in place of the "~" (when home is known); one
+// that is "$XDG_DATA_HOME" or begins with "$XDG_DATA_HOME/" gets the user's data folder.
 std::string ExpandHome(const std::string& value, const std::string& home);
 // Directory, a "/" unless it ends in "/" or "\", and the file name (an absolute file name stands
 // alone); the file name's extension (after its last ".", not a leading one) is replaced by the

@@ -43,15 +43,8 @@ std::string EmergencyCopyPath() {
 }
 
 std::string UserDataFolder(bool make) {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (data && data[0] == '/') {
-        base = data;
-    } else {
-        std::string home = UserHome();
-        if (home.empty()) return "";
-        base = home + "/.local/share";
-    }
+    std::string base = UserDataHome(UserHome());
+    if (base.empty()) return "";
     std::string folder = base + "/orvik";
     if (make) {
         // Each level as the XDG rules say: the user's alone.

@@ -335,6 +335,32 @@ FileResult KeepBesideChangedFile(FileObserver& observer) {
     return FileNotSaved;
 }
 
+// Makes the user's data folder for Orvik (mode 700) when path lies in it and it is missing.
+void MakeDataFolderFor(const char* path) {
+    std::string folder = UserDataFolder(false);
+    std::string name = path;
+    size_t slash = name.rfind('/');
+    if (folder.empty() || slash == std::string::npos || name.substr(0, slash) != folder) return;
+    struct stat info {};
+    if (Files().Stat(folder.c_str(), &info) != 0) UserDataFolder(true);
+}
+
+// After a new file was started where the configuration says: a user who kept the inventory in
+// the working directory (the default before a configuration moved it) is told, never silently
+// given an empty one.
+void TellOfInventoryHere(FileObserver& observer) {
+    constexpr const char* kHere = "SHOPLIST.ORV";
+    if (!state.inventoryOption.empty()) return;
+    struct stat here {
+    }, created{};
+    if (Files().Stat(kHere, &here) != 0 || !S_ISREG(here.st_mode)) return;
+    if (Files().Stat(state.inventoryPath, &created) == 0 && created.st_dev == here.st_dev &&
+        created.st_ino == here.st_ino) {
+        return;
+    }
+    observer.OtherInventoryHere(state.inventoryPath, kHere);
+}
+
 // A new inventory appears whole or not at all: written under a temporary name and renamed into
 // place, as a save is. The directory is tried first, so that a refusal comes before the message.
 FileResult StartNewFile(FileObserver& observer) {
@@ -455,8 +481,8 @@ FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
                          InventoryLock* lock, WhenMissing missing, FileAccess access) {
     state.programPath = programPath;
     // A configuration refused is not passed over: its settings may name another inventory.
-    const std::string config = ConfigFileToRead(programPath);
-    const std::string refused = ReadConfigurationFile(config.c_str());
+    std::string config;
+    const std::string refused = ReadConfiguration(programPath, &config);
     if (!refused.empty()) {
         observer.Failed(config.c_str(), refused.c_str());
         return FileCannotOpen;
@@ -481,6 +507,9 @@ FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
     }
     FileHandle file;
     int opened = OpenInventoryFile(file, observer, access);
+    // The user's data folder, where an installed Orvik keeps the inventory, is made on first use.
+    if (opened == kMissing && missing != WhenMissing::Refuse)
+        MakeDataFolderFor(state.inventoryPath);
     if (opened == kMissing && missing == WhenMissing::Refuse) {
         observer.Failed(state.inventoryPath, std::strerror(ENOENT));
         return FileCannotOpen;
@@ -490,6 +519,7 @@ FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
     } else if (opened == kMissing) {
         FileResult result = StartNewFile(observer);
         if (result != FileDone) return result;
+        TellOfInventoryHere(observer);
     } else if (opened == FileDone) {
         FileResult result = ReadExistingFile(file, observer);
         if (result != FileDone) return result;

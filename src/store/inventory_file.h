@@ -48,6 +48,9 @@ class FileObserver {
     // A save found the file at path changed since this run loaded or wrote it and left it alone;
     // the inventory went to copy instead, unless kept is false.
     virtual void ChangedOnDisk(const char* /*path*/, const char* /*copy*/, bool /*kept*/) {}
+    // A new inventory file was started at created while the working directory holds another
+    // (other), which this run does not open: the configuration put the inventory elsewhere.
+    virtual void OtherInventoryHere(const char* /*created*/, const char* /*other*/) {}
     // The file at path was opened read-only: this user or this file system cannot write it.
     virtual void ReadOnly(const char* /*path*/) {}
     // A save of a read-only file: the inventory went to copy instead, null when no copy could

@@ -83,12 +83,14 @@ TEST_F(CheckConfigTest, NamesTheFileAndTheFilesItGives) {
 
 TEST_F(CheckConfigTest, SaysWhereItLookedWhenThereIsNone) {
     std::remove(dir.File("orvik.cfg").c_str());
-    ScopedEnv xdg("XDG_CONFIG_HOME", dir.File("xdg").c_str());
+    ScopedEnv xdg("XDG_CONFIG_HOME", dir.File("xdg").c_str()),
+        dirs("XDG_CONFIG_DIRS", dir.File("system").c_str());
     std::string out;
     EXPECT_EQ(CheckConfiguration(dir.File("orvik"), out), 0);
-    EXPECT_EQ(out, "Configuration file: none found; looked for " + dir.File("orvik.cfg") +
-                       ", then " + dir.File("xdg") +
-                       "/orvik/orvik.cfg\nInventory file: SHOPLIST.ORV\nPrint file: "
+    EXPECT_EQ(out, "Configuration file: none found; looked for " + dir.File("xdg") +
+                       "/orvik/orvik.cfg, then " + dir.File("system") + "/orvik/orvik.cfg, then " +
+                       dir.File("orvik.cfg") +
+                       "\nInventory file: SHOPLIST.ORV\nPrint file: "
                        "SHOPLIST.PRN\nNothing to report: every line is used as written.\n");
 }
 

@@ -90,14 +90,15 @@ e2e_quit
 e2e_expect_end 0 "$what"
 [ -s "$E2E_DIR/FROMHOME.ORV" ] || fail "$what: ~/.config/orvik/orvik.cfg was not read"
 
-what="the configuration beside the program wins"
-cat "$E2E_DIR/base.cfg" - >"$E2E_DIR/orvik.cfg" <<<$'[Inventory]\nFileName=BESIDE'
+what="the user's configuration and the one beside the program merge, the user's winning"
+mkdir -p "$E2E_DIR/sub"
+cat "$E2E_DIR/base.cfg" - >"$E2E_DIR/orvik.cfg" <<<$'[Inventory]\nFileName=BESIDE\nDirectory=sub'
 rm "$E2E_DIR/FROMXDG.ORV"
 start "XDG_CONFIG_HOME=$E2E_DIR/xdg" $env_words
 e2e_quit
 e2e_expect_end 0 "$what"
-[ -s "$E2E_DIR/BESIDE.ORV" ] || fail "$what: orvik.cfg beside the program was not read"
-[ -e "$E2E_DIR/FROMXDG.ORV" ] && fail "$what: the user's configuration was read"
+[ -s "$E2E_DIR/sub/FROMXDG.ORV" ] || fail "$what: not the user's name in the folder named beside"
+[ -e "$E2E_DIR/sub/BESIDE.ORV" ] && fail "$what: the name beside the program won"
 
 what="--config names the configuration"
 cat "$E2E_DIR/base.cfg" - >"$E2E_DIR/named.cfg" <<<$'[Inventory]\nFileName=NAMED'

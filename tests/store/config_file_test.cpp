@@ -299,31 +299,62 @@ TEST_F(ConfigFileTest, OutOfMemoryEndsWith255) {
         ::testing::ExitedWithCode(255), "^out of mem in AddConfigEntry\n$");
 }
 
-TEST(ConfigSearch, BesideTheProgramThenTheUsersOwn) {
-    const std::string beside = "/opt/orvik/orvik.cfg";
+TEST(ConfigSearch, TheUsersOwnThenTheSystemsThenTheInstallationsThenBesideTheProgram) {
+    const std::string beside = "/opt/orvik/orvik.cfg", system = "/etc/xdg/orvik/orvik.cfg";
     struct Case {
+        const char* program;
         const char* xdgConfigHome;
         const char* home;
+        const char* xdgConfigDirs;
         std::vector<std::string> order;
     } cases[] = {
-        {nullptr, "/home/me", {beside, "/home/me/.config/orvik/orvik.cfg"}},
-        {"/xdg", "/home/me", {beside, "/xdg/orvik/orvik.cfg"}},
-        {"/xdg", nullptr, {beside, "/xdg/orvik/orvik.cfg"}},
-        {"", "/home/me", {beside, "/home/me/.config/orvik/orvik.cfg"}},
-        {"relative/xdg", "/home/me", {beside, "/home/me/.config/orvik/orvik.cfg"}},
-        {nullptr, "", {beside}},
-        {nullptr, nullptr, {beside}},
+        {"/opt/orvik/orvik",
+         nullptr,
+         "/home/me",
+         nullptr,
+         {"/home/me/.config/orvik/orvik.cfg", system, beside}},
+        {"/opt/orvik/orvik", "/xdg", "/home/me", nullptr, {"/xdg/orvik/orvik.cfg", system, beside}},
+        {"/opt/orvik/orvik", "/xdg", nullptr, "", {"/xdg/orvik/orvik.cfg", system, beside}},
+        {"/opt/orvik/orvik",
+         "",
+         "/home/me",
+         nullptr,
+         {"/home/me/.config/orvik/orvik.cfg", system, beside}},
+        {"/opt/orvik/orvik",
+         "relative/xdg",
+         "/home/me",
+         nullptr,
+         {"/home/me/.config/orvik/orvik.cfg", system, beside}},
+        {"/opt/orvik/orvik", nullptr, "", nullptr, {system, beside}},
+        {"/opt/orvik/orvik",
+         nullptr,
+         nullptr,
+         "/a:relative:/b",
+         {"/a/orvik/orvik.cfg", "/b/orvik/orvik.cfg", beside}},
+        // Installed under a prefix: that installation's own, before the one beside the program.
+        {"/no/such/prefix/bin/orvik",
+         nullptr,
+         nullptr,
+         "/x",
+         {"/x/orvik/orvik.cfg", "/no/such/prefix/etc/xdg/orvik/orvik.cfg",
+          "/no/such/prefix/bin/orvik.cfg"}},
+        {"/usr/local/bin/orvik",
+         nullptr,
+         nullptr,
+         "/usr/local/etc/xdg",
+         {"/usr/local/etc/xdg/orvik/orvik.cfg", "/usr/local/bin/orvik.cfg"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ConfigSearchOrder("/opt/orvik/orvik", c.xdgConfigHome, c.home), c.order)
-            << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)") << ", "
-            << (c.home ? c.home : "(unset)");
+        EXPECT_EQ(ConfigSearchOrder(c.program, c.xdgConfigHome, c.home, c.xdgConfigDirs), c.order)
+            << c.program << ", " << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)") << ", "
+            << (c.home ? c.home : "(unset)") << ", "
+            << (c.xdgConfigDirs ? c.xdgConfigDirs : "(unset)");
     }
 }
 
 using ConfigChoice = StoreTest;
 
-TEST_F(ConfigChoice, TheNamedOneElseTheFirstThatExists) {
+TEST_F(ConfigChoice, TheNamedOneAloneElseEveryOneThatExistsInOrder) {
     enum : unsigned { Beside = 1, Xdg = 2, DotConfig = 4, Named = 8 };
     const std::map<unsigned, std::string> files = {
         {Beside, "orvik.cfg"},
@@ -335,18 +366,18 @@ TEST_F(ConfigChoice, TheNamedOneElseTheFirstThatExists) {
         unsigned present;
         bool xdgSet;
         bool named;
-        unsigned expected;  // 0: none
+        std::vector<unsigned> expected;
     } cases[] = {
-        {Beside | Xdg | DotConfig, true, false, Beside},
-        {Xdg | DotConfig, true, false, Xdg},
-        {DotConfig, true, false, 0},
-        {Beside | DotConfig, false, false, Beside},
-        {DotConfig, false, false, DotConfig},
-        {0, false, false, 0},
-        {Beside | Xdg | Named, true, true, Named},
+        {Beside | Xdg | DotConfig, true, false, {Xdg, Beside}},
+        {Xdg | DotConfig, true, false, {Xdg}},
+        {DotConfig, true, false, {}},
+        {Beside | DotConfig, false, false, {DotConfig, Beside}},
+        {DotConfig, false, false, {DotConfig}},
+        {0, false, false, {}},
+        {Beside | Xdg | Named, true, true, {Named}},
     };
     ASSERT_EQ(system("mkdir -p xdg/orvik home/.config/orvik"), 0);
-    ScopedEnv home("HOME", dir.File("home").c_str());
+    ScopedEnv home("HOME", dir.File("home").c_str()), dirs("XDG_CONFIG_DIRS", "/no/such/xdg");
     for (const Case& c : cases) {
         ScopedEnv xdg("XDG_CONFIG_HOME", c.xdgSet ? dir.File("xdg").c_str() : nullptr);
         state.configOption = c.named ? dir.File(files.at(Named)) : "";
@@ -357,8 +388,9 @@ TEST_F(ConfigChoice, TheNamedOneElseTheFirstThatExists) {
                 unlink(dir.File(name).c_str());
             }
         }
-        EXPECT_EQ(ConfigFileToRead(dir.File("orvik")),
-                  c.expected ? dir.File(files.at(c.expected)) : "")
+        std::vector<std::string> expected;
+        for (unsigned bit : c.expected) expected.push_back(dir.File(files.at(bit)));
+        EXPECT_EQ(ConfigFilesToRead(dir.File("orvik")), expected)
             << "present " << c.present << ", XDG_CONFIG_HOME " << (c.xdgSet ? "set" : "unset");
     }
 }
@@ -404,6 +436,55 @@ TEST_F(ProgramConfig, WithNoneBesideItTheUsersConfigurationIsRead) {
     Keys(QUIT_KEYS);
     EXPECT_EQ(RunProgram(dir.File("orvik"), &backend), ExitOk);
     EXPECT_TRUE(dir.Exists("OWN.ORV"));
+}
+
+}  // namespace
+
+namespace {
+
+using InstalledConfig = StoreTest;
+
+// As an installed Orvik runs: the user's file, the system's and the one beside the program merge
+// key by key, the earlier winning; the inventory goes to the data folder, made on first use, and
+// an inventory left in the working directory is named, never silently passed over.
+TEST_F(InstalledConfig, FilesMergeKeyByKeyAndThePantryLivesInTheDataFolder) {
+    ASSERT_EQ(system("mkdir -p home/.config/orvik system/orvik"), 0);
+    ScopedEnv home("HOME", dir.File("home").c_str()), data("XDG_DATA_HOME", nullptr),
+        config("XDG_CONFIG_HOME", nullptr), dirs("XDG_CONFIG_DIRS", dir.File("system").c_str());
+    dir.Write("home/.config/orvik/orvik.cfg", "[Display]\nPromptDelay=0\n");
+    dir.Write("system/orvik/orvik.cfg",
+              "[Inventory]\nDirectory = $XDG_DATA_HOME/orvik\nFileName = SYSTEM\n"
+              "[Display]\nPromptDelay = 9\n");
+    dir.Write("orvik.cfg", "[Inventory]\nFileName = BESIDE\n");
+    const std::vector<uint8_t> old = MakeImage({.itemCount = 2}, 5);
+    dir.WriteBytes("SHOPLIST.ORV", old);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string pantry = dir.File("home/.local/share/orvik/SYSTEM.ORV");
+    EXPECT_TRUE(dir.Exists("home/.local/share/orvik/SYSTEM.ORV"));
+    struct stat folder {};
+    ASSERT_EQ(stat(dir.File("home/.local/share/orvik").c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(backend.messages,
+              (std::vector<std::string>{"Starting a new inventory file",
+                                        "New inventory started; also here, not opened: "
+                                        "SHOPLIST.ORV"}));
+    EXPECT_EQ(said, "orvik: started a new inventory file " + pantry +
+                        "; the one in this folder, SHOPLIST.ORV, was not opened (orvik "
+                        "SHOPLIST.ORV opens it)\n");
+    EXPECT_EQ(Bytes("SHOPLIST.ORV"), old);
+
+    // The next start, from anywhere, opens that pantry without a word.
+    ConfigFree();
+    state = AppState{};
+    backend.messages.clear();
+    dir.Write("home/.local/share/orvik/SYSTEM.ORV", dir.Read("home/.local/share/orvik/SYSTEM.ORV"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(backend.messages, std::vector<std::string>{});
 }
 
 }  // namespace
