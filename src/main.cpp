@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Help:
             std::fputs(kHelpText, stdout);
             UseCommandLine(commandLine);
-            std::fputs(("\n" + EscapeLines(FilesOfThisRun(ProgramPath(argv[0])))).c_str(), stdout);
+            std::fputs("\n", stdout);
+            std::fputs(EscapeLines(FilesOfThisRun(ProgramPath(argv[0]))).c_str(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
         case CommandLine::Action::Version:
             std::printf("orvik %s\n", ORVIK_VERSION);

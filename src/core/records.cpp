@@ -30,7 +30,7 @@ class Reader {
         return f;
     }
     void Chars(char* out, int n) {
-        std::memcpy(out, p_, n);
+        std::memcpy(out, p_, size_t(n));
         p_ += n;
     }
 
@@ -61,7 +61,7 @@ class Writer {
         U32(bits);
     }
     void Chars(const char* in, int n) {
-        std::memcpy(p_, in, n);
+        std::memcpy(p_, in, size_t(n));
         p_ += n;
     }
 

@@ -1,5 +1,6 @@
 // The inventory tables' records and their exact little-endian byte images.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kMaxItems = 250;
@@ -57,9 +58,9 @@ void EncodeItem(const ItemRecord& in, uint8_t* bytes);
 
 // Length of a string field that may lack its terminator: the field's end ends it.
 int FieldLength(const char* field, int size);
-template <int N>
+template <std::size_t N>
 int FieldLength(const char (&field)[N]) {
-    return FieldLength(field, N);
+    return FieldLength(field, int(N));
 }
 
 // The inventory's order: by name, a-z folded to A-Z, a shorter name before a longer one it begins.

@@ -138,10 +138,11 @@ void LearnFromCount(ItemRecord& it, const StockSeen& seen, int32_t today) {
         it.stock = seen.stock;
     } else {
         // Learn the pace from the decrease since the stock was recorded.
-        long double used = (long double)it.stock - (long double)seen.stock;
+        long double used =
+            static_cast<long double>(it.stock) - static_cast<long double>(seen.stock);
         // The 32-bit day difference wraps instead of overflowing on a damaged stock day.
         int32_t days = int32_t(uint32_t(today) - uint32_t(it.stockDay));
-        float rate = float(used / (long double)days);
+        float rate = float(used / static_cast<long double>(days));
         // A stock day after today (the clock was set back) would give a negative pace.
         it.consumptionRate = rate < 0 ? 0.0f : rate;
         it.stock = seen.stock;

@@ -25,6 +25,17 @@ std::string FormatText(const char* format, ...) {
     return out;
 }
 
+std::string FormatFixed(const char* format, double value) {
+    int width = 0, decimals = 0, used = 0;
+    if (std::sscanf(format, "%%%d.%df%n", &width, &decimals, &used) != 2 || format[used] != '\0' ||
+        width < 0 || width > 64 || decimals < 0 || decimals > 16) {
+        return "";
+    }
+    char text[400];  // the widest double in fixed notation, and then some
+    int n = std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
+    return n < 0 ? "" : std::string(text, std::min(size_t(n), sizeof text - 1));
+}
+
 bool ReadNumber(const char* text, float* value) {
     float number = 0;
     if (std::sscanf(text, "%f", &number) != 1 || !std::isfinite(number)) return false;

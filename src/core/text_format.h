@@ -5,6 +5,10 @@
 
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A figure by a fixed-point format of the columns ("%6.2f": a width and decimals, nothing else),
+// written without taking the format itself as one: a format that is not of that shape gives "".
+std::string FormatFixed(const char* format, double value);
+
 // Reads a number the user typed, the way the input line is meant: leading blanks skipped,
 // trailing text ignored. False when the text does not start with a finite number: "nan", "inf"
 // and a figure too large for a float are bad input, whatever range the field allows.

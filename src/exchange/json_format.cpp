@@ -33,7 +33,7 @@ class ParseCapture : public nlohmann::detail::json_sax_dom_parser<Json> {
     using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
 
   public:
-    explicit ParseCapture(Json& root) : Dom(root, false) {}
+    explicit ParseCapture(Json& document) : Dom(document, false) {}
 
     bool null() { return Value() && Dom::null(); }
     bool boolean(bool v) { return Value() && Dom::boolean(v); }

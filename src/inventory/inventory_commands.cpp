@@ -46,11 +46,11 @@ void MarkChanged() {
 }
 
 // Text fields travel to the undelete buffer up to their terminator only.
-template <int N>
+template <std::size_t N>
 void CopyText(char (&to)[N], const char (&from)[N]) {
     int n = FieldLength(from);
     std::memcpy(to, from, size_t(n));
-    if (n < N) to[n] = '\0';
+    if (size_t(n) < N) to[n] = '\0';
 }
 
 void CopyToUndelete(const ItemRecord& from, ItemRecord& to) {

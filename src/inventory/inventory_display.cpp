@@ -5,6 +5,7 @@
 
 #include "core/state.h"
 #include "core/stock.h"
+#include "core/text_format.h"
 #include "platform/console.h"
 #include "ui/cmdbar.h"
 #include "ui/efield.h"
@@ -82,7 +83,7 @@ const ListWindow kItemWindow = {
 }  // namespace
 
 void FormatInColumn(char* out, int width, const char* format, double value) {
-    std::snprintf(out, size_t(width) + 1, format, value);
+    std::snprintf(out, size_t(width) + 1, "%s", FormatFixed(format, value).c_str());
     // Keep the column's width even if the format came out short.
     int n = int(std::strlen(out));
     while (n < width) out[n++] = ' ';

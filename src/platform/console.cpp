@@ -120,7 +120,8 @@ void ScrollWindow(int top, int bottom, int left, int right, int lines) {
         int r = up ? top + k : bottom - k;
         int src = r + lines;
         if (src >= top && src <= bottom) {
-            std::memmove(console.image + Offset(r, left), console.image + Offset(src, left), width);
+            std::memmove(console.image + Offset(r, left), console.image + Offset(src, left),
+                         size_t(width));
         } else {
             for (int c = left; c <= right; ++c) {
                 console.image[Offset(r, c)] = ' ';

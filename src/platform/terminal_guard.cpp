@@ -153,7 +153,7 @@ void GuardInstallHandlers() {
         if (sigaction(s, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
         Catch(s, OnEndingSignal, 0);
     }
-    for (int s : kCrashSignals) Catch(s, OnEndingSignal, SA_RESETHAND);
+    for (int s : kCrashSignals) Catch(s, OnEndingSignal, static_cast<int>(SA_RESETHAND));
     Catch(SIGWINCH, OnWake, SA_RESTART);
     Catch(SIGTSTP, OnWake, SA_RESTART);
 }

@@ -27,7 +27,7 @@ constexpr char kPriceMark = char(247);  // the "about" sign: the average price s
 constexpr const char* kWriteFailed = "Can't write Print file!";
 
 // A string field from the tables, which may fill its array without a terminator.
-template <int N>
+template <std::size_t N>
 std::string FieldText(const char (&field)[N]) {
     return std::string(field, size_t(FieldLength(field)));
 }
@@ -44,7 +44,7 @@ std::string Centred(const std::string& text) {
 // A figure that has more columns after it: one too wide for its own (only a damaged file or an
 // extreme entry holds such) shows as #'s, as on the screens, so the next columns stay in place.
 std::string Figure(const char* format, int width, int decimals, double value) {
-    std::string text = FormatText(format, value);
+    std::string text = FormatFixed(format, value);
     if (int(text.size()) <= width) return text;
     std::string mask(size_t(width), '#');
     mask[size_t(width - decimals - 1)] = '.';
@@ -66,10 +66,10 @@ std::string ItemLine(int item) {
         return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6s", aisle.c_str(),
                           name.c_str(), couponMark, unit.c_str(), quantity.c_str(), ' ', "", "");
     }
-    long double total = (long double)it.quantity * (long double)price;
+    long double total = static_cast<long double>(it.quantity) * static_cast<long double>(price);
     if (it.taxable == 1) {
         float factor = 1 + state.header.taxRate;  // the tax factor is deliberately a float
-        total *= (long double)factor;
+        total *= static_cast<long double>(factor);
     }
     return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6.2Lf", aisle.c_str(),
                       name.c_str(), couponMark, unit.c_str(), quantity.c_str(),

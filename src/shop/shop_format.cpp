@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/records.h"
+#include "core/text_format.h"
 #include "platform/console.h"
 
 void PrintFit(int width, const char* format, ...) {
@@ -18,14 +20,14 @@ void PrintFit(int width, const char* format, ...) {
 }
 
 void FormatNumberFit(char* out, int width, const char* format, double value) {
-    char text[64];
-    int n = std::snprintf(text, sizeof text, format, value);
-    if (n < 0 || n > width) {
+    const std::string text = FormatFixed(format, value);
+    int n = int(text.size());
+    if (n > width) {
         std::memset(out, '#', size_t(width));
         out[width] = '\0';
         return;
     }
-    std::memcpy(out, text, size_t(n) + 1);
+    std::memcpy(out, text.c_str(), size_t(n) + 1);
 }
 
 void CopyFieldFit(char* out, int width, const char* field, int fieldSize) {

@@ -30,7 +30,7 @@ TextBlock* TextBlockCreate(int row, int column, uint8_t attribute, const char* c
     int chars = int(std::strlen(lines[0]));
 
     TextBlock* block = ToolkitNew<TextBlock>("MENU", 332);
-    std::size_t bytes = std::size_t(chars) * 2 * count;
+    std::size_t bytes = std::size_t(chars) * 2 * std::size_t(count);
     block->image = TryAllocate(bytes, "MENU", 337);
     if (!block->image) {
         delete block;
@@ -50,7 +50,7 @@ TextBlock* TextBlockCreate(int row, int column, uint8_t attribute, const char* c
         // A line shorter than the first is read only up to its end and blank after it, so a
         // careless template cannot make the block read past its string.
         std::size_t len = std::strlen(lines[j]);
-        uint8_t* cell = block->image + std::size_t(j) * block->width;
+        uint8_t* cell = block->image + std::size_t(j) * std::size_t(block->width);
         for (int k = 0; k < chars; ++k) {
             cell[2 * k] = std::size_t(k) < len ? uint8_t(lines[j][k]) : uint8_t(' ');
             cell[2 * k + 1] = attribute;

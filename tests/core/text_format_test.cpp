@@ -59,3 +59,22 @@ TEST(EscapeControls, NoByteFromOutsideReachesTheTerminalAsAControl) {
     }
     EXPECT_EQ(EscapeLines("orvik: a\x1b[2J\norvik: b\n"), "orvik: a\\x1b[2J\norvik: b\n");
 }
+
+TEST(FormatFixed, WritesTheColumnsFixedPointFormatsAndNothingElse) {
+    struct Case {
+        const char* format;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"%6.2f", 2.5, "  2.50"}, {"%4.1f", 123.45, "123.5"},
+        {"%5.2f", -0.0, "-0.00"}, {"%s", 1, ""},
+        {"%5.2f%n", 1, ""},       {"%5.2fx", 1, ""},
+        {"%99.2f", 1, ""},        {"%5.2e", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(FormatFixed(c.format, c.value), c.text);
+    }
+    // A huge figure is written whole, for the caller to fit or refuse.
+    EXPECT_EQ(FormatFixed("%6.3f", 1e300).size(), 305u);
+}
