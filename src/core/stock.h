@@ -3,13 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "core/limits.h"
 #include "core/records.h"
 
-// A quantity on the list is at least kSmallestQuantity and below kQuantityLimit (so up to
-// 99.9); one taken down below kLeavesList leaves the list.
-constexpr double kSmallestQuantity = 0.01;
-constexpr double kQuantityLimit = 99.91;
-constexpr double kLeavesList = 0.1;
 inline bool QuantityInRange(float quantity) {
     return double(quantity) >= kSmallestQuantity && double(quantity) < kQuantityLimit;
 }

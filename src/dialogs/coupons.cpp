@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/limits.h"
 #include "core/state.h"
 #include "dialogs/field_text.h"
 #include "platform/console.h"
@@ -27,7 +28,6 @@ float* Work(void* form) {
 }
 
 constexpr int kWidth = 5;
-constexpr double kMaxCoupon = 99.95;
 constexpr int kNameWidth = 15;
 
 std::string CouponText(float coupon) {
@@ -61,7 +61,7 @@ int16_t EditCoupon(void* form, KeyWord key) {
     const char* refusal = nullptr;
     if (!ReadNumber(text, &value)) {
         refusal = "Bad input.";
-    } else if (value < 0 || double(value) > kMaxCoupon) {
+    } else if (value < 0 || double(value) > kMostEntry) {
         refusal = "Value out of range.";
     }
     if (refusal) {

@@ -9,17 +9,11 @@
 #include <map>
 
 #include "core/cp437_text.h"
+#include "core/limits.h"
 #include "core/text_format.h"
 #include "platform/cp437.h"
 
 namespace {
-
-// What the program can store, which is more than the forms take in places.
-constexpr double kMostPrice = 100000;  // F6: 999.99 for a quantity just above 0.01
-constexpr double kMostStock = 200;     // a buy level of 99.95 plus a purchase below 99.91
-constexpr double kMostRate = 200;      // the most stock used up in one day
-constexpr double kMostEntry = 99.95;   // the forms' and the Coupons dialog's limit
-constexpr double kQuantityLimit = 99.91;
 
 constexpr int kAisleWidth = 5;
 constexpr int kTextWidth = 20;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/limits.h"
 #include "core/state.h"
 #include "core/stock.h"
 #include "core/text_format.h"
@@ -162,20 +163,21 @@ int16_t EditNumber(void* form, KeyWord key, const NumberField& f) {
 }
 
 int16_t StockInput(void* form, KeyWord key) {
-    return EditNumber(form, key,
-                      {&Work(form).stock, "%5.2f", 5, 99.95, "Number out of range.", ShowStock});
+    return EditNumber(
+        form, key, {&Work(form).stock, "%5.2f", 5, kMostEntry, "Number out of range.", ShowStock});
 }
 int16_t PriceInput(void* form, KeyWord key) {
-    return EditNumber(form, key,
-                      {&Work(form).price, "%5.2f", 5, 99.95, "Price out of range.", ShowPrice});
+    return EditNumber(
+        form, key, {&Work(form).price, "%5.2f", 5, kMostEntry, "Price out of range.", ShowPrice});
 }
 int16_t BuyBelowInput(void* form, KeyWord key) {
     return EditNumber(
-        form, key, {&Work(form).buyBelow, "%5.2f", 5, 99.95, "Value out of range.", ShowBuyBelow});
+        form, key,
+        {&Work(form).buyBelow, "%5.2f", 5, kMostEntry, "Value out of range.", ShowBuyBelow});
 }
 int16_t RateInput(void* form, KeyWord key) {
-    return EditNumber(form, key,
-                      {&Work(form).rate, "%6.3f", 6, 99.999, "Value out of range.", ShowRate});
+    return EditNumber(
+        form, key, {&Work(form).rate, "%6.3f", 6, kMostFormRate, "Value out of range.", ShowRate});
 }
 
 int16_t TaxableInput(void* form, KeyWord key) {

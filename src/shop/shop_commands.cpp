@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/limits.h"
 #include "core/shop_totals.h"
 #include "core/state.h"
 #include "core/stock.h"
@@ -157,7 +158,7 @@ int16_t ShopEditUnitPrice() {
     if (!ReadNumber(answer, &x)) {
         return Refuse("Bad input.");
     }
-    if (x < 0 || double(x) > 99.99) {
+    if (x < 0 || double(x) > kMostStorePrice) {
         return Refuse("Price is out of range.");
     }
     SetStoreUnitPrice(i, x);
@@ -184,7 +185,7 @@ int16_t ShopEditTotalPrice() {
     if (!ReadNumber(answer, &x)) {
         return Refuse("Bad input.");
     }
-    if (x < 0 || double(x) > 999.99) {
+    if (x < 0 || double(x) > kMostStoreTotal) {
         return Refuse("Price is out of range.");
     }
     float unit = float(double(x) / double(Item(i).quantity));

@@ -1,0 +1,24 @@
+// The domain's limits in one place: what the forms, the shop's prompts and the files may hold.
+// Each is a double compared with the widened float, so an entry of 0.01 lies below 0.01.
+#pragma once
+
+// A quantity on the list is at least kSmallestQuantity and below kQuantityLimit (so up to
+// 99.9); one taken down below kLeavesList leaves the list.
+constexpr double kSmallestQuantity = 0.01;
+constexpr double kQuantityLimit = 99.91;
+constexpr double kLeavesList = 0.1;
+
+// What the item form and the Coupons dialog take: stock, price, buy level, coupons.
+constexpr double kMostEntry = 99.95;
+// The item form's consumption rate.
+constexpr double kMostFormRate = 99.999;
+// The shop screen's prompts: a store's unit price, and the total price it is worked out from.
+constexpr double kMostStorePrice = 99.99;
+constexpr double kMostStoreTotal = 999.99;
+
+// What the program can store, which is more than the forms take in places (an import is held to
+// these): a price set from a total over a quantity just above 0.01, a buy level of 99.95 plus a
+// purchase below 99.91, the most stock used up in one day.
+constexpr double kMostPrice = 100000;
+constexpr double kMostStock = 200;
+constexpr double kMostRate = 200;
