@@ -25,15 +25,25 @@ std::string FormatText(const char* format, ...) {
     return out;
 }
 
-std::string FormatFixed(const char* format, double value) {
-    int width = 0, decimals = 0, used = 0;
-    if (std::sscanf(format, "%%%d.%df%n", &width, &decimals, &used) != 2 || format[used] != '\0' ||
-        width < 0 || width > 64 || decimals < 0 || decimals > 16) {
-        return "";
-    }
+std::string OverflowMark(int width, int decimals) {
+    std::string mark(size_t(width), '#');
+    if (decimals > 0 && decimals < width) mark[size_t(width - decimals - 1)] = '.';
+    return mark;
+}
+
+std::string FitFigure(double value, int width, int decimals, Overflow how) {
     char text[400];  // the widest double in fixed notation, and then some
     int n = std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
-    return n < 0 ? "" : std::string(text, std::min(size_t(n), sizeof text - 1));
+    if (n >= 0 && n <= width) return std::string(text, size_t(n));
+    switch (how) {
+        case Overflow::Cut:
+            return std::string(text, n < 0 ? 0 : size_t(width));
+        case Overflow::Hashes:
+            return std::string(size_t(width), '#');
+        case Overflow::HashesWithPoint:
+            break;
+    }
+    return OverflowMark(width, decimals);
 }
 
 bool ReadNumber(const char* text, float* value) {

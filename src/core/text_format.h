@@ -5,9 +5,14 @@
 
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// A figure by a fixed-point format of the columns ("%6.2f": a width and decimals, nothing else),
-// written without taking the format itself as one: a format that is not of that shape gives "".
-std::string FormatFixed(const char* format, double value);
+// How a figure too wide for its column shows: cut to the column (what the list and the forms
+// show), all '#' (the shop list), or '#' with the point in its place (headers, the print file).
+enum class Overflow { Cut, Hashes, HashesWithPoint };
+// The figure in fixed point with these decimals, right-aligned in width columns; one that does not
+// fit shows as how says, width characters in all.
+std::string FitFigure(double value, int width, int decimals, Overflow how);
+// The '#' mark with the point in its place that stands for a figure too large for its column.
+std::string OverflowMark(int width, int decimals);
 
 // Reads a number the user typed, the way the input line is meant: leading blanks skipped,
 // trailing text ignored. False when the text does not start with a finite number: "nan", "inf"

@@ -48,16 +48,12 @@ void ParkCursor() {
     if (!state.inventory.locatingOpen) GotoXY(1, 1);
 }
 
-void PrintFigure(int column, int row, int width, const char* format, double value,
-                 const char* overflow, double limit) {
-    char text[16];
-    if (value > limit) {
-        std::snprintf(text, sizeof text, "%s", overflow);
-    } else {
-        FormatInColumn(text, width, format, value);
-    }
+// A header figure: above its limit the '#' mark, else cut to its column.
+void PrintFigure(int column, int row, int width, int decimals, double value, double limit) {
+    std::string text = value > limit ? OverflowMark(width, decimals)
+                                     : FitFigure(value, width, decimals, Overflow::Cut);
     GotoXY(column, row);
-    Print("%s", text);
+    Print("%s", text.c_str());
 }
 
 const ListWindow kItemWindow = {
@@ -81,14 +77,6 @@ const ListWindow kItemWindow = {
 };
 
 }  // namespace
-
-void FormatInColumn(char* out, int width, const char* format, double value) {
-    std::snprintf(out, size_t(width) + 1, "%s", FormatFixed(format, value).c_str());
-    // Keep the column's width even if the format came out short.
-    int n = int(std::strlen(out));
-    while (n < width) out[n++] = ' ';
-    out[width] = '\0';
-}
 
 void DrawInventoryHeader() {
     GotoXY(28, 1);
@@ -140,13 +128,13 @@ void ShowListCount() {
 void ShowListCost() {
     int x = WhereX();
     int y = WhereY();
-    PrintFigure(58, 3, 7, "%7.2f", double(state.listCost), "####.##", 9999.99);
+    PrintFigure(58, 3, 7, 2, double(state.listCost), 9999.99);
     ShowCouponTotal();
     GotoXY(x, y);
 }
 
 void ShowCouponTotal() {
-    PrintFigure(41, 3, 6, "%6.2f", double(CouponTotal()), "###.##", 999.99);
+    PrintFigure(41, 3, 6, 2, double(CouponTotal()), 999.99);
     ParkCursor();
 }
 
@@ -163,13 +151,10 @@ void DrawItemLine(int item, int line) {
     PutPadded(text + 1, it.name, sizeof it.name, 20);
     text[22] = char(HasCouponMark(it, kEveryStore) ? kCouponMark : ' ');
     PutPadded(text + 24, it.unit, sizeof it.unit, 20);
-    char figure[8];
-    FormatInColumn(figure, 6, "%6.2f", double(state.stockEstimate[item]));
-    std::memcpy(text + 45, figure, 6);
-    if (listed) {
-        FormatInColumn(figure, 4, "%4.1f", double(it.quantity));
-        std::memcpy(text + 58, figure, 4);
-    }
+    std::memcpy(text + 45,
+                FitFigure(double(state.stockEstimate[item]), 6, 2, Overflow::Cut).c_str(), 6);
+    if (listed)
+        std::memcpy(text + 58, FitFigure(double(it.quantity), 4, 1, Overflow::Cut).c_str(), 4);
     ListWindowWriteLine(kItemWindow, line, text, uint8_t(PlainAttribute(item)));
 }
 

@@ -27,4 +27,3 @@ void CloseLocatingBox();
 int16_t NextListedItem();
 
 // A figure formatted into exactly its column's width: what does not fit is cut off.
-void FormatInColumn(char* out, int width, const char* format, double value);

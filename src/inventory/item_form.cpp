@@ -71,29 +71,28 @@ void ShowUnit(void* form) {
     PrintField(1, 39, 20, Work(form).unit);
 }
 
-void ShowNumber(int line, int first, int width, const char* format, float value) {
-    char text[24];
-    FormatInColumn(text, width, format, double(value));
-    PrintField(line, first, width, text);
+void ShowNumber(int line, int first, int width, int decimals, float value) {
+    PrintField(line, first, width,
+               FitFigure(double(value), width, decimals, Overflow::Cut).c_str());
 }
 void ShowStock(void* form) {
-    ShowNumber(2, 17, 5, "%5.2f", Work(form).stock);
+    ShowNumber(2, 17, 5, 2, Work(form).stock);
 }
 void ShowPrice(void* form) {
     if (Work(form).price == 0) {
         PrintField(2, 51, 5, "**.**");
     } else {
-        ShowNumber(2, 51, 5, "%5.2f", Work(form).price);
+        ShowNumber(2, 51, 5, 2, Work(form).price);
     }
 }
 void ShowBuyBelow(void* form) {
-    ShowNumber(3, 35, 5, "%5.2f", Work(form).buyBelow);
+    ShowNumber(3, 35, 5, 2, Work(form).buyBelow);
 }
 void ShowTaxable(void* form) {
     PrintField(3, 56, 1, Work(form).taxable == 1 ? "Y" : "N");
 }
 void ShowRate(void* form) {
-    ShowNumber(4, 35, 6, "%6.3f", Work(form).rate);
+    ShowNumber(4, 35, 6, 3, Work(form).rate);
 }
 
 int16_t Accepted(int editResult) {
@@ -128,7 +127,7 @@ int16_t UnitInput(void* form, KeyWord key) {
 
 struct NumberField {
     float* value;
-    const char* format;
+    int decimals;
     int width;
     double highest;
     const char* outOfRange;
@@ -139,7 +138,8 @@ int16_t EditNumber(void* form, KeyWord key, const NumberField& f) {
     if (KeyChar(key) == 0x0D) return FieldNext;
     char current[8];
     char work[8];
-    FormatInColumn(current, f.width, f.format, double(*f.value));
+    std::snprintf(current, sizeof current, "%s",
+                  FitFigure(double(*f.value), f.width, f.decimals, Overflow::Cut).c_str());
     std::memcpy(work, current, sizeof work);
     int r = FieldEditStart(work, current, f.width, key);
     if (r == EditCancelled) {
@@ -163,21 +163,20 @@ int16_t EditNumber(void* form, KeyWord key, const NumberField& f) {
 }
 
 int16_t StockInput(void* form, KeyWord key) {
-    return EditNumber(
-        form, key, {&Work(form).stock, "%5.2f", 5, kMostEntry, "Number out of range.", ShowStock});
+    return EditNumber(form, key,
+                      {&Work(form).stock, 2, 5, kMostEntry, "Number out of range.", ShowStock});
 }
 int16_t PriceInput(void* form, KeyWord key) {
-    return EditNumber(
-        form, key, {&Work(form).price, "%5.2f", 5, kMostEntry, "Price out of range.", ShowPrice});
+    return EditNumber(form, key,
+                      {&Work(form).price, 2, 5, kMostEntry, "Price out of range.", ShowPrice});
 }
 int16_t BuyBelowInput(void* form, KeyWord key) {
     return EditNumber(
-        form, key,
-        {&Work(form).buyBelow, "%5.2f", 5, kMostEntry, "Value out of range.", ShowBuyBelow});
+        form, key, {&Work(form).buyBelow, 2, 5, kMostEntry, "Value out of range.", ShowBuyBelow});
 }
 int16_t RateInput(void* form, KeyWord key) {
-    return EditNumber(
-        form, key, {&Work(form).rate, "%6.3f", 6, kMostFormRate, "Value out of range.", ShowRate});
+    return EditNumber(form, key,
+                      {&Work(form).rate, 3, 6, kMostFormRate, "Value out of range.", ShowRate});
 }
 
 int16_t TaxableInput(void* form, KeyWord key) {

@@ -43,12 +43,8 @@ std::string Centred(const std::string& text) {
 
 // A figure that has more columns after it: one too wide for its own (only a damaged file or an
 // extreme entry holds such) shows as #'s, as on the screens, so the next columns stay in place.
-std::string Figure(const char* format, int width, int decimals, double value) {
-    std::string text = FormatFixed(format, value);
-    if (int(text.size()) <= width) return text;
-    std::string mask(size_t(width), '#');
-    mask[size_t(width - decimals - 1)] = '.';
-    return mask;
+std::string Figure(int width, int decimals, double value) {
+    return FitFigure(value, width, decimals, Overflow::HashesWithPoint);
 }
 
 std::string ItemLine(int item) {
@@ -60,7 +56,7 @@ std::string ItemLine(int item) {
     std::string aisle = FieldText(slot.aisle);
     std::string name = FieldText(it.name);
     std::string unit = FieldText(it.unit);
-    const std::string quantity = Figure("%4.1f", 4, 1, double(it.quantity));
+    const std::string quantity = Figure(4, 1, double(it.quantity));
     // Names and units are cut to their columns: longer ones come only from damaged files.
     if (price == 0) {
         return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6s", aisle.c_str(),
@@ -73,8 +69,7 @@ std::string ItemLine(int item) {
     }
     return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6.2Lf", aisle.c_str(),
                       name.c_str(), couponMark, unit.c_str(), quantity.c_str(),
-                      average ? kPriceMark : ' ', Figure("%5.2f", 5, 2, double(price)).c_str(),
-                      total);
+                      average ? kPriceMark : ' ', Figure(5, 2, double(price)).c_str(), total);
 }
 
 }  // namespace
@@ -121,8 +116,8 @@ bool WriteShoppingList(PrintWriter& out, Meter* meter, void (*failed)(const char
         if (!(both > 0)) continue;
         std::string name = FieldText(it.name);
         if (!row(FormatText("%-20.20s  %5s           %5s       %5.2f", name.c_str(),
-                            Figure("%5.2f", 5, 2, double(it.manufacturerCoupon)).c_str(),
-                            Figure("%5.2f", 5, 2, double(store)).c_str(), double(both)))) {
+                            Figure(5, 2, double(it.manufacturerCoupon)).c_str(),
+                            Figure(5, 2, double(store)).c_str(), double(both)))) {
             if (failed) failed("Can't write Print File!");
             return false;
         }

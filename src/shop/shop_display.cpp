@@ -53,9 +53,7 @@ void FormatPricePart(int i, char* out) {
         std::snprintf(out, 10, "   ###.##");
         return;
     }
-    char figure[7];
-    FormatNumberFit(figure, 6, "%6.2f", total);
-    std::snprintf(out, 10, "  %c%6s", mark, figure);
+    std::snprintf(out, 10, "  %c%6s", mark, FitFigure(total, 6, 2, Overflow::Hashes).c_str());
 }
 
 void DrawEntry(int p, int k) {
@@ -116,7 +114,8 @@ void DrawShopLine(int i, int k) {
     CopyFieldFit(aisle, 3, Slot(i).aisle, kAisleBytes);
     CopyFieldFit(name, 20, Item(i).name, int(sizeof Item(i).name));
     CopyFieldFit(unit, 20, Item(i).unit, int(sizeof Item(i).unit));
-    FormatNumberFit(quantity, 4, "%4.1f", double(Item(i).quantity));
+    std::snprintf(quantity, sizeof quantity, "%s",
+                  FitFigure(double(Item(i).quantity), 4, 1, Overflow::Hashes).c_str());
     FormatPricePart(i, price);
     bool bought = Item(i).listStatus == Bought;
     bool coupon = HasCouponMark(Item(i), state.currentStore);

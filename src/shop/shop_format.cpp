@@ -19,17 +19,6 @@ void PrintFit(int width, const char* format, ...) {
     Print("%s", text);
 }
 
-void FormatNumberFit(char* out, int width, const char* format, double value) {
-    const std::string text = FormatFixed(format, value);
-    int n = int(text.size());
-    if (n > width) {
-        std::memset(out, '#', size_t(width));
-        out[width] = '\0';
-        return;
-    }
-    std::memcpy(out, text.c_str(), size_t(n) + 1);
-}
-
 void CopyFieldFit(char* out, int width, const char* field, int fieldSize) {
     int n = FieldLength(field, fieldSize);
     if (n > width) n = width;

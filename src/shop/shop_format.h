@@ -4,8 +4,5 @@
 
 // Prints at the cursor, cut after width characters.
 void PrintFit(int width, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Formats one number into out (room for width + 1); a number wider than its column becomes
-// width '#' characters rather than a shortened, wrong-looking figure.
-void FormatNumberFit(char* out, int width, const char* format, double value);
 // Copies at most width characters of a field that may lack its terminator.
 void CopyFieldFit(char* out, int width, const char* field, int fieldSize);

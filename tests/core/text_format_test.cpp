@@ -60,21 +60,28 @@ TEST(EscapeControls, NoByteFromOutsideReachesTheTerminalAsAControl) {
     EXPECT_EQ(EscapeLines("orvik: a\x1b[2J\norvik: b\n"), "orvik: a\\x1b[2J\norvik: b\n");
 }
 
-TEST(FormatFixed, WritesTheColumnsFixedPointFormatsAndNothingElse) {
+TEST(FitFigure, AFigureKeepsItsColumnAndShowsItsOverflowAsTheColumnWants) {
     struct Case {
-        const char* format;
         double value;
+        int width, decimals;
+        Overflow how;
         const char* text;
     } cases[] = {
-        {"%6.2f", 2.5, "  2.50"}, {"%4.1f", 123.45, "123.5"},
-        {"%5.2f", -0.0, "-0.00"}, {"%s", 1, ""},
-        {"%5.2f%n", 1, ""},       {"%5.2fx", 1, ""},
-        {"%99.2f", 1, ""},        {"%5.2e", 1, ""},
+        {2.5, 6, 2, Overflow::Cut, "  2.50"},
+        {123.45, 4, 1, Overflow::Cut, "123."},  // the list's and the forms' cut
+        {-0.0, 5, 2, Overflow::Cut, "-0.00"},
+        {1e300, 6, 2, Overflow::Cut, "100000"},
+        {12.5, 4, 1, Overflow::Hashes, "12.5"},
+        {123.45, 4, 1, Overflow::Hashes, "####"},  // the shop list
+        {12345.0, 6, 2, Overflow::Hashes, "######"},
+        {9.99, 5, 2, Overflow::HashesWithPoint, " 9.99"},
+        {100.0, 5, 2, Overflow::HashesWithPoint, "##.##"},  // the print file
+        {1000.0, 4, 1, Overflow::HashesWithPoint, "##.#"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.format);
-        EXPECT_EQ(FormatFixed(c.format, c.value), c.text);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FitFigure(c.value, c.width, c.decimals, c.how), c.text);
     }
-    // A huge figure is written whole, for the caller to fit or refuse.
-    EXPECT_EQ(FormatFixed("%6.3f", 1e300).size(), 305u);
+    EXPECT_EQ(OverflowMark(7, 2), "####.##");
+    EXPECT_EQ(OverflowMark(6, 2), "###.##");
 }
