@@ -72,7 +72,7 @@ int PrintShoppingListFile(const std::string& programPath, int store, std::string
         return ExitFileCommand;
     }
     if (done) {
-        const char* name = state.storeNames[store - 1];
+        const char* name = state.inv.storeNames[store - 1];
         *done = Line("wrote the shopping list for " +
                      Utf8FromCp437(std::string(name, size_t(FieldLength(name, kStoreNameBytes)))) +
                      " to " + state.printPath);

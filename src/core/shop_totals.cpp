@@ -7,15 +7,15 @@
 namespace {
 
 ItemRecord& Item(int i) {
-    return state.items[i];
+    return state.inv.items[i];
 }
 StoreSlot& Slot(int i) {
-    return state.items[i].stores[state.currentStore];
+    return state.inv.items[i].stores[state.currentStore];
 }
 
 float TaxOf(int i, float cost) {
     if (Item(i).taxable != 1) return 0;
-    return float(double(cost) * double(state.header.taxRate));  // rounded to float on purpose
+    return float(double(cost) * double(state.inv.header.taxRate));  // rounded to float on purpose
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ void SumPurchases() {
     ShopScreenState& s = state.shop;
     s.boughtTotal = 0;
     s.boughtTax = 0;
-    for (int i = 0; i < state.header.itemCount && i < kMaxItems; ++i) {
+    for (int i = 0; i < state.inv.header.itemCount && i < kMaxItems; ++i) {
         if (Item(i).listStatus != Bought) continue;
         const Purchase& p = Known(i);
         s.boughtTax = float(double(p.tax) + double(s.boughtTax));
@@ -84,7 +84,7 @@ void RebuildShopList() {
     ShopScreenState& s = state.shop;
     s.boughtCount = 0;
     int count = 0;
-    for (int i = 0; i < state.header.itemCount && i < kMaxItems; ++i) {
+    for (int i = 0; i < state.inv.header.itemCount && i < kMaxItems; ++i) {
         if (Item(i).listStatus != Bought) Forget(i);
         if (!IsListed(Item(i))) continue;
         state.shopList[count++] = uint16_t(i);
@@ -95,7 +95,7 @@ void RebuildShopList() {
 }
 
 void RetaxBoughtItems() {
-    for (int i = 0; i < state.header.itemCount && i < kMaxItems; ++i) {
+    for (int i = 0; i < state.inv.header.itemCount && i < kMaxItems; ++i) {
         if (Item(i).listStatus != Bought) continue;
         Purchase& p = Known(i);
         p.tax = TaxOf(i, p.cost);
@@ -139,7 +139,7 @@ void SetStoreUnitPrice(int i, float x) {
     float delta = float(double(x) - double(old));
     float taxDelta = 0;
     if (Item(i).taxable == 1) {
-        taxDelta = float(double(Item(i).quantity) * double(delta) * double(state.header.taxRate));
+        taxDelta = float(double(Item(i).quantity) * double(delta) * double(state.inv.header.taxRate));
     }
     Slot(i).unitPrice = x;
     if (paidHere) {
@@ -158,7 +158,7 @@ void SetQuantity(int i, float x) {
     float p = EffectiveUnitPrice(i, PurchaseStore(i), NoStorePrice::AtZero).price;
     float taxDelta = 0;
     if (Item(i).taxable == 1)
-        taxDelta = float(double(p) * double(delta) * double(state.header.taxRate));
+        taxDelta = float(double(p) * double(delta) * double(state.inv.header.taxRate));
     Item(i).quantity = x;
     if (Item(i).listStatus == Bought) {
         s.boughtTax = float(double(s.boughtTax) + double(taxDelta));
@@ -176,7 +176,7 @@ float RemainingAmount() {
         if (Item(i).listStatus == Bought) continue;
         float p = EffectiveUnitPrice(i);
         float a = float(double(Item(i).quantity) * double(p));
-        if (Item(i).taxable == 1) a = float((1.0 + double(state.header.taxRate)) * double(a));
+        if (Item(i).taxable == 1) a = float((1.0 + double(state.inv.header.taxRate)) * double(a));
         // Coupons are taken in full here, so one item may count below 0.
         a = float(double(a) - double(Item(i).manufacturerCoupon) - double(Slot(i).storeCoupon));
         sum = float(double(sum) + double(a));

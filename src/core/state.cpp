@@ -3,7 +3,7 @@
 AppState state;
 
 void ChooseListAttributes() {
-    bool shades = state.header.shadesOfGray == 1;
+    bool shades = state.inv.header.shadesOfGray == 1;
     state.AttrOnList = 0x0F;
     state.AttrOffList = shades ? 0x04 : 0x0F;
     state.AttrCursorOnList = 0x70;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/inventory.h"
 #include "core/inventory_state.h"
 #include "core/records.h"
 #include "core/shop_state.h"
@@ -30,9 +31,8 @@ struct FileIdentity {
 };
 
 struct AppState {
-    InventoryHeader header;
-    ItemRecord items[kMaxItems];
-    char storeNames[kStoreCount][kStoreNameBytes] = {};
+    // The inventory the screens work on.
+    Inventory inv;
     float stockEstimate[kMaxItems] = {};
 
     int32_t today = 0;

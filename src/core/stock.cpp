@@ -11,13 +11,13 @@ constexpr int kLargestRecommendation = 99;
 constexpr double kSmallestRate = 0.0001;
 
 int ItemCount() {
-    return state.header.itemCount;
+    return state.inv.header.itemCount;
 }
 
 }  // namespace
 
 double StockEstimateOf(int item) {
-    const ItemRecord& it = state.items[item];
+    const ItemRecord& it = state.inv.items[item];
     // A 32-bit day difference that wraps, as it always did, rather than overflowing on a damaged
     // record's stock day.
     int32_t elapsed = int32_t(uint32_t(state.today) - uint32_t(it.stockDay));
@@ -35,7 +35,7 @@ void RefreshStockEstimates() {
 }
 
 int RecommendedQuantity(int item) {
-    const ItemRecord& it = state.items[item];
+    const ItemRecord& it = state.inv.items[item];
     if (it.buyBelow == 0) return 0;
     int32_t horizon = state.nextShoppingDay - state.today;
     // Both intermediate results are float stores: the quantities in saved files depend on them.
@@ -51,18 +51,18 @@ int RecommendedQuantity(int item) {
 
 float ItemCostOf(const ItemRecord& it) {
     float subtotal = it.avgUnitPrice * it.quantity;
-    float tax = it.taxable == 1 ? state.header.taxRate * subtotal : 0.0f;
+    float tax = it.taxable == 1 ? state.inv.header.taxRate * subtotal : 0.0f;
     // One rounding of the whole sum, not one per operation.
     float net = float(double(subtotal) + double(tax) - double(it.manufacturerCoupon));
     return net < tax ? tax : net;
 }
 
 float ItemCost(int item) {
-    return ItemCostOf(state.items[item]);
+    return ItemCostOf(state.inv.items[item]);
 }
 
 float CouponApplied(int item) {
-    const ItemRecord& it = state.items[item];
+    const ItemRecord& it = state.inv.items[item];
     float subtotal = it.quantity * it.avgUnitPrice;
     return it.manufacturerCoupon <= subtotal ? it.manufacturerCoupon : subtotal;
 }
@@ -70,7 +70,7 @@ float CouponApplied(int item) {
 float CouponTotal() {
     float total = 0;
     for (int i = 0; i < ItemCount(); ++i) {
-        if (IsListed(state.items[i])) total += CouponApplied(i);
+        if (IsListed(state.inv.items[i])) total += CouponApplied(i);
     }
     return total;
 }
@@ -78,7 +78,7 @@ float CouponTotal() {
 void RecomputeListCost() {
     float cost = 0;
     for (int i = 0; i < ItemCount(); ++i) {
-        if (IsListed(state.items[i])) cost += ItemCost(i);
+        if (IsListed(state.inv.items[i])) cost += ItemCost(i);
     }
     state.listCost = cost < 0 ? 0.0f : cost;
 }
@@ -86,7 +86,7 @@ void RecomputeListCost() {
 void RecountList() {
     int count = 0;
     for (int i = 0; i < ItemCount(); ++i) {
-        if (IsListed(state.items[i])) ++count;
+        if (IsListed(state.inv.items[i])) ++count;
     }
     state.listCount = uint16_t(count);
 }
@@ -95,8 +95,8 @@ void Recommend() {
     for (int i = 0; i < ItemCount(); ++i) {
         int q = RecommendedQuantity(i);
         if (q > 0) {
-            state.items[i].listStatus = Listed;
-            state.items[i].quantity = float(q);
+            state.inv.items[i].listStatus = Listed;
+            state.inv.items[i].quantity = float(q);
         }
     }
 }

@@ -73,7 +73,7 @@ int16_t EditCoupon(void* form, KeyWord key) {
 }
 
 void Apply(const float* work) {
-    ItemRecord& item = state.items[state.currentItem];
+    ItemRecord& item = state.inv.items[state.currentItem];
     item.manufacturerCoupon = work[0];
     for (int s = 0; s < kStoreCount; ++s) item.stores[s].storeCoupon = work[1 + s];
     state.unsavedChanges = 1;
@@ -115,12 +115,12 @@ constexpr CommandBarTable kBar = FormBar(ContextFree<HelpCouponsDialog>, FormCan
 int16_t CouponsDialog() {
     if (const ScreenView* screen = CurrentScreen()) screen->closeLocatingBox();
     // An item index the screens did not set up (or an empty inventory) opens nothing.
-    if (state.header.itemCount == 0 || state.currentItem < 0 ||
-        state.currentItem >= state.header.itemCount) {
+    if (state.inv.header.itemCount == 0 || state.currentItem < 0 ||
+        state.currentItem >= state.inv.header.itemCount) {
         Beep();
         return BarKeepRunning;
     }
-    const ItemRecord& item = state.items[state.currentItem];
+    const ItemRecord& item = state.inv.items[state.currentItem];
     CouponsWork copies{{item.manufacturerCoupon}};
     for (int s = 0; s < kStoreCount; ++s) copies.coupons[1 + s] = item.stores[s].storeCoupon;
 
@@ -142,7 +142,7 @@ int16_t CouponsDialog() {
     };
     for (int s = 0; s < kStoreCount; ++s) {
         // At most the field's 15 characters, even from a name that fills its whole array.
-        std::string name(state.storeNames[s], strnlen(state.storeNames[s], kNameWidth));
+        std::string name(state.inv.storeNames[s], strnlen(state.inv.storeNames[s], kNameWidth));
         PadCopy(1, name.c_str(), lines[4 + s].data(), kNameWidth);
     }
     const char* texts[std::size(lines) + 1] = {};

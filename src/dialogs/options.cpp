@@ -133,11 +133,11 @@ int16_t EditName(void* form, KeyWord key) {
 }
 
 void Apply(const OptionsWork& work) {
-    state.header.daysBetweenShoppings = uint16_t(work.days);
-    state.header.taxRate = work.tax;
-    state.header.shadesOfGray = work.shades;
-    std::memcpy(state.storeNames, work.names, sizeof state.storeNames);
-    state.nextShoppingDay = state.today + state.header.daysBetweenShoppings;
+    state.inv.header.daysBetweenShoppings = uint16_t(work.days);
+    state.inv.header.taxRate = work.tax;
+    state.inv.header.shadesOfGray = work.shades;
+    std::memcpy(state.inv.storeNames, work.names, sizeof state.inv.storeNames);
+    state.nextShoppingDay = state.today + state.inv.header.daysBetweenShoppings;
     ChooseListAttributes();
     state.unsavedChanges = 1;
 }
@@ -183,15 +183,15 @@ int16_t OptionsDialog() {
                            lines[8].c_str(), nullptr};
 
     OptionsWork copies{
-        state.header.daysBetweenShoppings, state.header.taxRate, state.header.shadesOfGray, {}};
-    std::memcpy(copies.names, state.storeNames, sizeof copies.names);
+        state.inv.header.daysBetweenShoppings, state.inv.header.taxRate, state.inv.header.shadesOfGray, {}};
+    std::memcpy(copies.names, state.inv.storeNames, sizeof copies.names);
     const int32_t shadesBefore = copies.shades;
-    const float taxBefore = state.header.taxRate;
+    const float taxBefore = state.inv.header.taxRate;
     FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar.data(), &copies);
     // The inventory header's cost and the shop's Tax and Total include the tax: a new rate would
     // leave them showing figures the list no longer costs.
     const ScreenView* screen = CurrentScreen();
-    if (state.header.taxRate != taxBefore && screen && screen->taxRateChanged) {
+    if (state.inv.header.taxRate != taxBefore && screen && screen->taxRateChanged) {
         screen->taxRateChanged();
     }
     if (copies.shades != shadesBefore && screen) screen->redrawList();

@@ -41,7 +41,7 @@ void PutRow(std::string& out, const std::vector<std::string>& fields) {
 }
 
 std::string StoreNameText(int store) {
-    const char* name = state.storeNames[store];
+    const char* name = state.inv.storeNames[store];
     return Utf8FromCp437(std::string_view(name, size_t(FieldLength(name, kStoreNameBytes))));
 }
 
@@ -235,7 +235,7 @@ class CsvReader {
 
 std::string InventoryCsv() {
     std::string out;
-    const InventoryHeader& h = state.header;
+    const InventoryHeader& h = state.inv.header;
     PutRow(out, {kDaysTitle, std::to_string(h.daysBetweenShoppings)});
     PutRow(out, {kTaxTitle, NumberText(h.taxRate)});
     PutRow(out, {kShadesTitle, h.shadesOfGray == 1 ? "yes" : "no"});
@@ -250,8 +250,8 @@ std::string InventoryCsv() {
         for (const FieldInfo& info : kSlotFields) row.push_back(StoreColumn(s, info));
     }
     PutRow(out, row);
-    for (int i = 0; i < state.header.itemCount && i < kMaxItems; ++i) {
-        const ItemRecord& item = state.items[i];
+    for (int i = 0; i < state.inv.header.itemCount && i < kMaxItems; ++i) {
+        const ItemRecord& item = state.inv.items[i];
         row.clear();
         for (const FieldInfo& info : kItemFields) row.push_back(FieldText(item, info, 0));
         for (int s = 0; s < kStoreCount; ++s) {

@@ -51,19 +51,19 @@ bool ReadSource(const std::string& source, std::string& text, std::string& error
 }
 
 void ApplyImport(const ExchangeInventory& in) {
-    InventoryHeader& h = state.header;
+    InventoryHeader& h = state.inv.header;
     if (in.daysBetweenShoppings) h.daysBetweenShoppings = *in.daysBetweenShoppings;
     if (in.taxRate) h.taxRate = *in.taxRate;
     if (in.shadesOfGray) h.shadesOfGray = *in.shadesOfGray;
     // The program's own files always hold five names.
     h.storeCount = kStoreCount;
     for (int s = 0; s < kStoreCount; ++s) {
-        if (in.storeNames[s]) PutText(state.storeNames[s], kStoreNameBytes, *in.storeNames[s]);
+        if (in.storeNames[s]) PutText(state.inv.storeNames[s], kStoreNameBytes, *in.storeNames[s]);
     }
     if (in.items) {
         h.itemCount = uint16_t(in.items->size());
-        for (size_t i = 0; i < in.items->size(); ++i) state.items[i] = (*in.items)[i];
-        SortItemsByName(state.items, h.itemCount);
+        for (size_t i = 0; i < in.items->size(); ++i) state.inv.items[i] = (*in.items)[i];
+        SortItemsByName(state.inv.items, h.itemCount);
     }
     state.unsavedChanges = 1;
 }
@@ -186,7 +186,7 @@ int ImportInventory(const std::string& programPath, const std::string& source,
         return ExitFileCommand;
     }
     if (done) {
-        const int count = state.header.itemCount;
+        const int count = state.inv.header.itemCount;
         const std::string items = std::to_string(count) + (count == 1 ? " item" : " items");
         const std::string path = state.inventoryPath;
         *done =

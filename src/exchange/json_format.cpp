@@ -387,7 +387,7 @@ class JsonReader {
 }  // namespace
 
 std::string InventoryJson() {
-    const InventoryHeader& h = state.header;
+    const InventoryHeader& h = state.inv.header;
     Json root = Json::object();
     root[kSettings] = Json::object();
     root[kSettings][kDays] = h.daysBetweenShoppings;
@@ -395,13 +395,13 @@ std::string InventoryJson() {
     root[kSettings][kShades] = h.shadesOfGray == 1;
     root[kStoreNames] = Json::array();
     for (int s = 0; s < kStoreCount; ++s) {
-        const char* name = state.storeNames[s];
+        const char* name = state.inv.storeNames[s];
         root[kStoreNames].push_back(
             Text(std::string(name, size_t(FieldLength(name, kStoreNameBytes)))));
     }
     root[kItems] = Json::array();
     for (int i = 0; i < h.itemCount && i < kMaxItems; ++i) {
-        const ItemRecord& item = state.items[i];
+        const ItemRecord& item = state.inv.items[i];
         Json object = Json::object();
         for (const FieldInfo& info : kItemFields) object[info.key] = FieldJson(item, info, 0);
         Json stores = Json::array();

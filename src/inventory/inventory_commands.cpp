@@ -23,13 +23,13 @@ namespace {
 constexpr const char* kUnbuyFirst = "You must first \"UnBuy\" this item in the Shop Screen.";
 
 int ItemCount() {
-    return state.header.itemCount;
+    return state.inv.header.itemCount;
 }
 bool Empty() {
     return ItemCount() == 0;
 }
 ItemRecord& Current() {
-    return state.items[state.currentItem];
+    return state.inv.items[state.currentItem];
 }
 
 // Refuses a command on an empty inventory (or a cursor that points nowhere).
@@ -79,7 +79,7 @@ bool SameName(const ItemRecord& it, const char (&name)[21]) {
 
 void MoveCursorToName(const char (&name)[21]) {
     for (int i = 0; i < ItemCount(); ++i) {
-        if (SameName(state.items[i], name)) {
+        if (SameName(state.inv.items[i], name)) {
             MoveCursorTo(i);
             return;
         }
@@ -210,15 +210,15 @@ int16_t DeleteItem() {
     CloseLocatingBox();
     if (NoItem()) return BarKeepRunning;
     int cur = state.currentItem;
-    if (IsListed(state.items[cur])) RemoveFromListTotals(cur);
+    if (IsListed(state.inv.items[cur])) RemoveFromListTotals(cur);
     UndeleteBuffer& buffer = state.inventory.undelete;
-    CopyToUndelete(state.items[cur], buffer.record);
+    CopyToUndelete(state.inv.items[cur], buffer.record);
     buffer.estimate = state.stockEstimate[cur];
     for (int j = cur; j < ItemCount() - 1; ++j) {
-        state.items[j] = state.items[j + 1];
+        state.inv.items[j] = state.inv.items[j + 1];
         state.stockEstimate[j] = state.stockEstimate[j + 1];
     }
-    state.header.itemCount = uint16_t(ItemCount() - 1);
+    state.inv.header.itemCount = uint16_t(ItemCount() - 1);
     ShowItemCount();
     ListRefresh();
     RecomputeListCost();
@@ -248,9 +248,9 @@ int16_t UndeleteItem() {
         if (state.listCost < 0) state.listCost = 0;
     }
     int n = ItemCount();
-    state.items[n] = buffer.record;
+    state.inv.items[n] = buffer.record;
     state.stockEstimate[n] = buffer.estimate;
-    state.header.itemCount = uint16_t(n + 1);
+    state.inv.header.itemCount = uint16_t(n + 1);
     SortInventory();
     ShowItemCount();
     ListRefresh();
@@ -309,7 +309,7 @@ void SortInventory() {
     char remembered[21] = {};
     bool haveCursor = state.currentItem >= 0 && state.currentItem < ItemCount();
     if (haveCursor) std::memcpy(remembered, Current().name, sizeof remembered);
-    SortItemsByName(state.items, ItemCount());
+    SortItemsByName(state.inv.items, ItemCount());
     RefreshStockEstimates();
     if (haveCursor) MoveCursorToName(remembered);
 }

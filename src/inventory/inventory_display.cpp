@@ -18,14 +18,14 @@ constexpr uint8_t kListedMark = 0x04;
 constexpr uint8_t kCouponMark = 0x13;
 
 int ItemCount() {
-    return state.header.itemCount;
+    return state.inv.header.itemCount;
 }
 
 uint8_t PlainAttribute(int i) {
-    return uint8_t(IsListed(state.items[i]) ? state.AttrOnList : state.AttrOffList);
+    return uint8_t(IsListed(state.inv.items[i]) ? state.AttrOnList : state.AttrOffList);
 }
 uint8_t CursorAttribute(int i) {
-    return uint8_t(IsListed(state.items[i]) ? state.AttrCursorOnList : state.AttrCursorOffList);
+    return uint8_t(IsListed(state.inv.items[i]) ? state.AttrCursorOnList : state.AttrCursorOffList);
 }
 
 // Copies a text field (which may lack its terminator) left-aligned and blank-padded.
@@ -67,9 +67,9 @@ const ListWindow kItemWindow = {
     DrawItemLine,
     PlainAttribute,
     CursorAttribute,
-    [](int i) { return IsListed(state.items[i]); },
+    [](int i) { return IsListed(state.inv.items[i]); },
     [](int i) {
-        return std::string_view(state.items[i].name, size_t(FieldLength(state.items[i].name)));
+        return std::string_view(state.inv.items[i].name, size_t(FieldLength(state.inv.items[i].name)));
     },
     ListRefresh,
     [](int, int count) { return count - 1; },
@@ -84,7 +84,7 @@ void DrawInventoryHeader() {
     ShowItemCount();
     char text[32];
     // A file may hold up to 65535 days; what does not fit keeps a blank before the next field.
-    int days = state.header.daysBetweenShoppings;
+    int days = state.inv.header.daysBetweenShoppings;
     if (days > 9999) {
         std::snprintf(text, sizeof text, "Shopping for #### Days");
     } else {
@@ -143,7 +143,7 @@ const ListWindow& InventoryListWindow() {
 }
 
 void DrawItemLine(int item, int line) {
-    const ItemRecord& it = state.items[item];
+    const ItemRecord& it = state.inv.items[item];
     bool listed = IsListed(it);
     char text[kListLineWidth + 1];
     std::memset(text, ' ', sizeof text);

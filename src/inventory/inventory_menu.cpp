@@ -78,8 +78,8 @@ int16_t RecommendCommand() {
 
 int16_t ClearList() {
     CloseLocatingBox();
-    for (int i = 0; i < state.header.itemCount; ++i) {
-        if (state.items[i].listStatus != Bought) state.items[i].listStatus = NotListed;
+    for (int i = 0; i < state.inv.header.itemCount; ++i) {
+        if (state.inv.items[i].listStatus != Bought) state.inv.items[i].listStatus = NotListed;
     }
     ListRefresh();
     state.unsavedChanges = 1;

@@ -200,10 +200,10 @@ int16_t AddAccept(void* form) {
         ShowMessage(kNeedName);
         return FieldStay;
     }
-    int n = state.header.itemCount;
-    state.header.itemCount = uint16_t(n + 1);
+    int n = state.inv.header.itemCount;
+    state.inv.header.itemCount = uint16_t(n + 1);
     ShowItemCount();
-    ItemRecord& it = state.items[n];
+    ItemRecord& it = state.inv.items[n];
     it = ItemRecord{};  // coupons, aisles and store prices of a reused slot start at 0
     std::memcpy(it.name, w.name, sizeof it.name);
     std::memcpy(it.unit, w.unit, sizeof it.unit);
@@ -228,7 +228,7 @@ int16_t EditAccept(void* form) {
         return FieldStay;
     }
     int i = state.currentItem;
-    ItemRecord& it = state.items[i];
+    ItemRecord& it = state.inv.items[i];
     bool renamed = std::strncmp(w.name, it.name, sizeof it.name) != 0;
     StockSeen seen{StockEvent::Counted, w.stock, w.rate, state.stockEstimate[i]};
     LearnConsumptionRate(it, seen, state.today);
@@ -276,7 +276,7 @@ int16_t EditNeighbour(void* form, int step) {
     Owner(form).again = false;
     if (EditAccept(form) != FieldDone) return BarKeepRunning;
     int next = state.currentItem + step;
-    if (next < 0 || next >= state.header.itemCount) {
+    if (next < 0 || next >= state.inv.header.itemCount) {
         Beep();
         return BarKeepRunning;
     }
@@ -375,7 +375,7 @@ bool RunAddForm() {
 bool RunEditForm() {
     ItemForm owner;
     ItemWork& w = owner.work;
-    const ItemRecord& it = state.items[state.currentItem];
+    const ItemRecord& it = state.inv.items[state.currentItem];
     std::memcpy(w.name, it.name, sizeof w.name);
     std::memcpy(w.unit, it.unit, sizeof w.unit);
     // Working texts are terminated even when a damaged record's field is not.

@@ -48,7 +48,7 @@ std::string Figure(int width, int decimals, double value) {
 }
 
 std::string ItemLine(int item) {
-    const ItemRecord& it = state.items[item];
+    const ItemRecord& it = state.inv.items[item];
     const StoreSlot& slot = it.stores[state.currentStore];
     const auto [price, average] =
         EffectiveUnitPrice(item, state.currentStore, NoStorePrice::AtZero);
@@ -64,7 +64,7 @@ std::string ItemLine(int item) {
     }
     long double total = static_cast<long double>(it.quantity) * static_cast<long double>(price);
     if (it.taxable == 1) {
-        float factor = 1 + state.header.taxRate;  // the tax factor is deliberately a float
+        float factor = 1 + state.inv.header.taxRate;  // the tax factor is deliberately a float
         total *= static_cast<long double>(factor);
     }
     return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6.2Lf", aisle.c_str(),
@@ -84,7 +84,7 @@ bool WriteShoppingList(PrintWriter& out, Meter* meter, void (*failed)(const char
     auto row = [&](const std::string& text) { return out.WriteLine(text) || fail(); };
     const std::string rule = std::string(74, '=') + "\n";
     if (!row(Centred("Orvik The Shopping Assistant")) ||
-        !row(Centred("Shopping List for " + FieldText(state.storeNames[state.currentStore]))) ||
+        !row(Centred("Shopping List for " + FieldText(state.inv.storeNames[state.currentStore]))) ||
         !line("\n") || !line("\n") ||
         !line("Aisle   Item                    Unit               Quant    Price   Total\n") ||
         !line(rule)) {
@@ -110,7 +110,7 @@ bool WriteShoppingList(PrintWriter& out, Meter* meter, void (*failed)(const char
         return false;
     }
     for (int k = 0; k < count; ++k) {
-        const ItemRecord& it = state.items[state.shopList[k]];
+        const ItemRecord& it = state.inv.items[state.shopList[k]];
         float store = it.stores[state.currentStore].storeCoupon;
         float both = it.manufacturerCoupon + store;
         if (!(both > 0)) continue;

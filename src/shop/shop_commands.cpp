@@ -27,10 +27,10 @@ int CurrentItem() {
     return state.shopList[Shop().shopCursor];
 }
 ItemRecord& Item(int i) {
-    return state.items[i];
+    return state.inv.items[i];
 }
 StoreSlot& Slot(int i) {
-    return state.items[i].stores[state.currentStore];
+    return state.inv.items[i].stores[state.currentStore];
 }
 
 int16_t Refuse(const char* message) {

@@ -18,10 +18,10 @@ namespace {
 constexpr int kAisleBytes = int(sizeof(StoreSlot::aisle));
 
 const ItemRecord& Item(int i) {
-    return state.items[i];
+    return state.inv.items[i];
 }
 const StoreSlot& Slot(int i) {
-    return state.items[i].stores[state.currentStore];
+    return state.inv.items[i].stores[state.currentStore];
 }
 
 bool IsBoughtAt(int p) {
@@ -84,8 +84,8 @@ const ListWindow kShopWindow = {
 }  // namespace
 
 int CompareShopEntries(int a, int b) {
-    const char* aisleA = state.items[a].stores[state.currentStore].aisle;
-    const char* aisleB = state.items[b].stores[state.currentStore].aisle;
+    const char* aisleA = state.inv.items[a].stores[state.currentStore].aisle;
+    const char* aisleB = state.inv.items[b].stores[state.currentStore].aisle;
     int la = FieldLength(aisleA, kAisleBytes);
     int lb = FieldLength(aisleB, kAisleBytes);
     if (la != lb) return la - lb;
@@ -93,10 +93,10 @@ int CompareShopEntries(int a, int b) {
         int d = int(uint8_t(aisleA[k])) - int(uint8_t(aisleB[k]));
         if (d != 0) return d;
     }
-    const char* nameA = state.items[a].name;
-    const char* nameB = state.items[b].name;
-    int na = FieldLength(state.items[a].name);
-    int nb = FieldLength(state.items[b].name);
+    const char* nameA = state.inv.items[a].name;
+    const char* nameB = state.inv.items[b].name;
+    int na = FieldLength(state.inv.items[a].name);
+    int nb = FieldLength(state.inv.items[b].name);
     for (int k = 0; k < na && k < nb; ++k) {
         int d = FoldCase(uint8_t(nameA[k])) - FoldCase(uint8_t(nameB[k]));
         if (d != 0) return d;
@@ -150,8 +150,8 @@ int ShopListPosition(int item) {
 }
 
 void RefreshShopScreen() {
-    const char* name = state.storeNames[state.currentStore];
-    int length = std::min(FieldLength(state.storeNames[state.currentStore]), 15);
+    const char* name = state.inv.storeNames[state.currentStore];
+    int length = std::min(FieldLength(state.inv.storeNames[state.currentStore]), 15);
     GotoXY(24, 1);
     Print("SHOPPING AT %s", "               ");
     GotoXY(24, 1);

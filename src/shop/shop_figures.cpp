@@ -53,7 +53,7 @@ void ShowTotal() {
 }
 
 void ShowFiguresOf(int item) {
-    if (state.items[item].listStatus == Bought) {
+    if (state.inv.items[item].listStatus == Bought) {
         ShowTotal();
         ShowTax();
     } else {

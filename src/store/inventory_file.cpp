@@ -30,9 +30,9 @@ constexpr int kMissing = -100;
 
 constexpr char kCurrentVersion[] = "1.00";
 
-long ImageBytes() {
-    return long(state.header.itemCount) * kItemBytes +
-           long(state.header.storeCount) * kStoreNameBytes + kHeaderBytes;
+long ImageBytes(const Inventory& inventory) {
+    return long(inventory.header.itemCount) * kItemBytes +
+           long(inventory.header.storeCount) * kStoreNameBytes + kHeaderBytes;
 }
 
 // The progress of one job, ended on every way out.
@@ -116,7 +116,7 @@ void SaveProgress(long written, long total, void* context) {
 }
 
 void SetNewInventory() {
-    InventoryHeader& h = state.header;
+    InventoryHeader& h = state.inv.header;
     h = InventoryHeader{};
     h.magic1 = kMagic1;
     h.magic2 = kMagic2;
@@ -129,19 +129,21 @@ void SetNewInventory() {
     h.dataDirectory[0] = '.';
     h.dataDirectory[1] = '\\';
     for (int s = 0; s < kStoreCount; ++s) {
-        std::memset(state.storeNames[s], 0, kStoreNameBytes);
-        std::snprintf(state.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
+        std::memset(state.inv.storeNames[s], 0, kStoreNameBytes);
+        std::snprintf(state.inv.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
     }
 }
 
-void WarnAboutVersion(FileObserver& observer) {
-    std::string_view version(state.header.version, size_t(FieldLength(state.header.version)));
+void WarnAboutVersion(const InventoryHeader& header, FileObserver& observer) {
+    std::string_view version(header.version, size_t(FieldLength(header.version)));
     if (version == kCurrentVersion) return;
     observer.VersionWarning(!(version == "0.97" || version == "0.98"));
 }
 
-// Reads an existing file into the tables: FileDone, or the failure's result after its message.
-FileResult ReadExistingFile(FileHandle& file, FileObserver& observer) {
+// Reads an existing file (named path in messages) into inventory: FileDone, or the failure's
+// result after its message; identity receives the file's.
+FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char* path,
+                            Inventory& inventory, FileIdentity& identity) {
     struct stat info {};
     bool known = Files().Fstat(file.get(), &info) == 0;
     long length = known ? long(info.st_size) : 0;
@@ -150,70 +152,70 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer) {
     auto cutShort = [&](ssize_t got, const char* message) {
         const char* reason = got < 0 ? FileErrorText(errno) : "the file ends too soon";
         observer.Message(message);
-        observer.Failed(state.inventoryPath, reason);
+        observer.Failed(path, reason);
         return FileCorrupted;
     };
 
     uint8_t header[kHeaderBytes];
     ssize_t got = ReadAll(file.get(), header, sizeof header);
     if (got != kHeaderBytes) return cutShort(got, "Inventory file is corrupted!");
-    DecodeHeader(header, state.header);
+    DecodeHeader(header, inventory.header);
     long done = kHeaderBytes;
     meter.Set(done, length);
 
-    if (state.header.magic2 != kMagic2 || state.header.magic1 != kMagic1) {
+    if (inventory.header.magic2 != kMagic2 || inventory.header.magic1 != kMagic1) {
         observer.Message("Inventory file has been tampered with!");
-        observer.Failed(state.inventoryPath, "not an Orvik inventory file");
+        observer.Failed(path, "not an Orvik inventory file");
         return FileTampered;
     }
-    WarnAboutVersion(observer);
+    WarnAboutVersion(inventory.header, observer);
     // Bytes after the terminator are kept: only the five bytes of "1.00" change.
-    std::memcpy(state.header.version, kCurrentVersion, sizeof kCurrentVersion);
+    std::memcpy(inventory.header.version, kCurrentVersion, sizeof kCurrentVersion);
 
-    if (state.header.itemCount > kMaxItems) {
+    if (inventory.header.itemCount > kMaxItems) {
         observer.Message("Too many items.");
-        observer.Failed(state.inventoryPath, "more than 250 items");
+        observer.Failed(path, "more than 250 items");
         return FileTooManyItems;
     }
     // More store names than the table holds would overrun it.
-    if (state.header.storeCount > kStoreCount) {
+    if (inventory.header.storeCount > kStoreCount) {
         observer.Message("Inventory file is corrupted.");
-        observer.Failed(state.inventoryPath, "more than 5 stores");
+        observer.Failed(path, "more than 5 stores");
         return FileCorrupted;
     }
     // One read per block, as the save writes them: a read per record made loading slow.
     uint8_t records[kMaxItems * kItemBytes];
-    const ssize_t itemBytes = ssize_t(state.header.itemCount) * kItemBytes;
+    const ssize_t itemBytes = ssize_t(inventory.header.itemCount) * kItemBytes;
     got = ReadAll(file.get(), records, size_t(itemBytes));
     if (got != itemBytes) return cutShort(got, "Inventory file is corrupted.");
-    for (int i = 0; i < state.header.itemCount; ++i) {
-        DecodeItem(records + i * kItemBytes, state.items[i]);
+    for (int i = 0; i < inventory.header.itemCount; ++i) {
+        DecodeItem(records + i * kItemBytes, inventory.items[i]);
         done += kItemBytes;
         meter.Set(done, length);
     }
     char names[kStoreCount][kStoreNameBytes];
-    const ssize_t nameBytes = ssize_t(state.header.storeCount) * kStoreNameBytes;
+    const ssize_t nameBytes = ssize_t(inventory.header.storeCount) * kStoreNameBytes;
     got = ReadAll(file.get(), names, size_t(nameBytes));
     if (got != nameBytes) return cutShort(got, "Inventory file is corrupted.");
-    for (int s = 0; s < state.header.storeCount; ++s) {
-        std::memcpy(state.storeNames[s], names[s], kStoreNameBytes);
+    for (int s = 0; s < inventory.header.storeCount; ++s) {
+        std::memcpy(inventory.storeNames[s], names[s], kStoreNameBytes);
         done += kStoreNameBytes;
         meter.Set(done, length);
     }
     meter.Set(1, 1);
-    state.inventoryIdentity = known ? IdentityOf(info) : FileIdentity{};
+    identity = known ? IdentityOf(info) : FileIdentity{};
     return FileDone;
 }
 
 void SetLoadedState() {
     state.today = dayNumber();
-    state.nextShoppingDay = state.today + state.header.daysBetweenShoppings;
+    state.nextShoppingDay = state.today + state.inv.header.daysBetweenShoppings;
     ChooseListAttributes();
     RefreshStockEstimates();
     state.listCount = 0;
     state.listCost = 0;
-    for (int i = 0; i < state.header.itemCount; ++i) {
-        if (!IsListed(state.items[i])) continue;
+    for (int i = 0; i < state.inv.header.itemCount; ++i) {
+        if (!IsListed(state.inv.items[i])) continue;
         ++state.listCount;
         state.listCost = state.listCost + ItemCost(i);  // float store
     }
@@ -259,23 +261,25 @@ int CreateTemporary(const char* target, char (&name)[PATH_MAX]) {
     return -1;
 }
 
-ImageWrite WriteBlocks(int fd, ImageProgress progress, void* context) {
-    long total = ImageBytes();
+ImageWrite WriteBlocks(int fd, const Inventory& inventory, ImageProgress progress, void* context) {
+    long total = ImageBytes(inventory);
     long done = 0;
     uint8_t header[kHeaderBytes];
-    EncodeHeader(state.header, header);
+    EncodeHeader(inventory.header, header);
     if (!WriteAll(fd, header, sizeof header)) return ImageWrite::Header;
     done += kHeaderBytes;
     if (progress) progress(done, total, context);
     // One write per block: a write per record made saving several times slower than the disk.
-    int items = state.header.itemCount < kMaxItems ? state.header.itemCount : kMaxItems;
+    int items = inventory.header.itemCount < kMaxItems ? inventory.header.itemCount : kMaxItems;
     uint8_t records[kMaxItems * kItemBytes];
-    for (int i = 0; i < items; ++i) EncodeItem(state.items[i], records + i * kItemBytes);
+    for (int i = 0; i < items; ++i) EncodeItem(inventory.items[i], records + i * kItemBytes);
     if (!WriteAll(fd, records, size_t(items) * kItemBytes)) return ImageWrite::Items;
     done += long(items) * kItemBytes;
     if (progress) progress(done, total, context);
-    int names = state.header.storeCount < kStoreCount ? state.header.storeCount : kStoreCount;
-    if (!WriteAll(fd, state.storeNames, size_t(names) * kStoreNameBytes)) return ImageWrite::Names;
+    int names =
+        inventory.header.storeCount < kStoreCount ? inventory.header.storeCount : kStoreCount;
+    if (!WriteAll(fd, inventory.storeNames, size_t(names) * kStoreNameBytes))
+        return ImageWrite::Names;
     done += long(names) * kStoreNameBytes;
     if (progress) progress(done, total, context);
     return ImageWrite::Ok;
@@ -375,7 +379,8 @@ FileResult StartNewFile(FileObserver& observer) {
     SetNewInventory();
     observer.Message("Starting a new inventory file");
     FileIdentity written;
-    ImageWrite step = WriteInventoryImage(state.inventoryPath, nullptr, nullptr, &written);
+    ImageWrite step =
+        WriteInventoryImage(state.inventoryPath, state.inv, nullptr, nullptr, &written);
     const char* reason = FileErrorText(errno);
     // In place either way when only the directory's flush failed: its entry may merely lag.
     if (step == ImageWrite::Ok || step == ImageWrite::DirectorySync) {
@@ -396,8 +401,8 @@ FileResult StartNewFile(FileObserver& observer) {
 
 }  // namespace
 
-ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* context,
-                               FileIdentity* written) {
+ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory, ImageProgress progress,
+                               void* context, FileIdentity* written) {
     // Replace what a symbolic link points to, not the link; but never a link another user
     // planted in a shared folder.
     if (!MayFollow(path)) return ImageWrite::Create;
@@ -423,7 +428,7 @@ ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* c
     if (!permitted) {
         result = ImageWrite::Create;
     } else {
-        result = WriteBlocks(file.get(), progress, context);
+        result = WriteBlocks(file.get(), inventory, progress, context);
     }
     if (result == ImageWrite::Ok && Files().Fsync(file.get()) != 0) result = ImageWrite::Sync;
     // The file's identity once renamed: the rename keeps its inode and modification time.
@@ -464,7 +469,7 @@ ImageWrite WriteInventoryCopy(std::string& written) {
     if (!file.valid()) return ImageWrite::Create;
     ImageWrite result = ImageWrite::Ok;
     if (known && !KeepOwnership(file.get(), inventory, mode)) result = ImageWrite::Create;
-    if (result == ImageWrite::Ok) result = WriteBlocks(file.get(), nullptr, nullptr);
+    if (result == ImageWrite::Ok) result = WriteBlocks(file.get(), state.inv, nullptr, nullptr);
     if (result == ImageWrite::Ok && Files().Fsync(file.get()) != 0) result = ImageWrite::Sync;
     if (!file.Close() && result == ImageWrite::Ok) result = ImageWrite::Sync;
     if (result != ImageWrite::Ok) {
@@ -521,7 +526,8 @@ FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
         if (result != FileDone) return result;
         TellOfInventoryHere(observer);
     } else if (opened == FileDone) {
-        FileResult result = ReadExistingFile(file, observer);
+        FileResult result = ReadExistingFile(file, observer, state.inventoryPath, state.inv,
+                                             state.inventoryIdentity);
         if (result != FileDone) return result;
     } else {
         return FileLoadOpenFailed;
@@ -533,6 +539,16 @@ FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
     return FileDone;
 }
 
+FileResult ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer) {
+    FileHandle file(OpenNamedFile(path, O_RDONLY, 0, true));
+    if (!file.valid()) {
+        observer.Failed(path, FileErrorText(errno));
+        return FileCannotOpen;
+    }
+    FileIdentity identity;
+    return ReadExistingFile(file, observer, path, inventory, identity);
+}
+
 FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer) {
     // What the copy's reading overwrites, for a copy that turns out damaged.
     struct Kept {
@@ -542,9 +558,9 @@ FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer) {
         FileIdentity identity;
     };
     auto kept = std::make_unique<Kept>();
-    kept->header = state.header;
-    std::copy(std::begin(state.items), std::end(state.items), kept->items);
-    std::memcpy(kept->storeNames, state.storeNames, sizeof kept->storeNames);
+    kept->header = state.inv.header;
+    std::copy(std::begin(state.inv.items), std::end(state.inv.items), kept->items);
+    std::memcpy(kept->storeNames, state.inv.storeNames, sizeof kept->storeNames);
     kept->identity = state.inventoryIdentity;
 
     FileHandle file(OpenNamedFile(copy.c_str(), O_RDONLY, 0, true));
@@ -553,14 +569,15 @@ FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer) {
         observer.Message("Can't open inventory file");
         observer.Failed(copy.c_str(), FileErrorText(errno));
     } else {
-        result = ReadExistingFile(file, observer);
+        FileIdentity ignored;  // a save compares with the file on disk, not with the copy
+        result = ReadExistingFile(file, observer, copy.c_str(), state.inv, ignored);
     }
     // A save compares with the file on disk, not with the copy.
     state.inventoryIdentity = kept->identity;
     if (result != FileDone) {
-        state.header = kept->header;
-        std::copy(std::begin(kept->items), std::end(kept->items), state.items);
-        std::memcpy(state.storeNames, kept->storeNames, sizeof kept->storeNames);
+        state.inv.header = kept->header;
+        std::copy(std::begin(kept->items), std::end(kept->items), state.inv.items);
+        std::memcpy(state.inv.storeNames, kept->storeNames, sizeof kept->storeNames);
         return result;
     }
     SetLoadedState();
@@ -606,7 +623,8 @@ FileResult WriteInventory(FileObserver& observer) {
     }
     file.Close();
     FileIdentity identity;
-    ImageWrite written = WriteInventoryImage(state.inventoryPath, SaveProgress, &meter, &identity);
+    ImageWrite written =
+        WriteInventoryImage(state.inventoryPath, state.inv, SaveProgress, &meter, &identity);
     if (written == ImageWrite::Ok || written == ImageWrite::DirectorySync) {
         // In place either way: the next save compares with this file.
         state.inventoryIdentity = identity;

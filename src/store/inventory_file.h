@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+struct Inventory;
 class FileHandle;
 class InventoryLock;
 struct FileIdentity;
@@ -88,14 +89,17 @@ enum class ImageWrite { Ok, Create, Header, Items, Names, Sync, Rename, Director
 // Called after every block written with the bytes written so far and the image's total.
 using ImageProgress = void (*)(long written, long total, void* context);
 
-// Writes the in-memory inventory to path without ever leaving a partial file there: a temporary
+// Writes inventory to path without ever leaving a partial file there: a temporary
 // file beside it is written, flushed and renamed over path (through a symbolic link to its
 // target, unless another user planted it in a shared folder), then the directory is flushed;
 // path's permission bits and group are kept. On failure the
 // temporary file is removed, path is as it was and errno tells why. Shows nothing. written, when
 // given, receives the identity of the file put in place.
-ImageWrite WriteInventoryImage(const char* path, ImageProgress progress, void* context,
-                               FileIdentity* written = nullptr);
+ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory, ImageProgress progress,
+                               void* context, FileIdentity* written = nullptr);
+// Reads the inventory file at path into inventory, with the load's checks and messages, and
+// nothing else: no configuration, no lock, no state of the running program. FileDone on success.
+FileResult ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer);
 
 // Writes the in-memory inventory to a new emergency copy beside the inventory file, under the
 // first of the copies' names that is free (created, never written over, never through a link),

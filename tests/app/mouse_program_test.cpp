@@ -69,8 +69,8 @@ class MouseActs : public ProgramTest {
         dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(30, 3, 16000));
         EXPECT_EQ(Run(script), -1000) << script;
         Outcome o{Snapshot(), state.currentItem, state.firstVisibleItem, {}, backend.beeps()};
-        for (int i = 0; i < state.header.itemCount; ++i) {
-            o.statuses.push_back(state.items[i].listStatus);
+        for (int i = 0; i < state.inv.header.itemCount; ++i) {
+            o.statuses.push_back(state.inv.items[i].listStatus);
         }
         return o;
     }

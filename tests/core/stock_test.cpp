@@ -16,13 +16,13 @@ class Stock : public ::testing::Test {
     Stock() {
         state = AppState{};
         state.today = 1000;
-        state.header.daysBetweenShoppings = 7;
+        state.inv.header.daysBetweenShoppings = 7;
         state.nextShoppingDay = state.today + 7;
-        state.header.taxRate = 0.06f;
+        state.inv.header.taxRate = 0.06f;
     }
     ItemRecord& Add(const char* name, float stock, float rate, int daysAgo, float buyBelow = 0) {
-        int i = state.header.itemCount++;
-        ItemRecord& it = state.items[i];
+        int i = state.inv.header.itemCount++;
+        ItemRecord& it = state.inv.items[i];
         it = ItemRecord{};
         std::snprintf(it.name, sizeof it.name, "%s", name);
         it.stock = stock;
@@ -107,7 +107,7 @@ TEST_F(Stock, CostWithTaxAndManufacturerCoupon) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(Cents(ItemCost(int(i))), cases[i].cost) << "case " << i;
         EXPECT_EQ(Cents(CouponApplied(int(i))), cases[i].counted) << "case " << i;
-        EXPECT_EQ(ItemCostOf(state.items[i]), ItemCost(int(i)));
+        EXPECT_EQ(ItemCostOf(state.inv.items[i]), ItemCost(int(i)));
     }
 }
 

@@ -7,11 +7,11 @@ namespace {
 class CouponsTest : public DialogTest {
   protected:
     CouponsTest() {
-        state.header.itemCount = 2;
-        std::strcpy(state.items[0].name, "Bread");
-        std::strcpy(state.items[1].name, "Coffee");
-        state.items[1].manufacturerCoupon = 0.50f;
-        state.items[1].stores[2].storeCoupon = 1.25f;
+        state.inv.header.itemCount = 2;
+        std::strcpy(state.inv.items[0].name, "Bread");
+        std::strcpy(state.inv.items[1].name, "Coffee");
+        state.inv.items[1].manufacturerCoupon = 0.50f;
+        state.inv.items[1].stores[2].storeCoupon = 1.25f;
         state.currentItem = 1;
     }
 
@@ -24,7 +24,7 @@ class CouponsTest : public DialogTest {
 
     // The six coupon values of an item: manufacturer's first, then store 1 .. 5.
     static std::vector<float> Coupons(int item) {
-        const ItemRecord& it = state.items[item];
+        const ItemRecord& it = state.inv.items[item];
         std::vector<float> out{it.manufacturerCoupon};
         for (const StoreSlot& s : it.stores) out.push_back(s.storeCoupon);
         return out;
@@ -32,8 +32,8 @@ class CouponsTest : public DialogTest {
 };
 
 TEST_F(CouponsTest, ShowsTheStoresAndTheCouponsBlankAtZero) {
-    std::strcpy(state.storeNames[1], "Corner Shop");
-    std::memcpy(state.storeNames[4], "Sixteen chars!!!", 16);  // no terminator in the file
+    std::strcpy(state.inv.storeNames[1], "Corner Shop");
+    std::memcpy(state.inv.storeNames[4], "Sixteen chars!!!", 16);  // no terminator in the file
     Pattern();
     const std::vector<uint8_t> before = Snapshot();
     EXPECT_EQ(Run("Esc"), 1);
@@ -73,13 +73,13 @@ TEST_F(CouponsTest, CouponValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        state.items[1].manufacturerCoupon = 0.50f;
+        state.inv.items[1].manufacturerCoupon = 0.50f;
         rec.frames.clear();
         rec.ResetCounts();
         EXPECT_EQ(Run(std::string("\"") + c.typed + "\" Enter Up F10"), 1);
         EXPECT_EQ(Last().Text(8, 39, 5), c.shown);
         EXPECT_EQ(c.message != nullptr, Showed(c.message ? c.message : "Bad input."));
-        EXPECT_EQ(state.items[1].manufacturerCoupon, c.stored);
+        EXPECT_EQ(state.inv.items[1].manufacturerCoupon, c.stored);
         EXPECT_EQ(state.unsavedChanges, 1);
     }
 }
@@ -90,7 +90,7 @@ TEST_F(CouponsTest, EditingABlankCouponStartsFromZero) {
     EXPECT_EQ(rec.frames.at(2).Text(9, 39, 5), " 0.00");
     EXPECT_EQ(Last().Attr(8, 39), 0x70) << "back on the manufacturer's field";
     EXPECT_EQ(Last().Text(9, 39, 5), "75.00");
-    EXPECT_EQ(state.items[1].stores[0].storeCoupon, 75.0f);
+    EXPECT_EQ(state.inv.items[1].stores[0].storeCoupon, 75.0f);
 }
 
 TEST_F(CouponsTest, ButtonsAndKeys) {
@@ -108,8 +108,8 @@ TEST_F(CouponsTest, ButtonsAndKeys) {
     const std::vector<float> before = Coupons(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.close);
-        for (int s = 0; s < kStoreCount; ++s) state.items[1].stores[s].storeCoupon = before[1 + s];
-        state.items[1].manufacturerCoupon = before[0];
+        for (int s = 0; s < kStoreCount; ++s) state.inv.items[1].stores[s].storeCoupon = before[1 + s];
+        state.inv.items[1].manufacturerCoupon = before[0];
         state.unsavedChanges = 0;
         rec.ResetCounts();
         EXPECT_EQ(Run(std::string("\"1\" Enter \"2\" Enter \"3\" Enter Enter ") + c.close), 1);
@@ -126,7 +126,7 @@ TEST_F(CouponsTest, ButtonsAndKeys) {
 
 TEST_F(CouponsTest, EmptyInventoryOnlyBeeps) {
     for (int16_t item : {int16_t(-1), int16_t(0)}) {
-        state.header.itemCount = 0;
+        state.inv.header.itemCount = 0;
         state.currentItem = item;
         rec.ResetCounts();
         const std::vector<uint8_t> before = Snapshot();

@@ -11,11 +11,11 @@
 class DialogTest : public UiTest {
   protected:
     DialogTest() {
-        state.header.daysBetweenShoppings = 7;
-        state.header.taxRate = 0.06f;
-        state.header.shadesOfGray = 1;
+        state.inv.header.daysBetweenShoppings = 7;
+        state.inv.header.taxRate = 0.06f;
+        state.inv.header.shadesOfGray = 1;
         for (int s = 0; s < kStoreCount; ++s) {
-            std::snprintf(state.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
+            std::snprintf(state.inv.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
         }
         state.today = 17000;
         state.nextShoppingDay = state.today + 7;

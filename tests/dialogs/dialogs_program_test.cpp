@@ -110,7 +110,7 @@ TEST_F(DialogsProgramTest, OptionsFromTheInventoryRecolourTheListAndReachTheFile
     // The next start finds everything as it was left.
     EXPECT_EQ(RunRecorded("F10 \"q\""), 0);
     EXPECT_EQ(rec.frames.at(0).Attr(9, 10), 0x0F);
-    EXPECT_STREQ(state.storeNames[0], "Corner Shop");
+    EXPECT_STREQ(state.inv.storeNames[0], "Corner Shop");
 }
 
 TEST_F(DialogsProgramTest, ANewTaxRateShowsInTheInventoryCostAtOnce) {

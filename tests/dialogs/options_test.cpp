@@ -64,12 +64,12 @@ TEST_F(OptionsTest, DaysBetweenShoppings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        state.header.daysBetweenShoppings = 7;
+        state.inv.header.daysBetweenShoppings = 7;
         state.nextShoppingDay = state.today + 7;
         rec.frames.clear();
         rec.ResetCounts();
         EXPECT_EQ(Run(c.keys), 2);
-        EXPECT_EQ(state.header.daysBetweenShoppings, c.days);
+        EXPECT_EQ(state.inv.header.daysBetweenShoppings, c.days);
         EXPECT_EQ(state.nextShoppingDay, state.today + c.days) << "moved at once by OK";
         EXPECT_EQ(state.unsavedChanges, 1);
         if (c.message) {
@@ -104,17 +104,17 @@ TEST_F(OptionsTest, TaxRateInPercent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        state.header.taxRate = 0.06f;
+        state.inv.header.taxRate = 0.06f;
         rec.frames.clear();
         rec.ResetCounts();
         // Enter accepts the typed text; a second Enter on the next field only moves on.
         EXPECT_EQ(Run(std::string("Tab \"") + c.typed + "\" Enter Up Esc"), 2);
         EXPECT_EQ(Last().Text(8, 46, 5), c.shown);
         EXPECT_EQ(c.message != nullptr, Showed(c.message ? c.message : "")) << "message";
-        EXPECT_EQ(state.header.taxRate, 0.06f) << "Esc applies nothing";
+        EXPECT_EQ(state.inv.header.taxRate, 0.06f) << "Esc applies nothing";
         Keys(std::string("Tab \"") + c.typed + "\" Enter F10");
         RunUntilScriptEnds([] { OptionsDialog(); });
-        EXPECT_EQ(state.header.taxRate, c.rate);
+        EXPECT_EQ(state.inv.header.taxRate, c.rate);
     }
 }
 
@@ -132,10 +132,10 @@ TEST_F(OptionsTest, ShadesOfGrayChoosesTheListColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        state.header.shadesOfGray = 1;
+        state.inv.header.shadesOfGray = 1;
         ChooseListAttributes();
         EXPECT_EQ(Run(c.keys), 2);
-        EXPECT_EQ(state.header.shadesOfGray, c.shades);
+        EXPECT_EQ(state.inv.header.shadesOfGray, c.shades);
         EXPECT_EQ(state.AttrOnList, 0x0F);
         EXPECT_EQ(state.AttrOffList, c.offList);
         EXPECT_EQ(state.AttrCursorOnList, 0x70);
@@ -158,18 +158,18 @@ TEST_F(OptionsTest, AltSCyclesThroughTheStoreFields) {
 }
 
 TEST_F(OptionsTest, StoreNamesTakenAsTyped) {
-    std::memcpy(state.storeNames[1], "NoName Store 2\0XY", 16);
+    std::memcpy(state.inv.storeNames[1], "NoName Store 2\0XY", 16);
     EXPECT_EQ(Run("A-s A-s BS \"Corner Shop  \" Enter \"Market Hall Number\" F10 F10"), 2);
-    EXPECT_STREQ(state.storeNames[1], "Corner Shop  ");
-    EXPECT_EQ(state.storeNames[1][15], 'X') << "bytes after the terminator stay as they were";
-    EXPECT_STREQ(state.storeNames[2], "Market Hall Num") << "15 characters, the rest beeped";
+    EXPECT_STREQ(state.inv.storeNames[1], "Corner Shop  ");
+    EXPECT_EQ(state.inv.storeNames[1][15], 'X') << "bytes after the terminator stay as they were";
+    EXPECT_STREQ(state.inv.storeNames[2], "Market Hall Num") << "15 characters, the rest beeped";
     EXPECT_EQ(rec.beeps(), 3);
-    EXPECT_STREQ(state.storeNames[0], "NoName Store 1");
+    EXPECT_STREQ(state.inv.storeNames[0], "NoName Store 1");
     EXPECT_EQ(state.unsavedChanges, 1);
 
     // An empty name is a name too.
     EXPECT_EQ(Run("A-s BS Enter A-o Enter"), 2);
-    EXPECT_STREQ(state.storeNames[0], "");
+    EXPECT_STREQ(state.inv.storeNames[0], "");
 }
 
 TEST_F(OptionsTest, CancelAndOk) {
@@ -188,16 +188,16 @@ TEST_F(OptionsTest, CancelAndOk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.close);
-        state.header.daysBetweenShoppings = 7;
-        state.header.shadesOfGray = 1;
-        std::strcpy(state.storeNames[4], "NoName Store 5");
+        state.inv.header.daysBetweenShoppings = 7;
+        state.inv.header.shadesOfGray = 1;
+        std::strcpy(state.inv.storeNames[4], "NoName Store 5");
         state.unsavedChanges = 0;
         EXPECT_EQ(Run(std::string("\"12\" Enter Tab \"n\" Enter Tab Tab Tab Tab \"Deli\" Enter ") +
                       c.close),
                   2);
-        EXPECT_EQ(state.header.daysBetweenShoppings, c.applied ? 12 : 7);
-        EXPECT_EQ(state.header.shadesOfGray, c.applied ? 0 : 1);
-        EXPECT_STREQ(state.storeNames[4], c.applied ? "Deli" : "NoName Store 5");
+        EXPECT_EQ(state.inv.header.daysBetweenShoppings, c.applied ? 12 : 7);
+        EXPECT_EQ(state.inv.header.shadesOfGray, c.applied ? 0 : 1);
+        EXPECT_STREQ(state.inv.storeNames[4], c.applied ? "Deli" : "NoName Store 5");
         EXPECT_EQ(state.unsavedChanges, c.applied ? 1 : 0);
         EXPECT_EQ(state.AttrOffList, c.applied ? 0x0F : 0x04);
     }
@@ -208,7 +208,7 @@ TEST_F(OptionsTest, HelpAndBackToTheDialog) {
     const Frame& help = rec.frames.at(2);
     EXPECT_EQ(help.Char(9, 8), 0xDA);
     EXPECT_NE(help.Text(12, 8, 46).find("ALT+first character"), std::string::npos);
-    EXPECT_EQ(state.header.taxRate, 0.05f);
+    EXPECT_EQ(state.inv.header.taxRate, 0.05f);
 }
 
 }  // namespace

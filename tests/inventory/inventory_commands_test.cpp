@@ -151,7 +151,7 @@ TEST_F(InventoryCommands, DeleteAndUndeleteOneItem) {
     seven.manufacturerCoupon = 0.25f;
     Ready(7);
     Run("Del");
-    EXPECT_EQ(state.header.itemCount, 9);
+    EXPECT_EQ(state.inv.header.itemCount, 9);
     EXPECT_EQ(ScreenText(2, 1, 22), "9 Items in Inventory  ");
     EXPECT_EQ(state.currentItem, 7);
     EXPECT_EQ(Line(7).substr(1, 7), "Item 08");
@@ -161,7 +161,7 @@ TEST_F(InventoryCommands, DeleteAndUndeleteOneItem) {
     rec.frames.clear();
     Keys("Home Ins");
     RunUntilScriptEnds([] { EnterInventoryScreen(); });
-    EXPECT_EQ(state.header.itemCount, 10);
+    EXPECT_EQ(state.inv.header.itemCount, 10);
     EXPECT_EQ(state.currentItem, 7);
     EXPECT_STREQ(Item(7).name, "Item 07");
     EXPECT_EQ(Item(7).listStatus, Listed);
@@ -177,7 +177,7 @@ TEST_F(InventoryCommands, DeletingTheLastItemMovesTheCursorUpAndOnlyOneDeleteCom
     AddNumbered(3);
     Ready(2);
     Run("F7 F7 F8 F8");
-    EXPECT_EQ(state.header.itemCount, 2);
+    EXPECT_EQ(state.inv.header.itemCount, 2);
     EXPECT_STREQ(Item(0).name, "Item 00");
     EXPECT_STREQ(Item(1).name, "Item 01");  // the second delete's item came back
     EXPECT_EQ(state.currentItem, 1);
@@ -192,7 +192,7 @@ TEST_F(InventoryCommands, RefusalsOnAFullOrEmptyInventory) {
     Run("Ins F2");
     EXPECT_TRUE(MessageShown("No room left for adding items!"));
     EXPECT_TRUE(MessageShown("No more room left to add items!"));
-    EXPECT_EQ(state.header.itemCount, kMaxItems);
+    EXPECT_EQ(state.inv.header.itemCount, kMaxItems);
 
     Reset();
     Ready();

@@ -74,7 +74,7 @@ TEST_F(InventoryDisplay, DaysFromAFileKeepABlankBeforeTheCoupons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.days);
         Ready();
-        state.header.daysBetweenShoppings = c.days;
+        state.inv.header.daysBetweenShoppings = c.days;
         Run("");
         EXPECT_EQ(ScreenText(3, 1, 23), c.shown);
         EXPECT_EQ(ScreenText(3, 24, 6), "Manuf.");

@@ -137,11 +137,11 @@ TEST_F(InventoryMenu, AboutBoxAndItsAcknowledgements) {
 }
 
 TEST_F(InventoryMenu, AShorterHeaderTextLeavesNothingOfTheLongerOne) {
-    state.header.daysBetweenShoppings = 10;
+    state.inv.header.daysBetweenShoppings = 10;
     AddNumbered(10);
     DrawInventoryHeader();
-    state.header.daysBetweenShoppings = 7;
-    state.header.itemCount = 9;
+    state.inv.header.daysBetweenShoppings = 7;
+    state.inv.header.itemCount = 9;
     DrawInventoryHeader();
     EXPECT_EQ(Trimmed(3).substr(0, 23), "Shopping for 7 Days    ");
     EXPECT_EQ(Text(2, 1, 22), "9 Items in Inventory  ");

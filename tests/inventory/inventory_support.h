@@ -23,7 +23,7 @@ class InventoryScreenTest : public UiTest {
         ConsoleReset();
         rec.frames.clear();
         rec.ResetCounts();
-        InventoryHeader& h = state.header;
+        InventoryHeader& h = state.inv.header;
         h.magic1 = kMagic1;
         h.magic2 = kMagic2;
         std::snprintf(h.version, sizeof h.version, "1.00");
@@ -38,7 +38,7 @@ class InventoryScreenTest : public UiTest {
 
     // A plain item, not listed, at 1.00 a unit.
     ItemRecord& AddItem(const char* name, float stock = 1, float rate = 0, int daysAgo = 0) {
-        return state.items[AppendItem({.name = name,
+        return state.inv.items[AppendItem({.name = name,
                                        .quantity = 0,
                                        .avgUnitPrice = 1.0f,
                                        .status = NotListed,
@@ -46,7 +46,7 @@ class InventoryScreenTest : public UiTest {
                                        .consumptionRate = rate,
                                        .daysAgo = daysAgo})];
     }
-    ItemRecord& Item(int i) { return state.items[i]; }
+    ItemRecord& Item(int i) { return state.inv.items[i]; }
 
     // Numbered items "Item 00", "Item 01", ... in sorted order.
     void AddNumbered(int n) {
@@ -62,13 +62,13 @@ class InventoryScreenTest : public UiTest {
         RefreshStockEstimates();
         state.listCount = 0;
         state.listCost = 0;
-        for (int i = 0; i < state.header.itemCount; ++i) {
-            if (IsListed(state.items[i])) {
+        for (int i = 0; i < state.inv.header.itemCount; ++i) {
+            if (IsListed(state.inv.items[i])) {
                 ++state.listCount;
                 state.listCost += ItemCost(i);
             }
         }
-        state.currentItem = int16_t(state.header.itemCount ? cursor : -1);
+        state.currentItem = int16_t(state.inv.header.itemCount ? cursor : -1);
         state.firstVisibleItem = int16_t(first);
     }
 

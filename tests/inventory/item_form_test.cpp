@@ -16,7 +16,7 @@ TEST_F(ItemForm, AddOneItemAfterAnotherWithF2) {
     Ready();
     Run("F2 \"cherry\" Enter F2 \"apple\" Enter F2 \"Banana\" Tab \"bunch\" Tab \"2.5\" Tab \"3\" "
         "Tab \"1\" Tab \"y\" Tab \"0.25\" F10 F10");
-    ASSERT_EQ(state.header.itemCount, 3);
+    ASSERT_EQ(state.inv.header.itemCount, 3);
     EXPECT_STREQ(Item(0).name, "apple");
     EXPECT_STREQ(Item(1).name, "Banana");
     EXPECT_STREQ(Item(2).name, "cherry");
@@ -78,7 +78,7 @@ TEST_F(ItemForm, FieldEntriesAreCheckedAndShownInTheirColumns) {
             EXPECT_TRUE(MessageShown(c.message));
         }
         EXPECT_EQ(ScreenText(13, 25, 2), "OK");  // the form is still open
-        EXPECT_EQ(state.header.itemCount, 0);
+        EXPECT_EQ(state.inv.header.itemCount, 0);
     }
 }
 

@@ -31,9 +31,9 @@ class PrintTest : public ConsoleTest {
   protected:
     PrintTest() {
         ConsoleAttach(&screen);
-        state.header.taxRate = 0.06f;
+        state.inv.header.taxRate = 0.06f;
         for (int s = 0; s < kStoreCount; ++s) {
-            std::snprintf(state.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
+            std::snprintf(state.inv.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
         }
         state.activeScreen = ScreenShop;
     }
@@ -50,8 +50,8 @@ class PrintTest : public ConsoleTest {
     // Appends an item to the inventory and to the shop list.
     ItemRecord& Add(const char* name, const char* unit, int taxable, float quantity, float avg,
                     ListStatus status = Listed) {
-        int i = state.header.itemCount++;
-        ItemRecord& it = state.items[i];
+        int i = state.inv.header.itemCount++;
+        ItemRecord& it = state.inv.items[i];
         std::strcpy(it.name, name);
         std::strcpy(it.unit, unit);
         it.taxable = uint8_t(taxable);
@@ -84,9 +84,9 @@ class PrintTest : public ConsoleTest {
     // The inventory tables as bytes, to show a print changed nothing.
     std::vector<uint8_t> Tables() const {
         std::vector<uint8_t> bytes(kHeaderBytes + kItemBytes * kMaxItems);
-        EncodeHeader(state.header, bytes.data());
+        EncodeHeader(state.inv.header, bytes.data());
         for (int i = 0; i < kMaxItems; ++i) {
-            EncodeItem(state.items[i], bytes.data() + kHeaderBytes + kItemBytes * i);
+            EncodeItem(state.inv.items[i], bytes.data() + kHeaderBytes + kItemBytes * i);
         }
         return bytes;
     }
@@ -126,7 +126,7 @@ TEST_F(PrintTest, AllBoughtTotalIsTheCountedCoupons) {
 // its field with no end, a quantity, a price and coupons no column holds. The page keeps its lines,
 // and each figure with columns after it keeps to its own.
 TEST_F(PrintTest, DamagedRecordsKeepTheLinesAndColumns) {
-    std::memcpy(state.storeNames[0], "Two\nLines", 10);
+    std::memcpy(state.inv.storeNames[0], "Two\nLines", 10);
     ItemRecord& it = Add("", "box", 0, 1e30f, 0);
     std::memcpy(it.name, "Twenty-one\ncharacters", 21);
     it.stores[0].unitPrice = 123456.0f;
@@ -147,7 +147,7 @@ TEST_F(PrintTest, DamagedRecordsKeepTheLinesAndColumns) {
 
 TEST_F(PrintTest, CouponsOfTheCurrentStoreOnly) {
     state.currentStore = 2;
-    std::strcpy(state.storeNames[2], "Corner Shop");
+    std::strcpy(state.inv.storeNames[2], "Corner Shop");
     ItemRecord& coffee = Add("Coffee", "lb", 1, 3, 1.00f);
     std::strcpy(coffee.stores[2].aisle, "7");
     coffee.stores[2].unitPrice = 2.00f;
@@ -181,7 +181,7 @@ TEST_F(PrintTest, OverwriteQuestion) {
          {Case{"Enter", false}, Case{"Esc", false}, Case{"\"n\" Enter", false},
           Case{"BS Enter", false}, Case{"\"y\" Enter", true}, Case{"\"Y\" Enter", true}}) {
         SCOPED_TRACE(c.keys);
-        state.header.itemCount = state.shopListCount = 0;
+        state.inv.header.itemCount = state.shopListCount = 0;
         PriceForms();
         dir.Write("SHOPLIST.PRN", "old list\n");
         screen.ResetCounts();
@@ -230,7 +230,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state.header.itemCount = state.shopListCount = 0;
+        state.inv.header.itemCount = state.shopListCount = 0;
         PriceForms();
         c.setUp(dir);
         if (c.failingWrite) FailWriteAt(c.failingWrite, c.call);

@@ -160,7 +160,7 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
         FaultyFileOps counter;
         backend.hook = [&](int key) {
             if (key == 0) {
-                std::memcpy(state.items[0].name, "Changed", 8);
+                std::memcpy(state.inv.items[0].name, "Changed", 8);
                 state.unsavedChanges = 1;
                 files.Install(counter);
             }
@@ -180,7 +180,7 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
         HookedBackend backend;
         backend.hook = [&](int key) {
             if (key == 0) {
-                std::memcpy(state.items[0].name, "Changed", 8);
+                std::memcpy(state.inv.items[0].name, "Changed", 8);
                 state.unsavedChanges = 1;
                 files.Install(ops);
                 backend.messages.clear();

@@ -387,14 +387,14 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     state.currentStore = uint16_t(uint8_t(input[0]) / 16 % kStoreCount);
     std::string data(input.substr(1));
     data.resize(4 + kStoreNameBytes + size_t(items) * kItemBytes, '\0');
-    std::memcpy(&state.header.taxRate, data.data(), 4);
-    std::memcpy(state.storeNames[state.currentStore], data.data() + 4, kStoreNameBytes);
-    state.header.itemCount = uint16_t(items);
+    std::memcpy(&state.inv.header.taxRate, data.data(), 4);
+    std::memcpy(state.inv.storeNames[state.currentStore], data.data() + 4, kStoreNameBytes);
+    state.inv.header.itemCount = uint16_t(items);
     for (int i = 0; i < items; ++i) {
         DecodeItem(
             reinterpret_cast<const uint8_t*>(data.data()) + 4 + kStoreNameBytes + i * kItemBytes,
-            state.items[i]);
-        if (state.items[i].listStatus != Bought) state.items[i].listStatus = Listed;
+            state.inv.items[i]);
+        if (state.inv.items[i].listStatus != Bought) state.inv.items[i].listStatus = Listed;
         state.shopList[i] = uint16_t(i);
     }
     state.shopListCount = uint16_t(items);
@@ -414,7 +414,7 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     const size_t n = size_t(items);
     if (lines.size() < 8 + n) return "lines are missing";
     if (lines[0].size() != 80 || lines[1].size() != 80) return "a title is not 80 columns";
-    if (lines[1].find(Ascii("Shopping List for ") + Glyphs(state.storeNames[state.currentStore])) ==
+    if (lines[1].find(Ascii("Shopping List for ") + Glyphs(state.inv.storeNames[state.currentStore])) ==
         std::u32string::npos) {
         return "the store's name is not in the title";
     }
@@ -422,7 +422,7 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     const std::u32string rule(74, U'=');
     if (lines[5] != rule || lines[6 + n] != rule) return "a rule is out of place";
     for (size_t k = 0; k < n; ++k) {
-        std::string wrong = CheckItemLine(lines[6 + k], state.items[k]);
+        std::string wrong = CheckItemLine(lines[6 + k], state.inv.items[k]);
         if (!wrong.empty()) return "item line " + std::to_string(k + 1) + ": " + wrong;
     }
     if (lines[7 + n].rfind(U"Total No. of Items: ", 0) != 0) return "the totals line is missing";
@@ -436,7 +436,7 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     }
     size_t line = 12 + n;
     for (size_t k = 0; k < n && line < lines.size() - 2; ++k) {
-        const ItemRecord& it = state.items[k];
+        const ItemRecord& it = state.inv.items[k];
         if (!(it.manufacturerCoupon + it.stores[state.currentStore].storeCoupon > 0)) continue;
         std::string wrong = CheckCouponLine(lines[line++], it);
         if (!wrong.empty()) return "coupon line: " + wrong;

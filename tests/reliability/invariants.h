@@ -131,9 +131,9 @@ inline std::string BrokenListLines() {
 inline std::string BrokenInvariant() {
     using namespace invariant_detail;
     const AppState& s = state;
-    const int items = s.header.itemCount;
+    const int items = s.inv.header.itemCount;
     if (items > kMaxItems) return "itemCount above the table";
-    if (s.header.storeCount > kStoreCount) return "storeCount above the table";
+    if (s.inv.header.storeCount > kStoreCount) return "storeCount above the table";
     if (s.currentStore >= kStoreCount) return "currentStore outside the stores";
     if (items > 0 && (s.currentItem < 0 || s.currentItem >= items)) {
         return "currentItem " + std::to_string(s.currentItem) + " outside 0.." +
@@ -142,7 +142,7 @@ inline std::string BrokenInvariant() {
     if (items == 0 && s.currentItem > 0) return "currentItem set in an empty inventory";
     int listed = 0, bought = 0;
     for (int i = 0; i < items; ++i) {
-        if (IsListed(s.items[i])) ++listed;
+        if (IsListed(s.inv.items[i])) ++listed;
     }
     if (s.activeScreen == ScreenInventory) {
         if (items > 0 && (s.firstVisibleItem < 0 || s.currentItem < s.firstVisibleItem ||
@@ -165,9 +165,9 @@ inline std::string BrokenInvariant() {
         bool seen[kMaxItems] = {};
         for (int k = 0; k < count; ++k) {
             int i = s.shopList[k];
-            if (i >= items || !IsListed(s.items[i]) || seen[i]) return "a bad shopList entry";
+            if (i >= items || !IsListed(s.inv.items[i]) || seen[i]) return "a bad shopList entry";
             seen[i] = true;
-            if (s.items[i].listStatus == Bought) ++bought;
+            if (s.inv.items[i].listStatus == Bought) ++bought;
         }
         if (s.shop.boughtCount != bought) {
             return "boughtCount " + std::to_string(s.shop.boughtCount) + " but " +

@@ -33,7 +33,7 @@ long EnvNumber(const char* name, long fallback) {
 
 // The second version: every name changed, so a mix of the two is told apart anywhere in the file.
 void ChangeNames(char mark) {
-    for (int i = 0; i < state.header.itemCount; ++i) state.items[i].name[0] = mark;
+    for (int i = 0; i < state.inv.header.itemCount; ++i) state.inv.items[i].name[0] = mark;
 }
 
 void SleepMicroseconds(long us) {

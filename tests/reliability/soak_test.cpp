@@ -62,10 +62,10 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
     // What the keys left in memory is saved, loaded and saved again to the same bytes.
     ASSERT_EQ(SaveInventory(), FileSaved);
     const std::string saved = dir.Read("SHOPLIST.ORV");
-    const int items = state.header.itemCount;
+    const int items = state.inv.header.itemCount;
     ResetProgram(&backend);
     ASSERT_EQ(LoadInventory(program), FileDone);
-    EXPECT_EQ(state.header.itemCount, items);
+    EXPECT_EQ(state.inv.header.itemCount, items);
     EXPECT_EQ(saved.size(), size_t(81 + 147 * items + 80));
     state.unsavedChanges = 1;
     ASSERT_EQ(SaveInventory(), FileSaved);

@@ -25,7 +25,7 @@ TEST_F(ShopCommandsTest, DoneSettlesStockAveragePriceRateAndCoupons) {
                  .status = Bought,
                  .storeCoupon = 0.40f,
                  .manufacturerCoupon = 1.00f});
-    ItemRecord& item = state.items[i];
+    ItemRecord& item = state.inv.items[i];
     item.stock = 10;
     item.stockDay = state.today - 5;
     item.consumptionRate = 1.0f;
@@ -67,13 +67,13 @@ TEST_F(ShopCommandsTest, DoneSettlingCases) {
         {"stock grew", 9, 9, 1, 0, 1, 1, 2, 9 + 3, 0, 1},
     };
     for (const Case& c : cases) {
-        state.header.itemCount = 0;
+        state.inv.header.itemCount = 0;
         int i = Add({.name = "X",
                      .quantity = 3,
                      .avgUnitPrice = c.avg,
                      .storePrice = c.storePrice,
                      .status = Bought});
-        ItemRecord& item = state.items[i];
+        ItemRecord& item = state.inv.items[i];
         item.stock = c.stock;
         item.buyBelow = c.buyBelow;
         item.consumptionRate = c.rate;
@@ -94,10 +94,10 @@ TEST_F(ShopCommandsTest, DoneAfterTheStorePriceWasClearedKeepsTheAverage) {
     ShopToggleBought();
     ASSERT_TRUE(backend.AddKeys("\"0\" Enter"));
     ShopEditUnitPrice();
-    EXPECT_EQ(state.items[i].stores[0].unitPrice, 0.0f);
+    EXPECT_EQ(state.inv.items[i].stores[0].unitPrice, 0.0f);
     EXPECT_EQ(ShopDone(), 1);
-    EXPECT_EQ(state.items[i].avgUnitPrice, 1.00f);
-    EXPECT_EQ(state.items[i].stock, 2.0f);
+    EXPECT_EQ(state.inv.items[i].avgUnitPrice, 1.00f);
+    EXPECT_EQ(state.inv.items[i].stock, 2.0f);
 }
 
 TEST_F(ShopCommandsTest, DoneWithNothingBoughtOrAnEmptyListBeeps) {
@@ -107,7 +107,7 @@ TEST_F(ShopCommandsTest, DoneWithNothingBoughtOrAnEmptyListBeeps) {
     Show();
     EXPECT_EQ(ShopDone(), 1);
     EXPECT_EQ(backend.beeps(), 2);
-    EXPECT_EQ(state.items[0].listStatus, Listed);
+    EXPECT_EQ(state.inv.items[0].listStatus, Listed);
     EXPECT_EQ(state.unsavedChanges, 0);
 }
 
@@ -126,14 +126,14 @@ TEST_F(ShopCommandsTest, QuantityStepsStayInRange) {
         {3.0f, ShopQuantityDown, 2.0f, 0, " 2.0"},
     };
     for (const Case& c : cases) {
-        state.header.itemCount = 0;
+        state.inv.header.itemCount = 0;
         backend.ResetCounts();
         Add({.name = "Oil", .quantity = c.quantity, .avgUnitPrice = 1.0f});
         Show();
         c.step();
-        EXPECT_FLOAT_EQ(state.items[0].quantity, c.want) << c.quantity;
+        EXPECT_FLOAT_EQ(state.inv.items[0].quantity, c.want) << c.quantity;
         EXPECT_EQ(backend.beeps(), c.beeps) << c.quantity;
-        EXPECT_EQ(state.items[0].listStatus, Listed);
+        EXPECT_EQ(state.inv.items[0].listStatus, Listed);
         EXPECT_EQ(Text(7, 51, 4), c.shown) << c.quantity;
     }
 }
@@ -143,13 +143,13 @@ TEST_F(ShopCommandsTest, QuantityBelowOneTakesTheItemOffUnlessBought) {
     Add({.name = "Jam", .status = Bought, .aisle = "2"});
     Show();
     ShopQuantityDown();
-    EXPECT_EQ(state.items[0].listStatus, NotListed);
-    EXPECT_EQ(state.items[0].quantity, 1.0f);  // the quantity stays with the item
+    EXPECT_EQ(state.inv.items[0].listStatus, NotListed);
+    EXPECT_EQ(state.inv.items[0].quantity, 1.0f);  // the quantity stays with the item
     EXPECT_EQ(state.shop.lastRemovedItem, 0);
     EXPECT_EQ(ListNames(), "Jam");
 
     ShopQuantityDown();  // bought: refused
-    EXPECT_EQ(state.items[1].listStatus, Bought);
+    EXPECT_EQ(state.inv.items[1].listStatus, Bought);
     EXPECT_EQ(backend.beeps(), 1);
 }
 
@@ -157,7 +157,7 @@ TEST_F(ShopCommandsTest, SpaceTwiceRestoresTheFigures) {
     Add({.name = "Milk", .quantity = 2, .avgUnitPrice = 1.25f, .taxable = 1});
     Show();
     ShopToggleBought();
-    EXPECT_EQ(state.items[0].listStatus, Bought);
+    EXPECT_EQ(state.inv.items[0].listStatus, Bought);
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 1/1");
     EXPECT_EQ(Text(3, 58, 7), "   2.65");
     EXPECT_EQ(Char(7, 2), ' ');
@@ -174,14 +174,14 @@ TEST_F(ShopCommandsTest, TotalPriceOfAnItemWithoutQuantityIsRefused) {
     Show();
     EXPECT_EQ(ShopEditTotalPrice(), 1);
     EXPECT_EQ(backend.beeps(), 1);
-    EXPECT_EQ(state.items[0].stores[0].unitPrice, 1.0f);
+    EXPECT_EQ(state.inv.items[0].stores[0].unitPrice, 1.0f);
     EXPECT_EQ(state.unsavedChanges, 0);
 }
 
 TEST_F(ShopCommandsTest, NextStoreWrapsAfterTheFifthAndResorts) {
     Add({.name = "A"});
     Add({.name = "B"});
-    std::strcpy(state.items[0].stores[0].aisle, "9");
+    std::strcpy(state.inv.items[0].stores[0].aisle, "9");
     Show();
     state.shop.shopCursor = 1;
     std::string seen;

@@ -49,7 +49,7 @@ TEST_F(ShopDisplayTest, LineShowsMarksAisleNameUnitQuantityAndPricePart) {
         {{.name = "h", .quantity = -50, .storePrice = 100.0f}, "\x04    ", "####   ######"},
     };
     for (const Case& c : cases) {
-        state.header.itemCount = 0;
+        state.inv.header.itemCount = 0;
         int i = Add(c.shape);
         for (int row = 7; row <= 16; ++row) {
             GotoXY(64, row);
@@ -74,7 +74,7 @@ TEST_F(ShopDisplayTest, CouponMarkAndOverlongNames) {
     int maker = Add({.name = "maker", .manufacturerCoupon = -1.0f});
     int none = Add({.name = "none", .storeCoupon = -1.0f});
     int longName = Add({.name = "x"});
-    std::memset(state.items[longName].name, 'N', 21);  // no terminator in the file
+    std::memset(state.inv.items[longName].name, 'N', 21);  // no terminator in the file
     RebuildShopList();
     DrawShopLine(store, 0);
     DrawShopLine(maker, 1);
@@ -139,7 +139,7 @@ TEST_F(ShopDisplayTest, MovementAtTheEndsBeeps) {
     ShopCursorEnd();
     ShopCursorDown();
     EXPECT_EQ(backend.beeps(), 2);
-    state.header.itemCount = 0;
+    state.inv.header.itemCount = 0;
     Show();
     for (auto move : {ShopCursorHome, ShopCursorEnd, ShopPageUp, ShopPageDown, NextUnboughtItem}) {
         move();
@@ -155,28 +155,28 @@ TEST_F(ShopDisplayTest, UnboughtJumpsWrapAndSkipBoughtEntries) {
     NextUnboughtItem();  // only the current entry is unbought: it stays
     EXPECT_EQ(state.shop.shopCursor, 0);
     EXPECT_EQ(backend.beeps(), 0);
-    state.items[2].listStatus = Listed;
+    state.inv.items[2].listStatus = Listed;
     NextUnboughtItem();
     EXPECT_EQ(state.shop.shopCursor, 2);
     NextUnboughtItem();
     EXPECT_EQ(state.shop.shopCursor, 0);
     PreviousUnboughtItem();
     EXPECT_EQ(state.shop.shopCursor, 2);
-    state.items[0].listStatus = state.items[2].listStatus = Bought;
+    state.inv.items[0].listStatus = state.inv.items[2].listStatus = Bought;
     NextUnboughtItem();
     EXPECT_EQ(backend.beeps(), 1);
 }
 
 TEST_F(ShopDisplayTest, HeaderShowsStoreTitlesAndLabels) {
-    std::strcpy(state.storeNames[0], "A much longer n");
+    std::strcpy(state.inv.storeNames[0], "A much longer n");
     Add({.name = "A"});
     RebuildShopList();
     DrawShopHeader();
     EXPECT_EQ(Text(1, 24, 27), "SHOPPING AT A much longer n");
-    std::memcpy(state.storeNames[0], "Corner\0longer n", 16);
+    std::memcpy(state.inv.storeNames[0], "Corner\0longer n", 16);
     RefreshShopScreen();
     EXPECT_EQ(Text(1, 24, 27), "SHOPPING AT Corner         ");
-    std::memcpy(state.storeNames[0], "ABCDEFGHIJKLMNOP", 16);  // no terminator
+    std::memcpy(state.inv.storeNames[0], "ABCDEFGHIJKLMNOP", 16);  // no terminator
     RefreshShopScreen();
     EXPECT_EQ(Text(1, 24, 28), "SHOPPING AT ABCDEFGHIJKLMNO ");
     EXPECT_EQ(Text(2, 52, 6), "Tax: $");

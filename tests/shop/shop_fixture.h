@@ -40,12 +40,12 @@ class ShopRecordingBackend : public ScriptedBackend {
 class ShopTest : public ConsoleTest {
   protected:
     ShopTest() {
-        state.header.taxRate = 0.06f;
-        state.header.shadesOfGray = 1;
-        state.header.daysBetweenShoppings = 7;
+        state.inv.header.taxRate = 0.06f;
+        state.inv.header.shadesOfGray = 1;
+        state.inv.header.daysBetweenShoppings = 7;
         ChooseListAttributes();
         for (int s = 0; s < kStoreCount; ++s) {
-            std::snprintf(state.storeNames[s], kStoreNameBytes, "Store %d", s + 1);
+            std::snprintf(state.inv.storeNames[s], kStoreNameBytes, "Store %d", s + 1);
         }
         state.today = 17000;
         state.nextShoppingDay = 17007;
@@ -59,7 +59,7 @@ class ShopTest : public ConsoleTest {
         std::string out;
         for (int p = 0; p < state.shopListCount; ++p) {
             if (p) out += ",";
-            out += state.items[state.shopList[p]].name;
+            out += state.inv.items[state.shopList[p]].name;
         }
         return out;
     }

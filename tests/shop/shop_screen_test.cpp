@@ -17,7 +17,7 @@ class ShopScreenTest : public ShopTest {
         return code;
     }
     std::string LastMessage() const { return keys.messages.empty() ? "" : keys.messages.back(); }
-    const StoreSlot& Slot(int i) const { return state.items[i].stores[state.currentStore]; }
+    const StoreSlot& Slot(int i) const { return state.inv.items[i].stores[state.currentStore]; }
 
     ShopRecordingBackend keys;
 };
@@ -47,7 +47,7 @@ TEST_F(ShopScreenTest, BuyingAtAStoreWithoutAPriceRecordsTheAverage) {
     Add({.name = "Eggs", .quantity = 1, .avgUnitPrice = 3.00f});
     state.currentItem = 0;
     EXPECT_EQ(Enter("Space F9"), 2);
-    EXPECT_EQ(state.items[0].listStatus, Bought);
+    EXPECT_EQ(state.inv.items[0].listStatus, Bought);
     EXPECT_EQ(Slot(0).unitPrice, 2.00f);
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 1/2");
     EXPECT_EQ(Text(3, 1, 19), "Remaining: $   3.00");
@@ -85,12 +85,12 @@ TEST_F(ShopScreenTest, PriceAndQuantityAnswers) {
         {"F3 \"q\" Enter", 4, 1.00f, "Bad input"},
     };
     for (const Case& c : cases) {
-        state.header.itemCount = 0;
+        state.inv.header.itemCount = 0;
         keys.messages.clear();
         state.unsavedChanges = 0;
         Add({.name = "Flour", .quantity = 4, .avgUnitPrice = 3.00f, .storePrice = 1.00f});
         EXPECT_EQ(Enter(std::string(c.keys) + " F9"), 2) << c.keys;
-        EXPECT_FLOAT_EQ(state.items[0].quantity, c.quantity) << c.keys;
+        EXPECT_FLOAT_EQ(state.inv.items[0].quantity, c.quantity) << c.keys;
         EXPECT_FLOAT_EQ(Slot(0).unitPrice, c.unitPrice) << c.keys;
         EXPECT_EQ(LastMessage(), c.message) << c.keys;
         bool changed = c.message[0] == '\0' && std::string(c.keys) != "F5 Esc";
@@ -152,25 +152,25 @@ TEST_F(ShopScreenTest, RemoveAndUnRemove) {
 
     EXPECT_EQ(Enter("Down Del F9"), 2);  // bought: refused
     EXPECT_EQ(LastMessage(), "You should \"unbuy\" the item first.");
-    EXPECT_EQ(state.items[1].listStatus, Bought);
+    EXPECT_EQ(state.inv.items[1].listStatus, Bought);
 
     // A removal cannot be undone after going back to the inventory.
     state.currentItem = 2;
     EXPECT_EQ(Enter("Del F9"), 2);
-    EXPECT_EQ(state.items[2].listStatus, NotListed);
+    EXPECT_EQ(state.inv.items[2].listStatus, NotListed);
     EXPECT_EQ(state.currentItem, 1);  // the cursor's place now holds the new last entry
     EXPECT_EQ(Enter("Ins F9"), 2);
     EXPECT_EQ(LastMessage(), "Nothing to UnRemove!");
-    EXPECT_EQ(state.items[2].listStatus, NotListed);
+    EXPECT_EQ(state.inv.items[2].listStatus, NotListed);
 }
 
 TEST_F(ShopScreenTest, StoresTakeTurnsWithTheirOwnAislesAndPrices) {
     int a = Add({.name = "Alpha"});
     int b = Add({.name = "Beta"});
     for (int s = 0; s < kStoreCount; ++s) {
-        state.items[a].stores[s].unitPrice = float(s + 1);
-        std::snprintf(state.items[b].stores[s].aisle, 6, "%d", 5 - s);
-        std::snprintf(state.items[a].stores[s].aisle, 6, "%d", 3);
+        state.inv.items[a].stores[s].unitPrice = float(s + 1);
+        std::snprintf(state.inv.items[b].stores[s].aisle, 6, "%d", 5 - s);
+        std::snprintf(state.inv.items[a].stores[s].aisle, 6, "%d", 3);
     }
     std::string order;
     std::string prices;
@@ -195,8 +195,8 @@ TEST_F(ShopScreenTest, DoneWithSomeItemsBoughtStaysAndWithAllGoesBack) {
     state.currentItem = 0;
     EXPECT_EQ(Enter("Space Down Down Space F8 F9"), 2);
     EXPECT_EQ(ListNames(), "B,D,E");
-    EXPECT_EQ(state.items[0].stock, 2.0f);
-    EXPECT_EQ(state.items[2].listStatus, NotListed);
+    EXPECT_EQ(state.inv.items[0].stock, 2.0f);
+    EXPECT_EQ(state.inv.items[2].listStatus, NotListed);
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 0/3");
 
     EXPECT_EQ(Enter("Home Space Down Space Down Space F8"), 2);
@@ -235,10 +235,10 @@ TEST_F(ShopScreenTest, KeysWhileLocatingEditTheTextOrCloseTheBox) {
     Add({.name = "a b", .quantity = 2, .aisle = "1"});
     Add({.name = "a-z", .quantity = 2, .aisle = "2"});
     EXPECT_EQ(Enter("\"a\" Space \"b\" Esc Space F9"), 2);
-    EXPECT_EQ(state.items[0].listStatus, Bought);  // Space after Esc buys
+    EXPECT_EQ(state.inv.items[0].listStatus, Bought);  // Space after Esc buys
     EXPECT_EQ(Enter("\"a-\" Right Right F9"), 2);
-    EXPECT_EQ(state.items[1].quantity, 3.0f);  // the first Right only closes the box
-    EXPECT_EQ(state.items[0].quantity, 2.0f);
+    EXPECT_EQ(state.inv.items[1].quantity, 3.0f);  // the first Right only closes the box
+    EXPECT_EQ(state.inv.items[0].quantity, 2.0f);
 }
 
 TEST_F(ShopScreenTest, CouponsDialogForTheCursorsItemThenTheMarksAndFiguresAreRedrawn) {
@@ -246,7 +246,7 @@ TEST_F(ShopScreenTest, CouponsDialogForTheCursorsItemThenTheMarksAndFiguresAreRe
     int milk = Add({.name = "Milk", .quantity = 2, .storePrice = 1.00f, .aisle = "2"});
     state.currentItem = 0;
     EXPECT_EQ(Enter("Down F4 \"1.50\" Enter F10 F9"), 2);
-    EXPECT_EQ(state.items[milk].manufacturerCoupon, 1.50f);
+    EXPECT_EQ(state.inv.items[milk].manufacturerCoupon, 1.50f);
     EXPECT_EQ(state.currentItem, milk);
     EXPECT_EQ(Char(8, 28), 0x13);
     EXPECT_EQ(Char(7, 28), ' ');

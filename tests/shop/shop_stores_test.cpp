@@ -62,7 +62,7 @@ class ShopStoresTest : public ShopTest {
     void AtStores(int i, std::initializer_list<std::pair<float, float>> slots) {
         int s = 0;
         for (auto [price, coupon] : slots) {
-            StoreSlot& slot = state.items[i].stores[s++];
+            StoreSlot& slot = state.inv.items[i].stores[s++];
             slot.unitPrice = price;
             slot.storeCoupon = coupon;
             slot.aisle[0] = char('1' + i);
@@ -185,9 +185,9 @@ class ShopStoresTrip : public ShopStoresTest, public ::testing::WithParamInterfa
 TEST_P(ShopStoresTrip, RunningFiguresAfterEachStep) {
     const Trip& trip = GetParam();
     AddThree();
-    for (int i = 0; i < state.header.itemCount; ++i) {
-        if (std::string(trip.boughtBefore) == state.items[i].name)
-            state.items[i].listStatus = Bought;
+    for (int i = 0; i < state.inv.header.itemCount; ++i) {
+        if (std::string(trip.boughtBefore) == state.inv.items[i].name)
+            state.inv.items[i].listStatus = Bought;
     }
     std::vector<std::string> seen = Walk(trip.steps);
     ASSERT_EQ(seen.size(), trip.steps.size());
@@ -221,7 +221,7 @@ class ShopStoresPair : public ShopStoresTest,
 TEST_P(ShopStoresPair, BuyThenUnbuyRestoresEveryFigure) {
     auto [bought, unbought] = GetParam();
     AddThree();
-    state.items[1].listStatus = Bought;
+    state.inv.items[1].listStatus = Bought;
     const std::string buy = Presses("F7", bought) + "Space";
     const std::string unbuy = Presses("F7", (unbought - bought + kStoreCount) % kStoreCount) +
                               "Space " + Presses("F7", (kStoreCount - unbought) % kStoreCount);
@@ -231,7 +231,7 @@ TEST_P(ShopStoresPair, BuyThenUnbuyRestoresEveryFigure) {
     EXPECT_EQ(seen[0], FiguresLine("1/3", "0.00", "2.50", "3.34"));
     EXPECT_EQ(seen[1].substr(0, 4), "2/3 ");
     EXPECT_EQ(seen[2], seen[0]);
-    EXPECT_EQ(state.items[0].listStatus, Listed);
+    EXPECT_EQ(state.inv.items[0].listStatus, Listed);
     EXPECT_NEAR(state.shop.boughtTotal, 2.50f, 1e-6);
     EXPECT_NEAR(state.shop.boughtTax, 0.0f, 1e-6);
 }
@@ -248,7 +248,7 @@ TEST_F(ShopStoresTest, EnteringAgainCountsTheBoughtItemsAfresh) {
     int code = 0;
     RunUntilScriptEnds([&] { code = EnterShopScreen(); });
     ASSERT_EQ(code, 2);
-    std::swap(state.items[0], state.items[1]);  // as a sort by name the other way round would
+    std::swap(state.inv.items[0], state.inv.items[1]);  // as a sort by name the other way round would
     RunUntilScriptEnds([] { EnterShopScreen(); });
     // Both count at store 2, where the screen opens: 6.36 + 2.00 less Bread's 1.00 there.
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 2/3");

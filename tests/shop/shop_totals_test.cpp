@@ -54,7 +54,7 @@ TEST_F(ShopTotalsTest, FiguresAboveTheirColumnShowTheOverflowForm) {
     // 9999.99 is stored as 9999.990234375, above the limit.
     const Case cases[] = {{9999.98f, "9999.98"}, {9999.99f, "####.##"}, {10000.0f, "####.##"}};
     for (const Case& c : cases) {
-        state.header.itemCount = 0;
+        state.inv.header.itemCount = 0;
         Add({.name = "Big", .avgUnitPrice = c.value});
         RebuildShopList();
         ShowCounts();
@@ -100,14 +100,14 @@ TEST_F(ShopTotalsTest, BuyingWithoutAStorePriceRecordsTheAverageAndUnbuyingUndoe
     int i = Add({.name = "Milk", .quantity = 3, .avgUnitPrice = 2.00f, .taxable = 1});
     RebuildShopList();
     MarkBought(i);
-    EXPECT_EQ(state.items[i].stores[0].unitPrice, 2.00f);
-    EXPECT_EQ(state.items[i].listStatus, Bought);
+    EXPECT_EQ(state.inv.items[i].stores[0].unitPrice, 2.00f);
+    EXPECT_EQ(state.inv.items[i].listStatus, Bought);
     EXPECT_EQ(state.shop.boughtCount, 1);
     EXPECT_FLOAT_EQ(state.shop.boughtTotal, 6.36f);
     EXPECT_FLOAT_EQ(state.shop.boughtTax, 0.36f);
 
     MarkUnbought(i);
-    EXPECT_EQ(state.items[i].listStatus, Listed);
+    EXPECT_EQ(state.inv.items[i].listStatus, Listed);
     EXPECT_EQ(state.shop.boughtCount, 0);
     EXPECT_NEAR(state.shop.boughtTotal, 0, 1e-5);
     EXPECT_NEAR(state.shop.boughtTax, 0, 1e-6);
@@ -155,7 +155,7 @@ TEST_F(ShopTotalsTest, AStorePriceCountsAsNoneAtZeroForTheFiguresAndBelowACentOn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.storePrice);
-        state.header.itemCount = 0;
+        state.inv.header.itemCount = 0;
         int i = Add({.name = "Milk", .avgUnitPrice = 5.00f, .storePrice = c.storePrice});
         AssumedPrice figures = EffectiveUnitPrice(i, state.currentStore, NoStorePrice::AtZero);
         AssumedPrice column = EffectiveUnitPrice(i, state.currentStore, NoStorePrice::BelowACent);
@@ -171,7 +171,7 @@ TEST_F(ShopTotalsTest, RebuildCountsBoughtItemsAtTheirEffectivePrice) {
     Add({.name = "A", .quantity = 2, .avgUnitPrice = 1.50f, .taxable = 1, .status = Bought});
     Add({.name = "B", .status = NotListed});
     Add({.name = "C", .quantity = 1, .avgUnitPrice = 9.00f, .storePrice = 4.00f, .status = Bought});
-    state.items[1].listStatus = 7;  // a stray byte from a file is not listed
+    state.inv.items[1].listStatus = 7;  // a stray byte from a file is not listed
     RebuildShopList();
     EXPECT_EQ(state.shopListCount, 2);
     EXPECT_EQ(ListNames(), "A,C");
@@ -236,14 +236,14 @@ TEST_F(ShopTotalsTest, AisleOrderIsNoneThenShortThenBytesThenFoldedNames) {
     Add({.name = "none"});
     Add({.name = "Apples", .aisle = "2"});
     int wide = Add({.name = "wide"});
-    std::memcpy(state.items[wide].stores[0].aisle, "ABCDEF", 6);  // no terminator in the file
+    std::memcpy(state.inv.items[wide].stores[0].aisle, "ABCDEF", 6);  // no terminator in the file
     RebuildShopList();
     SortShopList();
     EXPECT_EQ(ListNames(), "none,Apples,milk,ay,bee,ten,wide");
 
     // Another store's aisles give another order.
     state.currentStore = 1;
-    std::strcpy(state.items[wide].stores[1].aisle, "1");
+    std::strcpy(state.inv.items[wide].stores[1].aisle, "1");
     SortShopList();
     EXPECT_EQ(ListNames(), "Apples,ay,bee,milk,none,ten,wide");
 }

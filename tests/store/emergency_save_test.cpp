@@ -71,7 +71,7 @@ TEST_F(EmergencyCopy, TheNextStartTellsWhereTheChangesAreOnlyWhileTheCopyIsNewer
     RunWith("Down");
     EXPECT_TRUE(Shown("Unsaved changes of the last run are kept in SHOPLIST.ORV.save"));
     // The start goes on with the inventory file as it was.
-    EXPECT_EQ(state.header.itemCount, 0);
+    EXPECT_EQ(state.inv.header.itemCount, 0);
 
     // Once the inventory file is newer, the copy is old news.
     struct utimbuf older {

@@ -157,7 +157,7 @@ TEST_P(ChangedFile, IsNotSavedOverAndTheChangesGoToTheEmergencyCopy) {
     ASSERT_EQ(Load(), FileDone);
     GetParam().change(dir);
     const std::vector<uint8_t> theirs = Bytes("SHOPLIST.ORV");
-    std::strcpy(state.items[0].name, "Mine");
+    std::strcpy(state.inv.items[0].name, "Mine");
     state.unsavedChanges = 1;
     backend.messages.clear();
 
@@ -175,8 +175,8 @@ TEST_P(ChangedFile, IsNotSavedOverAndTheChangesGoToTheEmergencyCopy) {
     ConfigFree();
     state = AppState{};
     ASSERT_EQ(Load(), FileDone);
-    EXPECT_STREQ(state.items[0].name, "Mine");
-    EXPECT_EQ(state.header.itemCount, 2);
+    EXPECT_STREQ(state.inv.items[0].name, "Mine");
+    EXPECT_EQ(state.inv.header.itemCount, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,7 +232,7 @@ TEST_F(FileSafety, TheFirstSaveKeepsTheFileAsLoadedAndLaterSavesLeaveIt) {
     ASSERT_EQ(chmod("SHOPLIST.ORV", 0640), 0);
     ASSERT_EQ(Load(), FileDone);
     for (const char* name : {"First", "Second"}) {
-        std::strcpy(state.items[0].name, name);
+        std::strcpy(state.inv.items[0].name, name);
         state.unsavedChanges = 1;
         ASSERT_EQ(SaveInventory(), FileSaved) << name;
         EXPECT_EQ(Bytes("SHOPLIST.ORV.bak"), kTwoItems) << "after the save of " << name;

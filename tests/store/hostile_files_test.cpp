@@ -198,7 +198,7 @@ TEST_F(HostileFiles, LinksInASharedFolderAreFollowedOnlyWhenTheUserOrTheFolderOw
     }
     // The save's rename goes through the same rule.
     ASSERT_EQ(lchown("shared/mine", kOtherUser, kOtherUser), 0);
-    EXPECT_EQ(WriteInventoryImage("shared/mine", nullptr, nullptr), ImageWrite::Create);
+    EXPECT_EQ(WriteInventoryImage("shared/mine", state.inv, nullptr, nullptr), ImageWrite::Create);
     EXPECT_EQ(dir.Read("victim.txt"), "dear diary\n");
 }
 

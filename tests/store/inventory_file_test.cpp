@@ -60,7 +60,7 @@ TEST_F(InventoryFileTest, StartingWithoutAFileCreatesTheNewFileImage) {
     EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), expected);
     EXPECT_TRUE(HasMessage(backend, "Starting a new inventory file"));
-    EXPECT_EQ(state.header.itemCount, 0);
+    EXPECT_EQ(state.inv.header.itemCount, 0);
     EXPECT_EQ(state.currentItem, -1);
     EXPECT_EQ(state.AttrOffList, 0x04);
     EXPECT_EQ(state.AttrCursorOffList, 0x40);
@@ -262,7 +262,7 @@ TEST_F(InventoryFileTest, SaveAfterLoadOfAFullFileGivesBackTheSameBytes) {
     std::vector<uint8_t> file = MakeImage({.itemCount = 250}, 42);
     dir.WriteBytes("SHOPLIST.ORV", file);
     ASSERT_EQ(Load(), FileDone);
-    EXPECT_EQ(state.header.itemCount, 250);
+    EXPECT_EQ(state.inv.header.itemCount, 250);
     EXPECT_EQ(state.unsavedChanges, 0);
 
     state.unsavedChanges = 1;
@@ -277,9 +277,9 @@ TEST_F(InventoryFileTest, SaveAfterLoadOfAFullFileGivesBackTheSameBytes) {
 
 TEST_F(InventoryFileTest, FewerStoreNamesAreReadAndTheRestKept) {
     dir.WriteBytes("SHOPLIST.ORV", MakeImage({.itemCount = 0, .storeCount = 2}));
-    std::strcpy(state.storeNames[4], "Kept");
+    std::strcpy(state.inv.storeNames[4], "Kept");
     ASSERT_EQ(Load(), FileDone);
-    EXPECT_STREQ(state.storeNames[4], "Kept");
+    EXPECT_STREQ(state.inv.storeNames[4], "Kept");
     EXPECT_EQ(Bytes("SHOPLIST.ORV").size(), 81u + 32);
 }
 
@@ -318,7 +318,7 @@ TEST_P(SaveFailure, ShowsItsMessageAndLeavesTheOldFileAndTheChangesPending) {
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     ASSERT_EQ(Load(), FileDone);
     state.savedThisRun = true;
-    std::strcpy(state.items[0].name, "Changed");
+    std::strcpy(state.inv.items[0].name, "Changed");
     state.unsavedChanges = 1;
     backend.messages.clear();
 
@@ -384,7 +384,7 @@ TEST_F(InventoryFileTest, SaveKeepsPermissionBitsAndWritesThroughALink) {
     ASSERT_EQ(chmod(dir.File("real.ORV").c_str(), 0640), 0);
     ASSERT_EQ(symlink("real.ORV", dir.File("SHOPLIST.ORV").c_str()), 0);
     ASSERT_EQ(Load(), FileDone);
-    std::strcpy(state.items[0].name, "Changed");
+    std::strcpy(state.inv.items[0].name, "Changed");
     EXPECT_EQ(SaveInventory(), FileSaved);
 
     struct stat info {};
@@ -412,7 +412,7 @@ TEST_P(SaveQuestion, AnswersDecideWhetherToSaveAndWhetherToEnd) {
     const Answer& c = GetParam();
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     ASSERT_EQ(Load(), FileDone);
-    std::strcpy(state.items[0].name, "Changed");
+    std::strcpy(state.inv.items[0].name, "Changed");
     state.unsavedChanges = 1;
     backend.messages.clear();
     backend.ResetCounts();
@@ -529,7 +529,7 @@ TEST_P(QuitWithChanges, TheRunningProgramAsksBeforeItEnds) {
     const QuitCase& c = GetParam();
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     backend.onFirstKey = [] {
-        std::strcpy(state.items[0].name, "Changed");
+        std::strcpy(state.inv.items[0].name, "Changed");
         state.unsavedChanges = 1;
     };
     EXPECT_EQ(Run(c.script), c.status);
@@ -550,7 +550,7 @@ TEST_F(InventoryFileTest, TheRunningProgramStaysWhenTheSaveFailsAndEndsOnceItWor
     FaultyFileOps faults;
     InstalledFileOps installed;
     backend.onFirstKey = [&faults, &installed] {
-        std::strcpy(state.items[0].name, "Changed");
+        std::strcpy(state.inv.items[0].name, "Changed");
         state.unsavedChanges = 1;
         faults.FailAt(FileCall::Rename, 1, EIO);
         installed.Install(faults);

@@ -48,7 +48,7 @@ inline ItemRecord MakeItem(const ItemShape& shape, int store, int32_t today) {
 
 // Appends the item to the shared state's table, at the current store and today; its index.
 inline int AppendItem(const ItemShape& shape) {
-    int i = state.header.itemCount++;
-    state.items[i] = MakeItem(shape, state.currentStore, state.today);
+    int i = state.inv.header.itemCount++;
+    state.inv.items[i] = MakeItem(shape, state.currentStore, state.today);
     return i;
 }
