@@ -8,18 +8,10 @@
 // Clears the screen, prints the report naming the site and module, waits for a key and exits 1.
 [[noreturn]] void OutOfHeap(const char* module, int site);
 
-// Makes the allocation at (module, site) fail from now on; nullptr module clears it. Tests only.
+// Makes the allocation at (module, site) fail from now on; nullptr module clears it. The seam
+// tests fail allocations through (tests/support/failing_allocation.h).
 void FailAllocationAt(const char* module, int site);
 bool AllocationShouldFail(const char* module, int site);
-
-// Fails the allocation at (module, site) while it lives, so no failure outlasts a test. Tests only.
-class FailingAllocation {
-  public:
-    FailingAllocation(const char* module, int site) { FailAllocationAt(module, site); }
-    ~FailingAllocation() { FailAllocationAt(nullptr, 0); }
-    FailingAllocation(const FailingAllocation&) = delete;
-    FailingAllocation& operator=(const FailingAllocation&) = delete;
-};
 
 // Allocates zeroed bytes or ends the program with the report.
 void* ToolkitAllocate(std::size_t bytes, const char* module, int site);

@@ -13,7 +13,9 @@
 #include "core/state.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
+#include "support/faulty_file_ops.h"
 #include "support/harness.h"
+#include "support/installed_file_ops.h"
 #include "support/recording_backend.h"
 #include "support/scoped_env.h"
 

@@ -15,7 +15,9 @@
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/message_backend.h"
+#include "support/faulty_file_ops.h"
 #include "support/harness.h"
+#include "support/installed_file_ops.h"
 #include "support/program_reset.h"
 
 namespace {

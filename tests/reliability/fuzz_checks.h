@@ -29,6 +29,7 @@
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
+#include "support/memory_file_ops.h"
 
 // The sample inventory the key runs start from.
 inline const std::string& KeyRunInventory() {

@@ -13,6 +13,8 @@
 #include "store/emergency_save.h"
 #include "store/inventory_lock.h"
 #include "store/store_fixture.h"
+#include "support/faulty_file_ops.h"
+#include "support/installed_file_ops.h"
 #include "support/scoped_env.h"
 
 namespace {

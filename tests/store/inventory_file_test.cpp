@@ -7,6 +7,8 @@
 #include <cerrno>
 
 #include "store/store_fixture.h"
+#include "support/faulty_file_ops.h"
+#include "support/installed_file_ops.h"
 #include "support/scoped_env.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The in-memory files behave as the program expects of the disk, so fuzzers that run on them
 // test what a user's machine would do.
+#include "support/memory_file_ops.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 
 #include "store/emergency_save.h"
 #include "store/store_fixture.h"
+#include "support/faulty_file_ops.h"
+#include "support/installed_file_ops.h"
 #include "support/scoped_env.h"
 
 namespace {

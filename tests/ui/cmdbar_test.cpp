@@ -1,6 +1,6 @@
 #include "ui/cmdbar.h"
 
-#include "core/heap.h"
+#include "support/failing_allocation.h"
 #include "ui_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/heap.h"
+#include "support/failing_allocation.h"
 #include "ui_support.h"
 
 namespace {

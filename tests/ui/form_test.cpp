@@ -1,6 +1,6 @@
 #include "ui/form.h"
 
-#include "core/heap.h"
+#include "support/failing_allocation.h"
 #include "ui/efield.h"
 #include "ui_support.h"
 

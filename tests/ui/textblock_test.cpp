@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/heap.h"
 #include "store/config_file.h"
+#include "support/failing_allocation.h"
 #include "ui/promptbox.h"
 #include "ui_support.h"
 
