@@ -139,7 +139,8 @@ void SetStoreUnitPrice(int i, float x) {
     float delta = float(double(x) - double(old));
     float taxDelta = 0;
     if (Item(i).taxable == 1) {
-        taxDelta = float(double(Item(i).quantity) * double(delta) * double(state.inv.header.taxRate));
+        taxDelta =
+            float(double(Item(i).quantity) * double(delta) * double(state.inv.header.taxRate));
     }
     Slot(i).unitPrice = x;
     if (paidHere) {

@@ -182,8 +182,10 @@ int16_t OptionsDialog() {
                            lines[4].c_str(), lines[5].c_str(), lines[6].c_str(), lines[7].c_str(),
                            lines[8].c_str(), nullptr};
 
-    OptionsWork copies{
-        state.inv.header.daysBetweenShoppings, state.inv.header.taxRate, state.inv.header.shadesOfGray, {}};
+    OptionsWork copies{state.inv.header.daysBetweenShoppings,
+                       state.inv.header.taxRate,
+                       state.inv.header.shadesOfGray,
+                       {}};
     std::memcpy(copies.names, state.inv.storeNames, sizeof copies.names);
     const int32_t shadesBefore = copies.shades;
     const float taxBefore = state.inv.header.taxRate;

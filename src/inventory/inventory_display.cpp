@@ -69,7 +69,8 @@ const ListWindow kItemWindow = {
     CursorAttribute,
     [](int i) { return IsListed(state.inv.items[i]); },
     [](int i) {
-        return std::string_view(state.inv.items[i].name, size_t(FieldLength(state.inv.items[i].name)));
+        return std::string_view(state.inv.items[i].name,
+                                size_t(FieldLength(state.inv.items[i].name)));
     },
     ListRefresh,
     [](int, int count) { return count - 1; },

@@ -48,7 +48,8 @@ int EnterShopScreen() {
     EnterListScreen(ScreenShop, kShopView, DrawShopHeader);
     state.shop.cursorItem = -1;
     int current = state.currentItem;
-    if (current >= 0 && current < state.inv.header.itemCount && IsListed(state.inv.items[current])) {
+    if (current >= 0 && current < state.inv.header.itemCount &&
+        IsListed(state.inv.items[current])) {
         int p = ShopListPosition(current);
         if (p >= 0) state.shop.shopCursor = int16_t(p);
     }

@@ -108,7 +108,8 @@ TEST_F(CouponsTest, ButtonsAndKeys) {
     const std::vector<float> before = Coupons(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.close);
-        for (int s = 0; s < kStoreCount; ++s) state.inv.items[1].stores[s].storeCoupon = before[1 + s];
+        for (int s = 0; s < kStoreCount; ++s)
+            state.inv.items[1].stores[s].storeCoupon = before[1 + s];
         state.inv.items[1].manufacturerCoupon = before[0];
         state.unsavedChanges = 0;
         rec.ResetCounts();

@@ -39,12 +39,12 @@ class InventoryScreenTest : public UiTest {
     // A plain item, not listed, at 1.00 a unit.
     ItemRecord& AddItem(const char* name, float stock = 1, float rate = 0, int daysAgo = 0) {
         return state.inv.items[AppendItem({.name = name,
-                                       .quantity = 0,
-                                       .avgUnitPrice = 1.0f,
-                                       .status = NotListed,
-                                       .stock = stock,
-                                       .consumptionRate = rate,
-                                       .daysAgo = daysAgo})];
+                                           .quantity = 0,
+                                           .avgUnitPrice = 1.0f,
+                                           .status = NotListed,
+                                           .stock = stock,
+                                           .consumptionRate = rate,
+                                           .daysAgo = daysAgo})];
     }
     ItemRecord& Item(int i) { return state.inv.items[i]; }
 

@@ -415,8 +415,8 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     const size_t n = size_t(items);
     if (lines.size() < 8 + n) return "lines are missing";
     if (lines[0].size() != 80 || lines[1].size() != 80) return "a title is not 80 columns";
-    if (lines[1].find(Ascii("Shopping List for ") + Glyphs(state.inv.storeNames[state.currentStore])) ==
-        std::u32string::npos) {
+    if (lines[1].find(Ascii("Shopping List for ") +
+                      Glyphs(state.inv.storeNames[state.currentStore])) == std::u32string::npos) {
         return "the store's name is not in the title";
     }
     if (!lines[2].empty() || !lines[3].empty()) return "the empty lines are not empty";

@@ -248,7 +248,8 @@ TEST_F(ShopStoresTest, EnteringAgainCountsTheBoughtItemsAfresh) {
     int code = 0;
     RunUntilScriptEnds([&] { code = EnterShopScreen(); });
     ASSERT_EQ(code, 2);
-    std::swap(state.inv.items[0], state.inv.items[1]);  // as a sort by name the other way round would
+    std::swap(state.inv.items[0],
+              state.inv.items[1]);  // as a sort by name the other way round would
     RunUntilScriptEnds([] { EnterShopScreen(); });
     // Both count at store 2, where the screen opens: 6.36 + 2.00 less Bread's 1.00 there.
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 2/3");
