@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
         default:
             break;
     }
+    // The phone page's server is a program of its own, so this one links none of its libraries.
+    if (commandLine.action == CommandLine::Action::Serve)
+        return ExecServer(ProgramPath(argv[0]), argv);
     UseCommandLine(commandLine);
     // Touches neither the terminal nor the inventory.
     if (commandLine.action == CommandLine::Action::CheckConfig) {

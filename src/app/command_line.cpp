@@ -22,6 +22,7 @@ struct FileCommand {
     bool formatGiven = false;
     std::string store;
     bool storeGiven = false;
+    bool newToken = false;
 };
 
 // An option that takes a value, as "--name value" or "--name=value": 1 when arg is it and value
@@ -49,11 +50,10 @@ int FileCommandOption(const std::string& arg, int& i, int argc, const char* cons
         Action action;
         bool takesValue;
     };
-    static const Named kCommands[] = {{"--export", Action::Export, true},
-                                      {"--import", Action::Import, true},
-                                      {"--list", Action::List, false},
-                                      {"--print", Action::Print, false},
-                                      {"--check-config", Action::CheckConfig, false}};
+    static const Named kCommands[] = {
+        {"--export", Action::Export, true}, {"--import", Action::Import, true},
+        {"--list", Action::List, false},    {"--print", Action::Print, false},
+        {"--serve", Action::Serve, true},   {"--check-config", Action::CheckConfig, false}};
     std::string value;
     for (const Named& named : kCommands) {
         int got = named.takesValue ? ValueOption(arg, named.name, i, argc, argv, value)
@@ -61,7 +61,9 @@ int FileCommandOption(const std::string& arg, int& i, int argc, const char* cons
         if (got == 0) continue;
         if (got < 0) {
             refused = Refused("option '" + arg + "' needs " +
-                              (named.action == Action::Export ? "a format" : "a file name"));
+                              (named.action == Action::Export  ? "a format"
+                               : named.action == Action::Serve ? "[ADDRESS:]PORT"
+                                                               : "a file name"));
             return -1;
         }
         if (!command.option.empty()) {
@@ -73,6 +75,10 @@ int FileCommandOption(const std::string& arg, int& i, int argc, const char* cons
         line.action = named.action;
         if (named.action == Action::Export) command.format = value;
         if (named.action == Action::Import) line.importFile = value;
+        return 1;
+    }
+    if (arg == "--new-token") {
+        command.newToken = true;
         return 1;
     }
     int got = ValueOption(arg, "--format", i, argc, argv, value);
@@ -90,6 +96,9 @@ int FileCommandOption(const std::string& arg, int& i, int argc, const char* cons
 // Checks the file command's options as a whole; "" when they hold together, else why not.
 std::string CheckFileCommand(CommandLine& line, const FileCommand& command) {
     using Action = CommandLine::Action;
+    if (command.newToken && line.action != Action::Serve) {
+        return "option '--new-token' goes with '--serve'";
+    }
     if (command.formatGiven && line.action != Action::Import) {
         return "option '--format' goes with '--import'";
     }
@@ -182,6 +191,7 @@ const char kHelpText[] =
     "       orvik [-c FILE] [-q] --import FILE [--format csv|json] [INVENTORY]\n"
     "       orvik [-c FILE] --list | [-q] --print [--store N] [INVENTORY]\n"
     "       orvik [-c FILE] --check-config [INVENTORY]\n"
+    "       orvik [-c FILE] --serve [ADDRESS:]PORT [--new-token] [INVENTORY]\n"
     "       orvik --help | --version\n"
     "\n"
     "Orvik The Shopping Assistant plans and follows a household's grocery\n"
@@ -215,6 +225,14 @@ const char kHelpText[] =
     "                     looked for), the inventory and print files it gives, and\n"
     "                     every line of it not used as written; exit status 1 when\n"
     "                     there is any\n"
+    "  --serve [ADDRESS:]PORT  serve the shop screen's job to a phone's browser\n"
+    "                     (orvik-serve): prints the page's address with its access\n"
+    "                     token and a QR code of it; the inventory is locked while\n"
+    "                     it serves; Ctrl-C stops it. ADDRESS is 127.0.0.1 unless\n"
+    "                     given: a phone on the home network needs 0.0.0.0 (see the\n"
+    "                     README). PORT 0 takes the last start's port\n"
+    "  --new-token        with --serve: a new access token; old addresses stop\n"
+    "                     working\n"
     "  -h, --help         print this text\n"
     "  -V, --version      print the version\n"
     "\n"
@@ -231,6 +249,9 @@ const char kHelpText[] =
     "  SHOPLIST.ORV.bak   the inventory as loaded, kept by a run's first save;\n"
     "                to go back: mv SHOPLIST.ORV.bak SHOPLIST.ORV\n"
     "  SHOPLIST.ORV.lock  held while Orvik runs: one Orvik per inventory file\n"
+    "  SHOPLIST.ORV.serve  --serve's access token and port (mode 600)\n"
+    "  SHOPLIST.ORV.trips  the phone trips --serve has booked, so none is booked\n"
+    "                twice\n"
     "\n"
     "Configuration file: the one named by --config, else the first that exists of\n"
     "  1. beside the program: its path with the extension of its file name\n"

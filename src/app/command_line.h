@@ -6,8 +6,19 @@
 
 struct CommandLine {
     // Export to Print: commands on the inventory file that need no screen.
-    // CheckConfig: report on the configuration file.
-    enum class Action { Run, Help, Version, Error, Export, Import, List, Print, CheckConfig };
+    // CheckConfig: report on the configuration file. Serve: run orvik-serve with these arguments.
+    enum class Action {
+        Run,
+        Help,
+        Version,
+        Error,
+        Export,
+        Import,
+        List,
+        Print,
+        CheckConfig,
+        Serve
+    };
     Action action = Action::Run;
     // Export and Import: the format; Import: the file to read ("-": standard input).
     ExchangeFormat format = ExchangeFormat::Csv;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -78,6 +79,23 @@ int PrintShoppingListFile(const std::string& programPath, int store, std::string
                      " to " + state.printPath);
     }
     return ExitOk;
+}
+
+int ExecServer(const std::string& programPath, char** argv) {
+    std::string server;
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        server.assign(self, size_t(n));
+        server.erase(server.rfind('/') + 1);
+    }
+    server += "orvik-serve";
+    argv[0] = const_cast<char*>(programPath.c_str());
+    execv(server.c_str(), argv);
+    const std::string why = Line("cannot run " + server + ": " + std::strerror(errno));
+    const std::string shown = EscapeLines(why);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
+    return ExitFileCommand;
 }
 
 int RunFileCommand(const CommandLine& commandLine, const std::string& programPath,

@@ -20,3 +20,8 @@ int ListShoppingList(const std::string& programPath, int store, int fd, std::str
 // On success done, when given, receives a line saying what was written where.
 int PrintShoppingListFile(const std::string& programPath, int store, std::string& errors,
                           std::string* done = nullptr);
+
+// Replaces this process with orvik-serve, found beside the program, given the same arguments
+// (argv[0] the program's path, whose configuration it reads). Returns only on failure, with the
+// exit status, after a line on standard error.
+int ExecServer(const std::string& programPath, char** argv);

@@ -1,0 +1,17 @@
+// The inventory orvik-serve serves: its data for the page, and the booking of the trips the page
+// sends back, saved as the full screen's Save saves.
+#pragma once
+#include <string>
+
+#include "serve/http_server.h"
+
+class ServedInventory {
+  public:
+    explicit ServedInventory(std::string programPath);
+
+    HttpAnswer Data();
+    HttpAnswer Book(const std::string& body);
+
+  private:
+    std::string programPath_;
+};

@@ -1,0 +1,108 @@
+// The page's HTTP server: libmicrohttpd behind limits that keep slow or many clients from
+// stopping it answering, on a listening socket of our own.
+#pragma once
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct MHD_Daemon;
+struct MHD_Connection;
+
+struct HttpRequest {
+    std::string method;
+    std::string path;
+    std::string body;
+};
+
+struct HttpAnswer {
+    unsigned status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+    // Data that outlives the server (the page), sent without a copy in place of body.
+    const void* fixed = nullptr;
+    size_t fixedSize = 0;
+    // The Content-Security-Policy beside the one every answer carries; null for that one.
+    const char* policy = nullptr;
+    const char* cacheControl = "no-store";
+    std::string location;  // for a redirection
+};
+
+class HttpRoutes {
+  public:
+    virtual ~HttpRoutes() = default;
+    // Whether a request for path may go on at all: false is answered 403 before any body is
+    // read.
+    virtual bool Admit(std::string_view path) = 0;
+    virtual HttpAnswer Answer(const HttpRequest& request) = 0;
+};
+
+struct ServerLimits {
+    int connections = 256;  // open at once
+    int perAddress = 64;    // open at once from one client address
+    // A connection that has not sent a whole request header this long after it opened, or after
+    // its last answer, is closed (a slow sender's bytes do not extend it).
+    int waitSeconds = 10;
+    // A request whose body is still coming this long after its header is closed.
+    int bodySeconds = 30;
+    size_t connectionMemory = 32 * 1024;  // for the header and the body's pieces
+    size_t largestBody = size_t(1) << 20;
+};
+
+class HttpServer {
+  public:
+    HttpServer(HttpRoutes& routes, const ServerLimits& limits);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds address:port (port 0: any free one) and starts the HTTP engine; false with why.
+    bool Listen(const std::string& address, int port, std::string& why);
+    // The port bound.
+    int port() const { return port_; }
+    // Serves until stopFd becomes readable (a signalfd). One thread: every answer is worked out
+    // in this loop, one at a time.
+    void Run(int stopFd);
+    // One turn of the loop with at most timeoutMs of waiting; for tests that drive it.
+    void Turn(int stopFd, int timeoutMs, bool& stop);
+
+    // libmicrohttpd's callbacks, which reach the server through their closure.
+    void Started(MHD_Connection* connection);
+    void Closed(MHD_Connection* connection);
+    void RequestBegun(MHD_Connection* connection);
+    void RequestEnded(MHD_Connection* connection);
+    int Handle(MHD_Connection* connection, const char* url, const char* method, const char* upload,
+               size_t* uploadSize, void** requestState);
+
+    // Open connections as the limits count them.
+    int open() const { return int(tracked_.size()) - evicted_; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    struct Tracked {
+        std::string address;
+        Clock::time_point since;  // opened, or its last answer sent, or its request begun
+        bool busy = false;        // a request's header has arrived; its answer is not sent yet
+        bool evicted = false;
+    };
+
+    void AcceptAll();
+    bool MakeRoom(const std::string& address);
+    void Evict(int fd, Tracked& tracked);
+    void Sweep();
+
+    HttpRoutes& routes_;
+    ServerLimits limits_;
+    int listenFd_ = -1;
+    int port_ = 0;
+    MHD_Daemon* daemon_ = nullptr;
+    std::unordered_map<int, Tracked> tracked_;
+    std::unordered_map<std::string, int> perAddress_;
+    int evicted_ = 0;
+};
+
+// The address of a socket's peer as text.
+std::string AddressText(const sockaddr* address);

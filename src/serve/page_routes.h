@@ -1,0 +1,27 @@
+// What the server answers: the page, its data and the booking of a trip, each only under the
+// access token (the address's first part).
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "serve/http_server.h"
+
+class PageRoutes : public HttpRoutes {
+  public:
+    // data answers GET data; book answers POST book with the request's body.
+    using DataSource = std::function<HttpAnswer()>;
+    using Booking = std::function<HttpAnswer(const std::string& body)>;
+    PageRoutes(std::string token, DataSource data, Booking book);
+
+    bool Admit(std::string_view path) override;
+    HttpAnswer Answer(const HttpRequest& request) override;
+
+  private:
+    std::string token_;
+    DataSource data_;
+    Booking book_;
+};
+
+// The JSON answer of a request the page should tell the user about.
+HttpAnswer JsonAnswer(unsigned status, std::string body);

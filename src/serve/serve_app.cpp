@@ -1,0 +1,170 @@
+#include "serve/serve_app.h"
+
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "core/exit_status.h"
+#include "core/state.h"
+#include "core/text_format.h"
+#include "exchange/exchange_file.h"
+#include "platform/console.h"
+#include "serve/booking.h"
+#include "serve/http_server.h"
+#include "serve/page_data_json.h"
+#include "serve/page_routes.h"
+#include "serve/qr_code.h"
+#include "serve/token_file.h"
+#include "store/config_file.h"
+#include "store/inventory_lock.h"
+
+namespace {
+
+// The server draws nothing: the console layer is asked only for the date.
+class ClockBackend : public Backend {
+  public:
+    bool Open() override { return false; }
+    void Close() override {}
+    void Present(const uint8_t*, int, int, int) override {}
+    KeyEvent NextKey() override { return {}; }
+    void Bell() override {}
+    void Sleep(int) override {}
+    CalendarDate Today() override {
+        const time_t now = time(nullptr);
+        tm local{};
+        localtime_r(&now, &local);
+        return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    }
+    void WaitForEnter() override {}
+};
+
+void Say(const std::string& text) {
+    const std::string shown = EscapeLines(text);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
+}
+
+std::vector<std::string> WildcardHosts(bool v6) {
+    std::vector<std::string> hosts;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return hosts;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr) continue;
+        const int family = a->ifa_addr->sa_family;
+        if (family != AF_INET && !(v6 && family == AF_INET6)) continue;
+        const std::string text = AddressText(a->ifa_addr);
+        if (text == "127.0.0.1" || text == "::1" || text.rfind("fe80:", 0) == 0) continue;
+        hosts.push_back(family == AF_INET6 ? "[" + text + "]" : text);
+    }
+    freeifaddrs(list);
+    return hosts;
+}
+
+std::string Url(const std::string& host, int port, const std::string& token) {
+    return FormatText("http://%s:%d/%s/", host.c_str(), port, token.c_str());
+}
+
+// The token kept beside the inventory, or a new one; false after saying why not.
+bool TokenForRun(const ServeOptions& options, const std::string& path, ServeSettings& settings,
+                 bool& changed) {
+    std::string why;
+    const TokenRead read = ReadTokenFile(path, settings, why);
+    if (read == TokenRead::Refused && !options.newToken) {
+        Say("orvik: " + path + ": " + why + "; remove it or start with --new-token\n");
+        return false;
+    }
+    changed = read != TokenRead::Read || options.newToken;
+    if (changed && !NewToken(settings.token, why)) {
+        Say("orvik: no access token: " + why + "\n");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string PageAddress(const std::string& host, int port, const std::string& token) {
+    if (host != "0.0.0.0" && host != "::") {
+        return Url(host.find(':') != std::string::npos ? "[" + host + "]" : host, port, token);
+    }
+    std::vector<std::string> hosts = WildcardHosts(host == "::");
+    if (hosts.empty()) hosts.push_back("127.0.0.1");
+    return Url(hosts.front(), port, token);
+}
+
+int RunServer(const ServeOptions& options, const std::string& programPath) {
+    state.configOption = options.configFile;
+    state.inventoryOption = options.inventoryFile;
+    ClockBackend clock;
+    ConsoleAttach(&clock);
+    // The stop signals arrive as a descriptor the loop polls, never in a handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    const int stopFd = signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+
+    std::string errors;
+    InventoryLock lock;
+    CommandReport report(errors);
+    errno = 0;
+    if (stopFd < 0 || ReadInventory(programPath, report, &lock, WhenMissing::Refuse,
+                                    FileAccess::ReadWrite) != FileDone) {
+        report.TellFailure();
+        Say(errors);
+        ConfigFree();
+        return ExitFileCommand;
+    }
+    const std::string tokenPath = TokenPathFor(state.inventoryPath);
+    ServeSettings settings;
+    bool changed = false;
+    if (!TokenForRun(options, tokenPath, settings, changed)) {
+        ConfigFree();
+        return ExitFileCommand;
+    }
+    const int port = options.port != 0 ? options.port : settings.port;
+    ServedInventory served(programPath);
+    PageRoutes routes(
+        settings.token, [&served] { return served.Data(); },
+        [&served](const std::string& body) { return served.Book(body); });
+    HttpServer server(routes, ServerLimits{});
+    std::string why;
+    if (!server.Listen(options.address, port, why)) {
+        Say(FormatText("orvik: cannot listen on %s port %d: ", options.address.c_str(), port) +
+            why + "\n");
+        ConfigFree();
+        return ExitFileCommand;
+    }
+    if (changed || settings.port != server.port()) {
+        settings.port = server.port();
+        if (!WriteTokenFile(tokenPath, settings, why)) {
+            Say("orvik: cannot keep the access token: " + why + "\n");
+            ConfigFree();
+            return ExitFileCommand;
+        }
+    }
+    const std::string address = PageAddress(options.address, server.port(), settings.token);
+    std::string shown =
+        "Orvik serves " + std::string(state.inventoryPath) + "\nOpen " + address + "\n";
+    if (isatty(STDOUT_FILENO)) {
+        shown += QrHalfBlocks(address);
+        shown += "Ctrl-C stops it.\n";
+    }
+    std::fputs(EscapeLines(shown).c_str(), stdout);
+    std::fflush(stdout);
+    server.Run(stopFd);
+    close(stopFd);
+    lock.Release();
+    ConfigFree();
+    ConsoleAttach(nullptr);
+    std::fputs("Orvik stopped serving.\n", stdout);
+    return ExitOk;
+}
