@@ -33,13 +33,13 @@ std::string Line(const std::string& text) {
 bool PrepareList(const std::string& programPath, int store, std::string& errors, int& status) {
     status = ExitFileCommand;
     if (!LoadForCommand(programPath, errors)) return false;
-    state.currentStore = 0;
-    ForgetPurchases();
-    RebuildShopList();
-    state.currentStore = uint16_t(store - 1);
-    SortShopList();
+    state.trip.currentStore = 0;
+    ForgetPurchases(state.trip);
+    RebuildShopList(state.inv, state.trip);
+    state.trip.currentStore = uint16_t(store - 1);
+    SortShopList(state.inv, state.trip);
     status = ExitOk;
-    if (state.shopListCount > 0) return true;
+    if (state.trip.shopListCount > 0) return true;
     // An empty list is no failure, but a printer should not get an empty page.
     errors += Line("Nothing to print: the shopping list is empty");
     return false;

@@ -8,6 +8,7 @@
 #include "core/inventory_state.h"
 #include "core/records.h"
 #include "core/shop_state.h"
+#include "core/shop_trip.h"
 
 struct ConfigEntry;
 struct ScreenView;
@@ -33,16 +34,12 @@ struct FileIdentity {
 struct AppState {
     // The inventory the screens work on.
     Inventory inv;
-    float stockEstimate[kMaxItems] = {};
+    // The visit to the stores the shop screen works on.
+    ShopTrip trip;
 
     int32_t today = 0;
     int32_t nextShoppingDay = 0;
     uint16_t unsavedChanges = 0;
-    uint16_t listCount = 0;
-    float listCost = 0;
-    uint16_t shopList[kMaxItems] = {};
-    uint16_t shopListCount = 0;
-    uint16_t currentStore = 0;
     uint16_t activeScreen = 0;
     // The entered screen's operations for the dialogs; null before the first screen.
     const ScreenView* currentScreen = nullptr;

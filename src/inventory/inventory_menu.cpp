@@ -65,8 +65,8 @@ int16_t InventoryMenuKey(void* context, int16_t scan) {
 
 int16_t RecommendCommand() {
     CloseLocatingBox();
-    Recommend();
-    RecomputeListCost();
+    Recommend(state.inv, state.today, state.nextShoppingDay);
+    RecomputeListCost(state.inv);
     ListRefresh();
     ShowItemCount();
     ShowListCount();

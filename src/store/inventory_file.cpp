@@ -211,15 +211,15 @@ void SetLoadedState() {
     state.today = dayNumber();
     state.nextShoppingDay = state.today + state.inv.header.daysBetweenShoppings;
     ChooseListAttributes();
-    RefreshStockEstimates();
-    state.listCount = 0;
-    state.listCost = 0;
+    RefreshStockEstimates(state.inv, state.today);
+    state.inv.listCount = 0;
+    state.inv.listCost = 0;
     for (int i = 0; i < state.inv.header.itemCount; ++i) {
         if (!IsListed(state.inv.items[i])) continue;
-        ++state.listCount;
-        state.listCost = state.listCost + ItemCost(i);  // float store
+        ++state.inv.listCount;
+        state.inv.listCost = state.inv.listCost + ItemCost(state.inv, i);  // float store
     }
-    state.shopListCount = state.listCount;
+    state.trip.shopListCount = state.inv.listCount;
     state.unsavedChanges = 0;
 }
 

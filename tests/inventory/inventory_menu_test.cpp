@@ -30,7 +30,7 @@ TEST_F(InventoryMenu, RecommendListsWhatFallsShort) {
         EXPECT_EQ(Item(0).listStatus, Listed);
         EXPECT_EQ(Item(0).quantity, 6.0f);
         EXPECT_EQ(Item(1).listStatus, NotListed);
-        EXPECT_EQ(state.listCount, 1);
+        EXPECT_EQ(state.inv.listCount, 1);
         EXPECT_FALSE(MenuUp());
         EXPECT_EQ(ScreenText(2, 47, 3), "  1");
         EXPECT_EQ(ScreenText(3, 58, 7), "   3.00");
@@ -42,7 +42,7 @@ TEST_F(InventoryMenu, RecommendListsWhatFallsShort) {
     AddItem("salt", 10).buyBelow = 1;
     Ready();
     Run("F10 \"r\"");
-    EXPECT_EQ(state.listCount, 0);
+    EXPECT_EQ(state.inv.listCount, 0);
     EXPECT_EQ(state.unsavedChanges, 1);  // even when nothing was short
 }
 
@@ -56,7 +56,7 @@ TEST_F(InventoryMenu, ClearKeepsOnlyWhatWasBought) {
     Item(1).avgUnitPrice = 4;
     Ready();
     Run("F10 \"c\"");
-    EXPECT_EQ(state.listCount, 1);
+    EXPECT_EQ(state.inv.listCount, 1);
     EXPECT_EQ(Item(1).listStatus, Bought);
     EXPECT_EQ(Item(0).listStatus, NotListed);
     EXPECT_EQ(Item(0).quantity, 2.0f);  // quantities stay
@@ -85,7 +85,7 @@ TEST_F(InventoryMenu, KeysThatLeaveTheMenuOpenOrCloseItUnchanged) {
         Run(c.keys);
         EXPECT_EQ(MenuUp(), c.open);
         EXPECT_EQ(rec.beeps(), c.beeps);
-        EXPECT_EQ(state.listCount, 0);
+        EXPECT_EQ(state.inv.listCount, 0);
         if (!c.open) {
             EXPECT_EQ(ScreenText(2, 1, 20), "2 Items in Inventory");
         }
@@ -132,7 +132,7 @@ TEST_F(InventoryMenu, AboutBoxAndItsAcknowledgements) {
         EXPECT_FALSE(MenuUp());  // About closes the menu too
         EXPECT_EQ(ScreenText(4, 1, 64).substr(0, 1), "\xC9");
         EXPECT_EQ(state.unsavedChanges, 1);
-        EXPECT_EQ(state.listCount, 0);
+        EXPECT_EQ(state.inv.listCount, 0);
     }
 }
 

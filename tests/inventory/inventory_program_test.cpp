@@ -56,7 +56,7 @@ TEST_F(InventoryJourney, TypedItemsAreRecommendedAndSaved) {
     EXPECT_EQ(items[1].listStatus, Listed);
     EXPECT_EQ(items[1].quantity, 6.0f);
     EXPECT_EQ(items[1].stockDay, state.today);
-    EXPECT_EQ(state.listCount, 2);
+    EXPECT_EQ(state.inv.listCount, 2);
     // 6 x 3.50 = 21.00 + 1.26 tax, and 2 x 2.00 untaxed.
     EXPECT_EQ(Text(3, 58, 7), "  26.26");
 }

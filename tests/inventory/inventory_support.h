@@ -59,13 +59,13 @@ class InventoryScreenTest : public UiTest {
 
     // Totals and estimates as the load leaves them, cursor on `cursor`.
     void Ready(int cursor = 0, int first = 0) {
-        RefreshStockEstimates();
-        state.listCount = 0;
-        state.listCost = 0;
+        RefreshStockEstimates(state.inv, state.today);
+        state.inv.listCount = 0;
+        state.inv.listCost = 0;
         for (int i = 0; i < state.inv.header.itemCount; ++i) {
             if (IsListed(state.inv.items[i])) {
-                ++state.listCount;
-                state.listCost += ItemCost(i);
+                ++state.inv.listCount;
+                state.inv.listCost += ItemCost(state.inv, i);
             }
         }
         state.currentItem = int16_t(state.inv.header.itemCount ? cursor : -1);

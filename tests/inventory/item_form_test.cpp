@@ -24,7 +24,7 @@ TEST_F(ItemForm, AddOneItemAfterAnotherWithF2) {
     const ItemRecord& b = Item(1);
     EXPECT_STREQ(b.unit, "bunch");
     EXPECT_EQ(b.stock, 2.5f);
-    EXPECT_EQ(state.stockEstimate[1], 2.5f);
+    EXPECT_EQ(state.inv.stockEstimate[1], 2.5f);
     EXPECT_EQ(b.avgUnitPrice, 3.0f);
     EXPECT_EQ(b.buyBelow, 1.0f);
     EXPECT_EQ(b.taxable, 1);

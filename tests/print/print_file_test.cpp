@@ -60,7 +60,7 @@ class PrintTest : public ConsoleTest {
         it.quantity = quantity;
         it.avgUnitPrice = avg;
         it.listStatus = status;
-        state.shopList[state.shopListCount++] = uint16_t(i);
+        state.trip.shopList[state.trip.shopListCount++] = uint16_t(i);
         return it;
     }
 
@@ -148,7 +148,7 @@ TEST_F(PrintTest, DamagedRecordsKeepTheLinesAndColumns) {
 }
 
 TEST_F(PrintTest, CouponsOfTheCurrentStoreOnly) {
-    state.currentStore = 2;
+    state.trip.currentStore = 2;
     std::strcpy(state.inv.storeNames[2], "Corner Shop");
     ItemRecord& coffee = Add("Coffee", "lb", 1, 3, 1.00f);
     std::strcpy(coffee.stores[2].aisle, "7");
@@ -183,7 +183,7 @@ TEST_F(PrintTest, OverwriteQuestion) {
          {Case{"Enter", false}, Case{"Esc", false}, Case{"\"n\" Enter", false},
           Case{"BS Enter", false}, Case{"\"y\" Enter", true}, Case{"\"Y\" Enter", true}}) {
         SCOPED_TRACE(c.keys);
-        state.inv.header.itemCount = state.shopListCount = 0;
+        state.inv.header.itemCount = state.trip.shopListCount = 0;
         PriceForms();
         dir.Write("SHOPLIST.PRN", "old list\n");
         screen.ResetCounts();
@@ -232,7 +232,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state.inv.header.itemCount = state.shopListCount = 0;
+        state.inv.header.itemCount = state.trip.shopListCount = 0;
         PriceForms();
         c.setUp(dir);
         if (c.failingWrite) FailWriteAt(c.failingWrite, c.call);

@@ -10,11 +10,11 @@ namespace {
 class ShopCommandsTest : public ShopTest {
   protected:
     void Show() {
-        RebuildShopList();
-        SortShopList();
+        RebuildShopList(state.inv, state.trip);
+        SortShopList(state.inv, state.trip);
         DrawShopList();
     }
-    int ItemAtCursor() const { return state.shopList[state.shop.shopCursor]; }
+    int ItemAtCursor() const { return state.trip.shopList[state.shop.shopCursor]; }
 };
 
 TEST_F(ShopCommandsTest, DoneSettlesStockAveragePriceRateAndCoupons) {
@@ -31,7 +31,7 @@ TEST_F(ShopCommandsTest, DoneSettlesStockAveragePriceRateAndCoupons) {
     item.consumptionRate = 1.0f;
     item.buyBelow = 6;
     item.stores[3].storeCoupon = 0.25f;
-    state.stockEstimate[i] = 5.0f;
+    state.inv.stockEstimate[i] = 5.0f;
     Add({.name = "Tea"});
     Show();
 
@@ -78,7 +78,7 @@ TEST_F(ShopCommandsTest, DoneSettlingCases) {
         item.buyBelow = c.buyBelow;
         item.consumptionRate = c.rate;
         item.stockDay = state.today - c.daysAgo;
-        state.stockEstimate[i] = c.estimate;
+        state.inv.stockEstimate[i] = c.estimate;
         Show();
         EXPECT_EQ(ShopDone(), 2) << c.what;  // the list is empty now
         EXPECT_FLOAT_EQ(item.stock, c.wantStock) << c.what;
@@ -187,10 +187,11 @@ TEST_F(ShopCommandsTest, NextStoreWrapsAfterTheFifthAndResorts) {
     std::string seen;
     for (int k = 0; k < 5; ++k) {
         ShopNextStore();
-        seen += std::to_string(state.currentStore);
+        seen += std::to_string(state.trip.currentStore);
         EXPECT_EQ(state.shop.shopCursor, 0);
-        EXPECT_EQ(Text(1, 24, 19), "SHOPPING AT Store " + std::to_string(state.currentStore + 1));
-        EXPECT_EQ(ListNames(), state.currentStore == 0 ? "B,A" : "A,B");
+        EXPECT_EQ(Text(1, 24, 19),
+                  "SHOPPING AT Store " + std::to_string(state.trip.currentStore + 1));
+        EXPECT_EQ(ListNames(), state.trip.currentStore == 0 ? "B,A" : "A,B");
     }
     EXPECT_EQ(seen, "12340");
 }

@@ -57,9 +57,9 @@ class ShopTest : public ConsoleTest {
     // Names of the shop list's entries in list order, joined by commas.
     std::string ListNames() const {
         std::string out;
-        for (int p = 0; p < state.shopListCount; ++p) {
+        for (int p = 0; p < state.trip.shopListCount; ++p) {
             if (p) out += ",";
-            out += state.inv.items[state.shopList[p]].name;
+            out += state.inv.items[state.trip.shopList[p]].name;
         }
         return out;
     }

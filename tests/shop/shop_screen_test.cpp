@@ -17,7 +17,9 @@ class ShopScreenTest : public ShopTest {
         return code;
     }
     std::string LastMessage() const { return keys.messages.empty() ? "" : keys.messages.back(); }
-    const StoreSlot& Slot(int i) const { return state.inv.items[i].stores[state.currentStore]; }
+    const StoreSlot& Slot(int i) const {
+        return state.inv.items[i].stores[state.trip.currentStore];
+    }
 
     ShopRecordingBackend keys;
 };
@@ -177,15 +179,15 @@ TEST_F(ShopScreenTest, StoresTakeTurnsWithTheirOwnAislesAndPrices) {
     std::string keysSoFar;
     for (int k = 0; k < 5; ++k) {
         keysSoFar += " F7";
-        state.currentStore = 0;
+        state.trip.currentStore = 0;
         EXPECT_EQ(Enter(keysSoFar + " F9"), 2);
         order += Text(7, 7, 1);
-        prices += Text(state.shopList[0] == a ? 7 : 8, 60, 1);
+        prices += Text(state.trip.shopList[0] == a ? 7 : 8, 60, 1);
     }
     // Beta's aisle goes 4, 3, 2, 1 then 5 again; Alpha stays in aisle 3.
     EXPECT_EQ(order, "AABBA");
     EXPECT_EQ(prices, "23451");
-    EXPECT_EQ(state.currentStore, 0);
+    EXPECT_EQ(state.trip.currentStore, 0);
 }
 
 TEST_F(ShopScreenTest, DoneWithSomeItemsBoughtStaysAndWithAllGoesBack) {
@@ -200,7 +202,7 @@ TEST_F(ShopScreenTest, DoneWithSomeItemsBoughtStaysAndWithAllGoesBack) {
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 0/3");
 
     EXPECT_EQ(Enter("Home Space Down Space Down Space F8"), 2);
-    EXPECT_EQ(state.shopListCount, 0);
+    EXPECT_EQ(state.trip.shopListCount, 0);
     EXPECT_EQ(state.currentItem, 4);  // the item last under the cursor
     EXPECT_EQ(state.unsavedChanges, 1);
 

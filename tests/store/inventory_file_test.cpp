@@ -292,8 +292,8 @@ TEST_F(InventoryFileTest, ListedItemsAreCountedAndStrayStatusesAreNot) {
     dir.WriteBytes("SHOPLIST.ORV", file);
     backend.SetToday({2026, 3, 10});
     ASSERT_EQ(Load(), FileDone);
-    EXPECT_EQ(state.listCount, 2);
-    EXPECT_EQ(state.shopListCount, 2);
+    EXPECT_EQ(state.inv.listCount, 2);
+    EXPECT_EQ(state.trip.shopListCount, 2);
     EXPECT_EQ(state.today, 46 * 365 + 3 * 30 + 10);
     EXPECT_EQ(state.nextShoppingDay, state.today + 7);
 }
