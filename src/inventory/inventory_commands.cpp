@@ -42,7 +42,7 @@ bool NoItem() {
 }
 
 void MarkChanged() {
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
 }
 
 // Text fields travel to the undelete buffer up to their terminator only.
@@ -199,7 +199,7 @@ int16_t RanOut() {
         Beep();
         return BarKeepRunning;
     }
-    LearnConsumptionRate(it, {StockEvent::RanOut}, state.today);
+    LearnConsumptionRate(it, {StockEvent::RanOut}, state.session.today);
     state.inv.stockEstimate[state.currentItem] = 0;
     RedrawCurrentLine();
     MarkChanged();
@@ -310,7 +310,7 @@ void SortInventory() {
     bool haveCursor = state.currentItem >= 0 && state.currentItem < ItemCount();
     if (haveCursor) std::memcpy(remembered, Current().name, sizeof remembered);
     SortItemsByName(state.inv.items, ItemCount());
-    RefreshStockEstimates(state.inv, state.today);
+    RefreshStockEstimates(state.inv, state.session.today);
     if (haveCursor) MoveCursorToName(remembered);
 }
 

@@ -213,10 +213,10 @@ int16_t AddAccept(void* form) {
     state.inv.stockEstimate[n] = w.stock;
     it.buyBelow = w.buyBelow;
     it.consumptionRate = w.rate;
-    it.stockDay = state.today;
+    it.stockDay = state.session.today;
     it.listStatus = NotListed;
     MoveCursorTo(n);
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     return FieldDone;
 }
 
@@ -231,7 +231,7 @@ int16_t EditAccept(void* form) {
     ItemRecord& it = state.inv.items[i];
     bool renamed = std::strncmp(w.name, it.name, sizeof it.name) != 0;
     StockSeen seen{StockEvent::Counted, w.stock, w.rate, state.inv.stockEstimate[i]};
-    LearnConsumptionRate(it, seen, state.today);
+    LearnConsumptionRate(it, seen, state.session.today);
     std::memcpy(it.name, w.name, sizeof it.name);
     std::memcpy(it.unit, w.unit, sizeof it.unit);
     it.taxable = w.taxable;
@@ -239,7 +239,7 @@ int16_t EditAccept(void* form) {
     state.inv.stockEstimate[i] = w.stock;
     it.buyBelow = w.buyBelow;
     if (renamed) SortInventory();
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     return FieldDone;
 }
 

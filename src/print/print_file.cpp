@@ -134,18 +134,18 @@ int OpenPrintFile(int* fd) {
         return PrintNameTooLong;
     }
     struct stat info;
-    if (Files().Stat(state.printPath, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (Files().Stat(state.session.printPath, &info) == 0 && S_ISREG(info.st_mode)) {
         char answer[2] = "N";
         PromptBox("Overwriting existing Print file (y/n)? ", answer, 1);
         if (answer[0] != 'y' && answer[0] != 'Y') return PrintDeclined;
     }
-    int opened = PrintFileOpen(state.printPath, O_WRONLY | O_TRUNC);
+    int opened = PrintFileOpen(state.session.printPath, O_WRONLY | O_TRUNC);
     if (opened >= 0) {
         *fd = opened;
         return PrintOpened;
     }
     if (errno == ENOENT) {
-        opened = PrintFileOpen(state.printPath, O_WRONLY | O_CREAT | O_TRUNC);
+        opened = PrintFileOpen(state.session.printPath, O_WRONLY | O_CREAT | O_TRUNC);
         if (opened >= 0) {
             *fd = opened;
             return PrintOpened;

@@ -47,7 +47,7 @@ bool ListIsEmpty() {
 }
 
 void Changed() {
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
 }
 
 // After a change to the item under the bar: its figures and its line again.
@@ -253,7 +253,7 @@ int16_t ShopDone() {
         Beep();
         return BarKeepRunning;
     }
-    BookBoughtItems(state.inv, state.trip, state.today);
+    BookBoughtItems(state.inv, state.trip, state.session.today);
     DrawShopList();
     ShowCounts();
     ShowTax();

@@ -15,9 +15,9 @@ class Stock : public ::testing::Test {
   protected:
     Stock() {
         state = AppState{};
-        state.today = 1000;
+        state.session.today = 1000;
         state.inv.header.daysBetweenShoppings = 7;
-        state.nextShoppingDay = state.today + 7;
+        state.session.nextShoppingDay = state.session.today + 7;
         state.inv.header.taxRate = 0.06f;
     }
     ItemRecord& Add(const char* name, float stock, float rate, int daysAgo, float buyBelow = 0) {
@@ -27,7 +27,7 @@ class Stock : public ::testing::Test {
         std::snprintf(it.name, sizeof it.name, "%s", name);
         it.stock = stock;
         it.consumptionRate = rate;
-        it.stockDay = state.today - daysAgo;
+        it.stockDay = state.session.today - daysAgo;
         it.buyBelow = buyBelow;
         return it;
     }
@@ -40,9 +40,9 @@ class Stock : public ::testing::Test {
 
 TEST_F(Stock, EstimateAndRecommendationOfTheWorkedExample) {
     Add("flour", 3, 0.5f, 2, 4);
-    RefreshStockEstimates(state.inv, state.today);
+    RefreshStockEstimates(state.inv, state.session.today);
     EXPECT_EQ(state.inv.stockEstimate[0], 2.0f);
-    EXPECT_EQ(RecommendedQuantity(state.inv, state.today, state.nextShoppingDay, 0),
+    EXPECT_EQ(RecommendedQuantity(state.inv, state.session.today, state.session.nextShoppingDay, 0),
               6);  // projected 2 - 3.5 = -1.5, need ceil(5.5)
 }
 
@@ -59,7 +59,7 @@ TEST_F(Stock, EstimatesAreStoredAsFloatsAndNeverBelowOneCent) {
         {2.0f, 0.5f, -2, 3.0f},  // a stock day after today raises the estimate
     };
     for (const Case& c : cases) Add("x", c.stock, c.rate, c.daysAgo);
-    RefreshStockEstimates(state.inv, state.today);
+    RefreshStockEstimates(state.inv, state.session.today);
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(state.inv.stockEstimate[i], cases[i].expected) << "case " << i;
     }
@@ -80,9 +80,10 @@ TEST_F(Stock, RecommendedQuantityLimits) {
         {"above the buy level", 20, 1, 10, 0},
     };
     for (const Case& c : cases) Add(c.what, c.stock, c.rate, 0, c.buyBelow);
-    RefreshStockEstimates(state.inv, state.today);
+    RefreshStockEstimates(state.inv, state.session.today);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(RecommendedQuantity(state.inv, state.today, state.nextShoppingDay, int(i)),
+        EXPECT_EQ(RecommendedQuantity(state.inv, state.session.today, state.session.nextShoppingDay,
+                                      int(i)),
                   cases[i].expected)
             << cases[i].what;
     }
@@ -148,8 +149,8 @@ TEST_F(Stock, RecommendListsShortItemsAndLeavesTheRest) {
     fine.quantity = 2.5f;
     ItemRecord& unlisted = Add("c", 10, 0, 0, 3);
     unlisted.quantity = 4;
-    RefreshStockEstimates(state.inv, state.today);
-    Recommend(state.inv, state.today, state.nextShoppingDay);
+    RefreshStockEstimates(state.inv, state.session.today);
+    Recommend(state.inv, state.session.today, state.session.nextShoppingDay);
     EXPECT_EQ(shortBought.listStatus, Listed);
     EXPECT_EQ(shortBought.quantity, 3.0f);
     EXPECT_EQ(fine.listStatus, Listed);

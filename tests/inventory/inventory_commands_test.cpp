@@ -50,7 +50,7 @@ TEST_F(InventoryCommands, PlusAndMinusStepTheQuantityWithinItsLimits) {
         EXPECT_EQ(rec.beeps(), c.beeps);
         EXPECT_EQ(state.inv.listCount, IsListed(it) ? 1 : 0);
         EXPECT_EQ(state.inv.listCost, IsListed(it) ? ItemCost(state.inv, 0) : 0.0f);
-        EXPECT_EQ(state.unsavedChanges, c.unsaved);
+        EXPECT_EQ(state.session.unsavedChanges, c.unsaved);
         EXPECT_EQ(MessageShown(kUnbuy), c.status == Bought && c.beeps == 1);
     }
 }
@@ -83,7 +83,7 @@ TEST_F(InventoryCommands, SpaceAsksForTheQuantityAndChecksTheAnswer) {
         EXPECT_TRUE(MessageShown("Quantity to buy: "));
         if (c.message) {
             EXPECT_EQ(it.listStatus, NotListed);
-            EXPECT_EQ(state.unsavedChanges, 0);
+            EXPECT_EQ(state.session.unsavedChanges, 0);
             if (*c.message) {
                 EXPECT_TRUE(MessageShown(c.message));
             }
@@ -93,7 +93,7 @@ TEST_F(InventoryCommands, SpaceAsksForTheQuantityAndChecksTheAnswer) {
             EXPECT_EQ(state.inv.listCount, 1);
             EXPECT_EQ(state.inv.listCost, ItemCost(state.inv, 0));
             EXPECT_EQ(Line(0)[0], '\x04');
-            EXPECT_EQ(state.unsavedChanges, 1);
+            EXPECT_EQ(state.session.unsavedChanges, 1);
         }
     }
 }
@@ -137,7 +137,7 @@ TEST_F(InventoryCommands, RanOutEmptiesTheStockAndLearnsTheRate) {
         EXPECT_EQ(it.consumptionRate, c.rate2);
         EXPECT_EQ(it.stock, 0.0f);
         EXPECT_EQ(state.inv.stockEstimate[0], 0.0f);
-        EXPECT_EQ(it.stockDay, state.today - c.daysAgo);
+        EXPECT_EQ(it.stockDay, state.session.today - c.daysAgo);
         EXPECT_EQ(rec.beeps(), c.beeps);
         EXPECT_EQ(Line(0).substr(45, 6), "  0.00");
     }
@@ -156,7 +156,7 @@ TEST_F(InventoryCommands, DeleteAndUndeleteOneItem) {
     EXPECT_EQ(state.currentItem, 7);
     EXPECT_EQ(Line(7).substr(1, 7), "Item 08");
     EXPECT_EQ(state.inv.listCount, 0);
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
 
     rec.frames.clear();
     Keys("Home Ins");
@@ -199,7 +199,7 @@ TEST_F(InventoryCommands, RefusalsOnAFullOrEmptyInventory) {
     Run("F3 Space \"+\" F5 F7 Down Enter \"a\"");
     EXPECT_TRUE(MessageShown("Nothing to edit!"));
     EXPECT_EQ(rec.beeps(), 8);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
     EXPECT_EQ(state.currentItem, -1);
 }
 

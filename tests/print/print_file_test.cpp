@@ -105,7 +105,7 @@ TEST_F(PrintTest, PriceFormsAndTotals) {
     const std::string text = dir.Read("SHOPLIST.PRN");
     EXPECT_EQ(text, Expected("price_forms.prn"));
     EXPECT_EQ(text.find('\n'), 80u) << "the title line fills 80 columns";
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
     EXPECT_EQ(screen.sleptSeconds(), 1) << "one pause after writing, no message";
     ASSERT_EQ(screen.rows().size(), 1u);
     EXPECT_NE(screen.rows()[0].find("Printing to file..."), std::string::npos) << "the meter";
@@ -241,7 +241,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         EXPECT_EQ(RunPrint(), 1);
         EXPECT_TRUE(screen.Showed(c.message));
         EXPECT_EQ(Tables(), before);
-        EXPECT_EQ(state.unsavedChanges, 0);
+        EXPECT_EQ(state.session.unsavedChanges, 0);
         installed.Remove();
         ConfigFree();
         rmdir(dir.File("SHOPLIST.PRN").c_str());

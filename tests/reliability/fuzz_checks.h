@@ -53,8 +53,8 @@ class FuzzWorkspace {
     ~FuzzWorkspace() {
         Finish();
         if (loaded_) {
-            state.configHead = loaded_->configHead;
-            state.configTail = loaded_->configTail;
+            state.session.configHead = loaded_->session.configHead;
+            state.session.configTail = loaded_->session.configTail;
             ConfigFree();
         }
         SetFileOps(nullptr);
@@ -89,8 +89,8 @@ class FuzzWorkspace {
     void Finish() {
         ConsoleAttach(nullptr);
         // The kept state's configuration is the workspace's, never the run's to free.
-        if (loaded_ && state.configHead == loaded_->configHead) {
-            state.configHead = state.configTail = nullptr;
+        if (loaded_ && state.session.configHead == loaded_->session.configHead) {
+            state.session.configHead = state.session.configTail = nullptr;
         }
         ConfigFree();
     }
@@ -195,10 +195,10 @@ inline std::string CheckConfigBytes(FuzzWorkspace& ws, std::string_view input) {
             if (number < -32768 || number > 32767) problem = "a number outside 16 bits";
         }
     }
-    if (ComposeInventoryPath() && !EndsWith(state.inventoryPath, ".ORV")) {
+    if (ComposeInventoryPath() && !EndsWith(state.session.inventoryPath, ".ORV")) {
         problem = "a bad inventory file name";
     }
-    if (ComposePrintPath() && !EndsWith(state.printPath, ".PRN")) {
+    if (ComposePrintPath() && !EndsWith(state.session.printPath, ".PRN")) {
         problem = "a bad print file name";
     }
     ws.Finish();

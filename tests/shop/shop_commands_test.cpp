@@ -27,7 +27,7 @@ TEST_F(ShopCommandsTest, DoneSettlesStockAveragePriceRateAndCoupons) {
                  .manufacturerCoupon = 1.00f});
     ItemRecord& item = state.inv.items[i];
     item.stock = 10;
-    item.stockDay = state.today - 5;
+    item.stockDay = state.session.today - 5;
     item.consumptionRate = 1.0f;
     item.buyBelow = 6;
     item.stores[3].storeCoupon = 0.25f;
@@ -39,14 +39,14 @@ TEST_F(ShopCommandsTest, DoneSettlesStockAveragePriceRateAndCoupons) {
     EXPECT_EQ(item.stock, 17.0f);
     EXPECT_EQ(item.consumptionRate, 1.0f);
     EXPECT_EQ(item.avgUnitPrice, 2.25f);
-    EXPECT_EQ(item.stockDay, state.today);
+    EXPECT_EQ(item.stockDay, state.session.today);
     EXPECT_EQ(item.manufacturerCoupon, 0.0f);
     EXPECT_EQ(item.stores[0].storeCoupon, 0.0f);
     EXPECT_EQ(item.stores[3].storeCoupon, 0.25f);  // other stores keep theirs
     EXPECT_EQ(item.quantity, 0.0f);
     EXPECT_EQ(item.listStatus, NotListed);
     EXPECT_EQ(ListNames(), "Tea");
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 0/1");
 }
 
@@ -77,7 +77,7 @@ TEST_F(ShopCommandsTest, DoneSettlingCases) {
         item.stock = c.stock;
         item.buyBelow = c.buyBelow;
         item.consumptionRate = c.rate;
-        item.stockDay = state.today - c.daysAgo;
+        item.stockDay = state.session.today - c.daysAgo;
         state.inv.stockEstimate[i] = c.estimate;
         Show();
         EXPECT_EQ(ShopDone(), 2) << c.what;  // the list is empty now
@@ -108,7 +108,7 @@ TEST_F(ShopCommandsTest, DoneWithNothingBoughtOrAnEmptyListBeeps) {
     EXPECT_EQ(ShopDone(), 1);
     EXPECT_EQ(backend.beeps(), 2);
     EXPECT_EQ(state.inv.items[0].listStatus, Listed);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
 }
 
 TEST_F(ShopCommandsTest, QuantityStepsStayInRange) {
@@ -166,7 +166,7 @@ TEST_F(ShopCommandsTest, SpaceTwiceRestoresTheFigures) {
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 0/1");
     EXPECT_EQ(Text(3, 58, 7), "   0.00");
     EXPECT_EQ(Char(7, 2), 0x04);
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
 }
 
 TEST_F(ShopCommandsTest, TotalPriceOfAnItemWithoutQuantityIsRefused) {
@@ -175,7 +175,7 @@ TEST_F(ShopCommandsTest, TotalPriceOfAnItemWithoutQuantityIsRefused) {
     EXPECT_EQ(ShopEditTotalPrice(), 1);
     EXPECT_EQ(backend.beeps(), 1);
     EXPECT_EQ(state.inv.items[0].stores[0].unitPrice, 1.0f);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
 }
 
 TEST_F(ShopCommandsTest, NextStoreWrapsAfterTheFifthAndResorts) {
@@ -225,7 +225,7 @@ TEST_F(ShopCommandsTest, ItemCommandsOnAnEmptyListBeep) {
         EXPECT_EQ(command(), 1);
     }
     EXPECT_EQ(backend.beeps(), 9);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ class ShopTest : public ConsoleTest {
         for (int s = 0; s < kStoreCount; ++s) {
             std::snprintf(state.inv.storeNames[s], kStoreNameBytes, "Store %d", s + 1);
         }
-        state.today = 17000;
-        state.nextShoppingDay = 17007;
+        state.session.today = 17000;
+        state.session.nextShoppingDay = 17007;
     }
 
     // Appends an item (prices and aisle at the current store) and returns its index.
