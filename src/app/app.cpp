@@ -30,7 +30,7 @@ void ReportFailure(const StartUpFailure& failure) {
 
 void RunTheScreens() {
     // Once the configuration is read: the screens answer the mouse, start-up's messages do not.
-    ConsoleSetMouse(!state.noMouse && ConfigLookupSwitch("Display", "Mouse", true));
+    ConsoleSetMouse(!state.session.noMouse && ConfigLookupSwitch("Display", "Mouse", true));
     // Both screens draw inside the one frame, drawn once.
     DrawFrame();
     RunScreens(kScreens, CodeInventory);

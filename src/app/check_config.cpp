@@ -150,9 +150,10 @@ std::string FilesOfThisRun(const std::string& programPath) {
     for (size_t i = 0; i < files.size(); ++i) out += (i > 0 ? ", then " : "") + files[i];
     ReadConfiguration(programPath);
     out += "\n  inventory:     ";
-    out += ComposeInventoryPath() ? state.inventoryPath : "(a name too long for the system)";
+    out +=
+        ComposeInventoryPath() ? state.session.inventoryPath : "(a name too long for the system)";
     out += "\n  print file:    ";
-    out += ComposePrintPath() ? state.printPath : "(a name too long for the system)";
+    out += ComposePrintPath() ? state.session.printPath : "(a name too long for the system)";
     out += "\n";
     ConfigFree();
     return out;
@@ -185,7 +186,7 @@ int CheckConfiguration(const std::string& programPath, std::string& out) {
         }
         const std::string where = files.size() > 1 ? file + ": " : "";
         std::map<std::pair<int, int>, int> seen;
-        for (const ConfigEntry* e = state.configHead; e; e = e->next) {
+        for (const ConfigEntry* e = state.session.configHead; e; e = e->next) {
             const std::string problem = EntryProblem(*e, seen);
             if (problem.empty()) continue;
             problems += where + "line " + std::to_string(e->line) + ": " + problem + "\n";
@@ -195,9 +196,10 @@ int CheckConfiguration(const std::string& programPath, std::string& out) {
     ConfigFree();
     ReadConfiguration(programPath);
     out += "Inventory file: ";
-    out += ComposeInventoryPath() ? state.inventoryPath : "(a name too long for the system)";
+    out +=
+        ComposeInventoryPath() ? state.session.inventoryPath : "(a name too long for the system)";
     out += "\nPrint file: ";
-    out += ComposePrintPath() ? state.printPath : "(a name too long for the system)";
+    out += ComposePrintPath() ? state.session.printPath : "(a name too long for the system)";
     out += "\n" + problems;
     ConfigFree();
     if (clean) out += "Nothing to report: every line is used as written.\n";

@@ -180,9 +180,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 void UseCommandLine(const CommandLine& commandLine) {
-    state.configOption = commandLine.configFile;
-    state.inventoryOption = commandLine.inventoryFile;
-    state.noMouse = commandLine.noMouse;
+    state.session.configOption = commandLine.configFile;
+    state.session.inventoryOption = commandLine.inventoryFile;
+    state.session.noMouse = commandLine.noMouse;
 }
 
 const char kHelpText[] =

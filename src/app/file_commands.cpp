@@ -34,13 +34,13 @@ std::string Line(const std::string& text) {
 bool PrepareList(const std::string& programPath, int store, std::string& errors, int& status) {
     status = ExitFileCommand;
     if (!LoadForCommand(programPath, errors)) return false;
-    state.currentStore = 0;
-    ForgetPurchases();
-    RebuildShopList();
-    state.currentStore = uint16_t(store - 1);
-    SortShopList();
+    state.trip.currentStore = 0;
+    ForgetPurchases(state.trip);
+    RebuildShopList(state.inv, state.trip);
+    state.trip.currentStore = uint16_t(store - 1);
+    SortShopList(state.inv, state.trip);
     status = ExitOk;
-    if (state.shopListCount > 0) return true;
+    if (state.trip.shopListCount > 0) return true;
     // An empty list is no failure, but a printer should not get an empty page.
     errors += Line("Nothing to print: the shopping list is empty");
     return false;
@@ -64,19 +64,19 @@ int PrintShoppingListFile(const std::string& programPath, int store, std::string
     int status = ExitOk;
     if (!PrepareList(programPath, store, errors, status)) return status;
     if (!ComposePrintPath()) {
-        errors += Line(std::string(state.printPath) + ": " + std::strerror(ENAMETOOLONG));
+        errors += Line(std::string(state.session.printPath) + ": " + std::strerror(ENAMETOOLONG));
         return ExitFileCommand;
     }
-    PrintWriter out(PrintFileOpen(state.printPath, O_WRONLY | O_CREAT | O_TRUNC));
+    PrintWriter out(PrintFileOpen(state.session.printPath, O_WRONLY | O_CREAT | O_TRUNC));
     if (!WriteShoppingList(out, nullptr, nullptr) || !out.Close()) {
-        errors += Line(std::string(state.printPath) + ": " + FileErrorText(errno));
+        errors += Line(std::string(state.session.printPath) + ": " + FileErrorText(errno));
         return ExitFileCommand;
     }
     if (done) {
         const char* name = state.inv.storeNames[store - 1];
         *done = Line("wrote the shopping list for " +
                      Utf8FromCp437(std::string(name, size_t(FieldLength(name, kStoreNameBytes)))) +
-                     " to " + state.printPath);
+                     " to " + state.session.printPath);
     }
     return ExitOk;
 }

@@ -1,4 +1,4 @@
-// The shop screen's own state and running totals.
+// The shop screen's own state (the trip itself is a ShopTrip).
 #pragma once
 #include <cstdint>
 
@@ -8,22 +8,7 @@ struct TextBlock;
 struct EditField;
 struct CommandBar;
 
-// Where a bought item was bought during this visit to the shop screen and what it adds to the
-// running figures; never saved. Store -1 when not known yet.
-struct Purchase {
-    int8_t store = -1;
-    float cost = 0;
-    float tax = 0;
-};
-
 struct ShopScreenState {
-    // Running figures of the bought items, valid from the first rebuild of the shop list.
-    uint16_t boughtCount = 0;
-    float boughtTotal = 0;
-    float boughtTax = 0;
-    // Indexed by item; forgotten on every entry to the screen, since the inventory screen may
-    // have changed, moved or deleted items meanwhile.
-    Purchase purchases[kMaxItems];
     // Cursor and window; both keep their values between visits.
     int16_t shopCursor = 0;
     int16_t shopTop = 0;

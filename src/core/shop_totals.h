@@ -1,6 +1,10 @@
 // The shop's running figures: prices at the current store, the bought totals and the coupon
-// sums. Arithmetic over the state that never draws; the shop screen shows the figures.
+// sums. Arithmetic over an inventory and a trip that never draws; the shop screen and the phone
+// page's server show the figures.
 #pragma once
+
+#include "core/inventory.h"
+#include "core/shop_trip.h"
 
 // When a store's own price counts as none, so that the item's average price stands in: at 0
 // exactly for the figures and the print file; below a cent on the shop's price column.
@@ -10,31 +14,31 @@ struct AssumedPrice {
     bool average;  // the average price stands in for the store's
 };
 // Price assumed for an item at a store: its store price, else its average price.
-AssumedPrice EffectiveUnitPrice(int item, int store, NoStorePrice rule);
-// The same at the current store, by the figures' rule.
-float EffectiveUnitPrice(int item);
-// Fills shopList with the listed items in inventory order and recounts the bought totals; items
-// bought earlier on this visit count with what they added then.
-void RebuildShopList();
+AssumedPrice EffectiveUnitPrice(const Inventory& inventory, int item, int store, NoStorePrice rule);
+// The same at the trip's current store, by the figures' rule.
+float EffectiveUnitPrice(const Inventory& inventory, const ShopTrip& trip, int item);
+// Fills the trip's list with the listed items in inventory order and recounts the bought totals;
+// items bought earlier on this visit count with what they added then.
+void RebuildShopList(const Inventory& inventory, ShopTrip& trip);
 // The running figures remember, for this visit only, where each item was bought and what it
 // added; entering the screen forgets all of it.
-void ForgetPurchases();
+void ForgetPurchases(ShopTrip& trip);
 // The store a bought item was bought in (the current store for any other item).
-int PurchaseStore(int item);
+int PurchaseStore(const Inventory& inventory, ShopTrip& trip, int item);
 // The bought items' tax again at the header's tax rate, after the user changed it.
-void RetaxBoughtItems();
-void MarkBought(int item);
-void MarkUnbought(int item);
+void RetaxBoughtItems(const Inventory& inventory, ShopTrip& trip);
+void MarkBought(Inventory& inventory, ShopTrip& trip, int item);
+void MarkUnbought(Inventory& inventory, ShopTrip& trip, int item);
 // A new price at the current store, or a new quantity: a bought item's totals move with it.
-void SetStoreUnitPrice(int item, float price);
-void SetQuantity(int item, float quantity);
+void SetStoreUnitPrice(Inventory& inventory, ShopTrip& trip, int item, float price);
+void SetQuantity(Inventory& inventory, ShopTrip& trip, int item, float quantity);
 // What the items still to buy cost with tax, less all their coupons; never below 0.
-float RemainingAmount();
+float RemainingAmount(const Inventory& inventory, const ShopTrip& trip);
 // The coupons that count for an item, capped at its price before tax.
-float ItemCoupon(int item);
-float ListedCoupons();
-float BoughtCoupons();
+float ItemCoupon(const Inventory& inventory, ShopTrip& trip, int item);
+float ListedCoupons(const Inventory& inventory, ShopTrip& trip);
+float BoughtCoupons(const Inventory& inventory, ShopTrip& trip);
 // What the bought items cost with tax, less their coupons; never below 0.
-float BoughtTotalLessCoupons();
+float BoughtTotalLessCoupons(const Inventory& inventory, ShopTrip& trip);
 // The bought tax, a figure below 0 (left by unbuying) cleared first.
-float ClearNegativeTax();
+float ClearNegativeTax(ShopTrip& trip);

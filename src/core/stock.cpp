@@ -2,45 +2,45 @@
 
 #include <cmath>
 
-#include "core/state.h"
-
 namespace {
 
 constexpr double kSmallestEstimate = 0.01;
 constexpr int kLargestRecommendation = 99;
 constexpr double kSmallestRate = 0.0001;
 
-int ItemCount() {
-    return state.inv.header.itemCount;
+int ItemCount(const Inventory& inventory) {
+    return inventory.header.itemCount;
 }
 
 }  // namespace
 
-double StockEstimateOf(int item) {
-    const ItemRecord& it = state.inv.items[item];
+double StockEstimateOf(const Inventory& inventory, int32_t today, int item) {
+    const ItemRecord& it = inventory.items[item];
     // A 32-bit day difference that wraps, as it always did, rather than overflowing on a damaged
     // record's stock day.
-    int32_t elapsed = int32_t(uint32_t(state.today) - uint32_t(it.stockDay));
+    int32_t elapsed = int32_t(uint32_t(today) - uint32_t(it.stockDay));
     // Rounded to float before the subtraction, as the stored figures expect.
     float used = float(double(elapsed) * double(it.consumptionRate));
     return double(it.stock) - double(used);
 }
 
-void RefreshStockEstimates() {
-    for (int i = 0; i < ItemCount(); ++i) {
-        state.stockEstimate[i] = float(StockEstimateOf(i));
+void RefreshStockEstimates(Inventory& inventory, int32_t today) {
+    for (int i = 0; i < ItemCount(inventory); ++i) {
+        float& estimate = inventory.stockEstimate[i];
+        estimate = float(StockEstimateOf(inventory, today, i));
         // The stored float is compared, so 0.004 and every negative estimate become 0.
-        if (double(state.stockEstimate[i]) < kSmallestEstimate) state.stockEstimate[i] = 0;
+        if (double(estimate) < kSmallestEstimate) estimate = 0;
     }
 }
 
-int RecommendedQuantity(int item) {
-    const ItemRecord& it = state.inv.items[item];
+int RecommendedQuantity(const Inventory& inventory, int32_t today, int32_t nextShoppingDay,
+                        int item) {
+    const ItemRecord& it = inventory.items[item];
     if (it.buyBelow == 0) return 0;
-    int32_t horizon = state.nextShoppingDay - state.today;
+    int32_t horizon = nextShoppingDay - today;
     // Both intermediate results are float stores: the quantities in saved files depend on them.
     float use = float(double(horizon) * double(it.consumptionRate));
-    float projected = float(double(state.stockEstimate[item]) - double(use));
+    float projected = float(double(inventory.stockEstimate[item]) - double(use));
     if (it.buyBelow <= projected) return 0;
     double shortfall = double(it.buyBelow) - double(projected);
     if (std::isnan(shortfall)) return 0;  // a damaged record is never recommended
@@ -49,67 +49,67 @@ int RecommendedQuantity(int item) {
     return int(need);
 }
 
-float ItemCostOf(const ItemRecord& it) {
+float ItemCostOf(const ItemRecord& it, float taxRate) {
     float subtotal = it.avgUnitPrice * it.quantity;
-    float tax = it.taxable == 1 ? state.inv.header.taxRate * subtotal : 0.0f;
+    float tax = it.taxable == 1 ? taxRate * subtotal : 0.0f;
     // One rounding of the whole sum, not one per operation.
     float net = float(double(subtotal) + double(tax) - double(it.manufacturerCoupon));
     return net < tax ? tax : net;
 }
 
-float ItemCost(int item) {
-    return ItemCostOf(state.inv.items[item]);
+float ItemCost(const Inventory& inventory, int item) {
+    return ItemCostOf(inventory.items[item], inventory.header.taxRate);
 }
 
-float CouponApplied(int item) {
-    const ItemRecord& it = state.inv.items[item];
+float CouponApplied(const Inventory& inventory, int item) {
+    const ItemRecord& it = inventory.items[item];
     float subtotal = it.quantity * it.avgUnitPrice;
     return it.manufacturerCoupon <= subtotal ? it.manufacturerCoupon : subtotal;
 }
 
-float CouponTotal() {
+float CouponTotal(const Inventory& inventory) {
     float total = 0;
-    for (int i = 0; i < ItemCount(); ++i) {
-        if (IsListed(state.inv.items[i])) total += CouponApplied(i);
+    for (int i = 0; i < ItemCount(inventory); ++i) {
+        if (IsListed(inventory.items[i])) total += CouponApplied(inventory, i);
     }
     return total;
 }
 
-void RecomputeListCost() {
+void RecomputeListCost(Inventory& inventory) {
     float cost = 0;
-    for (int i = 0; i < ItemCount(); ++i) {
-        if (IsListed(state.inv.items[i])) cost += ItemCost(i);
+    for (int i = 0; i < ItemCount(inventory); ++i) {
+        if (IsListed(inventory.items[i])) cost += ItemCost(inventory, i);
     }
-    state.listCost = cost < 0 ? 0.0f : cost;
+    inventory.listCost = cost < 0 ? 0.0f : cost;
 }
 
-void RecountList() {
+void RecountList(Inventory& inventory) {
     int count = 0;
-    for (int i = 0; i < ItemCount(); ++i) {
-        if (IsListed(state.inv.items[i])) ++count;
+    for (int i = 0; i < ItemCount(inventory); ++i) {
+        if (IsListed(inventory.items[i])) ++count;
     }
-    state.listCount = uint16_t(count);
+    inventory.listCount = uint16_t(count);
 }
 
-void Recommend() {
-    for (int i = 0; i < ItemCount(); ++i) {
-        int q = RecommendedQuantity(i);
+void Recommend(Inventory& inventory, int32_t today, int32_t nextShoppingDay) {
+    for (int i = 0; i < ItemCount(inventory); ++i) {
+        int q = RecommendedQuantity(inventory, today, nextShoppingDay, i);
         if (q > 0) {
-            state.inv.items[i].listStatus = Listed;
-            state.inv.items[i].quantity = float(q);
+            inventory.items[i].listStatus = Listed;
+            inventory.items[i].quantity = float(q);
         }
     }
 }
 
-void AddToListTotals(int item) {
-    state.listCount = uint16_t(state.listCount + 1);
-    state.listCost += ItemCost(item);
+void AddToListTotals(Inventory& inventory, int item) {
+    inventory.listCount = uint16_t(inventory.listCount + 1);
+    inventory.listCost += ItemCost(inventory, item);
 }
 
-void RemoveFromListTotals(int item) {
-    state.listCount = uint16_t(state.listCount - 1);
-    state.listCost -= ItemCost(item);
-    if (state.listCost < 0) state.listCost = 0;
+void RemoveFromListTotals(Inventory& inventory, int item) {
+    inventory.listCount = uint16_t(inventory.listCount - 1);
+    inventory.listCost -= ItemCost(inventory, item);
+    if (inventory.listCost < 0) inventory.listCost = 0;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/inventory.h"
 #include "core/limits.h"
 #include "core/records.h"
 
@@ -15,21 +16,26 @@ inline bool QuantityInRange(float quantity) {
 constexpr int kEveryStore = -1;
 bool HasCouponMark(const ItemRecord& item, int store);
 
-double StockEstimateOf(int item);
-void RefreshStockEstimates();
-int RecommendedQuantity(int item);
-float ItemCost(int item);
+// today and nextShoppingDay are day numbers (core/day_number.h).
+double StockEstimateOf(const Inventory& inventory, int32_t today, int item);
+// Sets every item's stockEstimate for today.
+void RefreshStockEstimates(Inventory& inventory, int32_t today);
+// What to buy before the next shopping day, from the estimates as last refreshed.
+int RecommendedQuantity(const Inventory& inventory, int32_t today, int32_t nextShoppingDay,
+                        int item);
+float ItemCost(const Inventory& inventory, int item);
 // The ItemCost formula on a record outside the table (the undelete buffer).
-float ItemCostOf(const ItemRecord& record);
-float CouponApplied(int item);
-float CouponTotal();
+float ItemCostOf(const ItemRecord& record, float taxRate);
+float CouponApplied(const Inventory& inventory, int item);
+float CouponTotal(const Inventory& inventory);
 // Set listCost / listCount from the listed items.
-void RecomputeListCost();
-void RecountList();
-void Recommend();
+void RecomputeListCost(Inventory& inventory);
+void RecountList(Inventory& inventory);
+// Lists every item the recommendation asks for, at the recommended quantity.
+void Recommend(Inventory& inventory, int32_t today, int32_t nextShoppingDay);
 // The one-item updates of listCount and listCost (the cost at the item's quantity now).
-void AddToListTotals(int item);
-void RemoveFromListTotals(int item);
+void AddToListTotals(Inventory& inventory, int item);
+void RemoveFromListTotals(Inventory& inventory, int item);
 
 // What was seen of an item's stock today, the evidence its consumption rate is learned from.
 enum class StockEvent {

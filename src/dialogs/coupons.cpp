@@ -76,7 +76,7 @@ void Apply(const float* work) {
     ItemRecord& item = state.inv.items[state.currentItem];
     item.manufacturerCoupon = work[0];
     for (int s = 0; s < kStoreCount; ++s) item.stores[s].storeCoupon = work[1 + s];
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
 }
 
 int16_t PressOk(void* form, KeyWord key) {

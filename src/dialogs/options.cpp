@@ -137,9 +137,9 @@ void Apply(const OptionsWork& work) {
     state.inv.header.taxRate = work.tax;
     state.inv.header.shadesOfGray = work.shades;
     std::memcpy(state.inv.storeNames, work.names, sizeof state.inv.storeNames);
-    state.nextShoppingDay = state.today + state.inv.header.daysBetweenShoppings;
+    state.session.nextShoppingDay = state.session.today + state.inv.header.daysBetweenShoppings;
     ChooseListAttributes();
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
 }
 
 int16_t PressOk(void* form, KeyWord) {

@@ -11,7 +11,7 @@ FileResult SaveInventory() {
 }
 
 SaveAnswer SaveChangesQuestion() {
-    if (state.unsavedChanges != 1) return SaveMayEnd;
+    if (state.session.unsavedChanges != 1) return SaveMayEnd;
     char answer[2] = "";
     if (PromptBox("Do you want to save changes (y/n)? ", answer, 1) <= 0) return SaveStay;
     switch (answer[0]) {

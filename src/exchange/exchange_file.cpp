@@ -65,7 +65,7 @@ void ApplyImport(const ExchangeInventory& in) {
         for (size_t i = 0; i < in.items->size(); ++i) state.inv.items[i] = (*in.items)[i];
         SortItemsByName(state.inv.items, h.itemCount);
     }
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ void CommandReport::Message(const char* message) {
 
 void CommandReport::VersionWarning(bool newer) {
     if (newer) {
-        errors_ += Line(std::string("warning: ") + state.inventoryPath +
+        errors_ += Line(std::string("warning: ") + state.session.inventoryPath +
                         " was written by a newer version of Orvik");
     }
 }
@@ -122,7 +122,7 @@ void CommandReport::ChangedOnDisk(const char* path, const char* copy, bool kept)
 }
 
 void CommandReport::TellFailure() {
-    if (!told_) errors_ += Line(std::string(state.inventoryPath) + ": " + message_);
+    if (!told_) errors_ += Line(std::string(state.session.inventoryPath) + ": " + message_);
     told_ = true;
 }
 
@@ -178,7 +178,7 @@ int ImportInventory(const std::string& programPath, const std::string& source,
         return ExitFileCommand;
     }
     // Only a file that was there is kept as .bak by the save.
-    const bool replaced = state.inventoryIdentity.known;
+    const bool replaced = state.session.inventoryIdentity.known;
     ApplyImport(in);
     errno = 0;
     if (WriteInventory(report) != FileSaved) {
@@ -188,7 +188,7 @@ int ImportInventory(const std::string& programPath, const std::string& source,
     if (done) {
         const int count = state.inv.header.itemCount;
         const std::string items = std::to_string(count) + (count == 1 ? " item" : " items");
-        const std::string path = state.inventoryPath;
+        const std::string path = state.session.inventoryPath;
         *done =
             Line((in.items ? "imported " + items + " into " + path
                            : "imported the settings into " + path + " (its " + items + " kept)") +

@@ -42,7 +42,7 @@ bool NoItem() {
 }
 
 void MarkChanged() {
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
 }
 
 // Text fields travel to the undelete buffer up to their terminator only.
@@ -88,9 +88,9 @@ void MoveCursorToName(const char (&name)[21]) {
 
 void AfterQuantityChange() {
     RedrawCurrentLine();
-    RecomputeListCost();
+    RecomputeListCost(state.inv);
     ShowListCost();  // shows the coupon total too
-    RecountList();
+    RecountList(state.inv);
     ShowListCount();
     MarkChanged();
 }
@@ -167,7 +167,7 @@ int16_t ToggleListed() {
     }
     if (it.listStatus == Listed) {
         it.listStatus = NotListed;
-        RemoveFromListTotals(state.currentItem);
+        RemoveFromListTotals(state.inv, state.currentItem);
     } else {
         char answer[6] = "";
         if (PromptBox("Quantity to buy: ", answer, 5) == 0) return BarKeepRunning;
@@ -182,7 +182,7 @@ int16_t ToggleListed() {
         }
         it.quantity = q;
         it.listStatus = Listed;
-        AddToListTotals(state.currentItem);
+        AddToListTotals(state.inv, state.currentItem);
     }
     ShowListCount();
     ShowListCost();
@@ -199,8 +199,8 @@ int16_t RanOut() {
         Beep();
         return BarKeepRunning;
     }
-    LearnConsumptionRate(it, {StockEvent::RanOut}, state.today);
-    state.stockEstimate[state.currentItem] = 0;
+    LearnConsumptionRate(it, {StockEvent::RanOut}, state.session.today);
+    state.inv.stockEstimate[state.currentItem] = 0;
     RedrawCurrentLine();
     MarkChanged();
     return BarKeepRunning;
@@ -210,18 +210,18 @@ int16_t DeleteItem() {
     CloseLocatingBox();
     if (NoItem()) return BarKeepRunning;
     int cur = state.currentItem;
-    if (IsListed(state.inv.items[cur])) RemoveFromListTotals(cur);
+    if (IsListed(state.inv.items[cur])) RemoveFromListTotals(state.inv, cur);
     UndeleteBuffer& buffer = state.inventory.undelete;
     CopyToUndelete(state.inv.items[cur], buffer.record);
-    buffer.estimate = state.stockEstimate[cur];
+    buffer.estimate = state.inv.stockEstimate[cur];
     for (int j = cur; j < ItemCount() - 1; ++j) {
         state.inv.items[j] = state.inv.items[j + 1];
-        state.stockEstimate[j] = state.stockEstimate[j + 1];
+        state.inv.stockEstimate[j] = state.inv.stockEstimate[j + 1];
     }
     state.inv.header.itemCount = uint16_t(ItemCount() - 1);
     ShowItemCount();
     ListRefresh();
-    RecomputeListCost();
+    RecomputeListCost(state.inv);
     ShowListCount();
     ShowListCost();
     buffer.full = true;
@@ -243,19 +243,19 @@ int16_t UndeleteItem() {
         return BarKeepRunning;
     }
     if (IsListed(buffer.record)) {
-        state.listCount = uint16_t(state.listCount + 1);
-        state.listCost += ItemCostOf(buffer.record);
-        if (state.listCost < 0) state.listCost = 0;
+        state.inv.listCount = uint16_t(state.inv.listCount + 1);
+        state.inv.listCost += ItemCostOf(buffer.record, state.inv.header.taxRate);
+        if (state.inv.listCost < 0) state.inv.listCost = 0;
     }
     int n = ItemCount();
     state.inv.items[n] = buffer.record;
-    state.stockEstimate[n] = buffer.estimate;
+    state.inv.stockEstimate[n] = buffer.estimate;
     state.inv.header.itemCount = uint16_t(n + 1);
     SortInventory();
     ShowItemCount();
     ListRefresh();
     MoveCursorToName(buffer.record.name);
-    RecomputeListCost();
+    RecomputeListCost(state.inv);
     ShowListCount();
     ShowListCost();
     buffer.full = false;
@@ -310,7 +310,7 @@ void SortInventory() {
     bool haveCursor = state.currentItem >= 0 && state.currentItem < ItemCount();
     if (haveCursor) std::memcpy(remembered, Current().name, sizeof remembered);
     SortItemsByName(state.inv.items, ItemCount());
-    RefreshStockEstimates();
+    RefreshStockEstimates(state.inv, state.session.today);
     if (haveCursor) MoveCursorToName(remembered);
 }
 

@@ -119,7 +119,7 @@ void ShowItemCount() {
 
 void ShowListCount() {
     char text[8];
-    std::snprintf(text, sizeof text, "%3d", state.listCount);
+    std::snprintf(text, sizeof text, "%3d", state.inv.listCount);
     text[3] = '\0';  // never past its column
     GotoXY(47, 2);
     Print("%s", text);
@@ -129,13 +129,13 @@ void ShowListCount() {
 void ShowListCost() {
     int x = WhereX();
     int y = WhereY();
-    PrintFigure(58, 3, 7, 2, double(state.listCost), 9999.99);
+    PrintFigure(58, 3, 7, 2, double(state.inv.listCost), 9999.99);
     ShowCouponTotal();
     GotoXY(x, y);
 }
 
 void ShowCouponTotal() {
-    PrintFigure(41, 3, 6, 2, double(CouponTotal()), 999.99);
+    PrintFigure(41, 3, 6, 2, double(CouponTotal(state.inv)), 999.99);
     ParkCursor();
 }
 
@@ -153,7 +153,7 @@ void DrawItemLine(int item, int line) {
     text[22] = char(HasCouponMark(it, kEveryStore) ? kCouponMark : ' ');
     PutPadded(text + 24, it.unit, sizeof it.unit, 20);
     std::memcpy(text + 45,
-                FitFigure(double(state.stockEstimate[item]), 6, 2, Overflow::Cut).c_str(), 6);
+                FitFigure(double(state.inv.stockEstimate[item]), 6, 2, Overflow::Cut).c_str(), 6);
     if (listed)
         std::memcpy(text + 58, FitFigure(double(it.quantity), 4, 1, Overflow::Cut).c_str(), 4);
     ListWindowWriteLine(kItemWindow, line, text, uint8_t(PlainAttribute(item)));
@@ -173,9 +173,9 @@ void DrawListLines() {
 
 void ListRefresh() {
     DrawListLines();
-    RecomputeListCost();
+    RecomputeListCost(state.inv);
     ShowListCost();  // shows the coupon total too
-    RecountList();
+    RecountList(state.inv);
     ShowListCount();
 }
 

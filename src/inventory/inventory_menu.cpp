@@ -65,13 +65,13 @@ int16_t InventoryMenuKey(void* context, int16_t scan) {
 
 int16_t RecommendCommand() {
     CloseLocatingBox();
-    Recommend();
-    RecomputeListCost();
+    Recommend(state.inv, state.session.today, state.session.nextShoppingDay);
+    RecomputeListCost(state.inv);
     ListRefresh();
     ShowItemCount();
     ShowListCount();
     ShowListCost();
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     CloseLocatingBox();
     return MenuClose;
 }
@@ -82,6 +82,6 @@ int16_t ClearList() {
         if (state.inv.items[i].listStatus != Bought) state.inv.items[i].listStatus = NotListed;
     }
     ListRefresh();
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     return MenuClose;
 }

@@ -14,7 +14,7 @@ const ScreenView kInventoryView = {
     DrawListLines,
     CloseLocatingBox,
     [] {
-        RecomputeListCost();
+        RecomputeListCost(state.inv);
         ShowListCost();
     },
 };

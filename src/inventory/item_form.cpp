@@ -210,13 +210,13 @@ int16_t AddAccept(void* form) {
     it.taxable = w.taxable;
     it.avgUnitPrice = w.price;
     it.stock = w.stock;
-    state.stockEstimate[n] = w.stock;
+    state.inv.stockEstimate[n] = w.stock;
     it.buyBelow = w.buyBelow;
     it.consumptionRate = w.rate;
-    it.stockDay = state.today;
+    it.stockDay = state.session.today;
     it.listStatus = NotListed;
     MoveCursorTo(n);
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     return FieldDone;
 }
 
@@ -230,16 +230,16 @@ int16_t EditAccept(void* form) {
     int i = state.currentItem;
     ItemRecord& it = state.inv.items[i];
     bool renamed = std::strncmp(w.name, it.name, sizeof it.name) != 0;
-    StockSeen seen{StockEvent::Counted, w.stock, w.rate, state.stockEstimate[i]};
-    LearnConsumptionRate(it, seen, state.today);
+    StockSeen seen{StockEvent::Counted, w.stock, w.rate, state.inv.stockEstimate[i]};
+    LearnConsumptionRate(it, seen, state.session.today);
     std::memcpy(it.name, w.name, sizeof it.name);
     std::memcpy(it.unit, w.unit, sizeof it.unit);
     it.taxable = w.taxable;
     it.avgUnitPrice = w.price;
-    state.stockEstimate[i] = w.stock;
+    state.inv.stockEstimate[i] = w.stock;
     it.buyBelow = w.buyBelow;
     if (renamed) SortInventory();
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     return FieldDone;
 }
 
@@ -383,7 +383,7 @@ bool RunEditForm() {
     w.unit[sizeof w.unit - 1] = '\0';
     w.taxable = it.taxable;
     w.price = it.avgUnitPrice;
-    w.stock = state.stockEstimate[state.currentItem];
+    w.stock = state.inv.stockEstimate[state.currentItem];
     w.buyBelow = it.buyBelow;
     w.rate = it.consumptionRate;
     FormTables tables = FieldsWith(EditOkInput);

@@ -49,10 +49,10 @@ std::string Figure(int width, int decimals, double value) {
 
 std::string ItemLine(int item) {
     const ItemRecord& it = state.inv.items[item];
-    const StoreSlot& slot = it.stores[state.currentStore];
+    const StoreSlot& slot = it.stores[state.trip.currentStore];
     const auto [price, average] =
-        EffectiveUnitPrice(item, state.currentStore, NoStorePrice::AtZero);
-    char couponMark = HasCouponMark(it, state.currentStore) ? '!' : ' ';
+        EffectiveUnitPrice(state.inv, item, state.trip.currentStore, NoStorePrice::AtZero);
+    char couponMark = HasCouponMark(it, state.trip.currentStore) ? '!' : ' ';
     std::string aisle = FieldText(slot.aisle);
     std::string name = FieldText(it.name);
     std::string unit = FieldText(it.unit);
@@ -84,19 +84,20 @@ bool WriteShoppingList(PrintWriter& out, Meter* meter, void (*failed)(const char
     auto row = [&](const std::string& text) { return out.WriteLine(text) || fail(); };
     const std::string rule = std::string(74, '=') + "\n";
     if (!row(Centred("Orvik The Shopping Assistant")) ||
-        !row(Centred("Shopping List for " + FieldText(state.inv.storeNames[state.currentStore]))) ||
+        !row(Centred("Shopping List for " +
+                     FieldText(state.inv.storeNames[state.trip.currentStore]))) ||
         !line("\n") || !line("\n") ||
         !line("Aisle   Item                    Unit               Quant    Price   Total\n") ||
         !line(rule)) {
         return false;
     }
-    const int count = state.shopListCount;
+    const int count = state.trip.shopListCount;
     for (int k = 0; k < count; ++k) {
-        if (!row(ItemLine(state.shopList[k]))) return false;
+        if (!row(ItemLine(state.trip.shopList[k]))) return false;
         MeterSet(meter, float((k + 1) * 70) / float(count * 70));
     }
-    const float remaining = RemainingAmount();
-    const float coupons = ListedCoupons();
+    const float remaining = RemainingAmount(state.inv, state.trip);
+    const float coupons = ListedCoupons(state.inv, state.trip);
     const float totalCost = remaining + coupons;
     if (!line(rule) || !line(FormatText("Total No. of Items: %d  Total Cost: $%7.2f\n", count,
                                         double(totalCost)))) {
@@ -110,8 +111,8 @@ bool WriteShoppingList(PrintWriter& out, Meter* meter, void (*failed)(const char
         return false;
     }
     for (int k = 0; k < count; ++k) {
-        const ItemRecord& it = state.inv.items[state.shopList[k]];
-        float store = it.stores[state.currentStore].storeCoupon;
+        const ItemRecord& it = state.inv.items[state.trip.shopList[k]];
+        float store = it.stores[state.trip.currentStore].storeCoupon;
         float both = it.manufacturerCoupon + store;
         if (!(both > 0)) continue;
         std::string name = FieldText(it.name);
@@ -133,18 +134,18 @@ int OpenPrintFile(int* fd) {
         return PrintNameTooLong;
     }
     struct stat info;
-    if (Files().Stat(state.printPath, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (Files().Stat(state.session.printPath, &info) == 0 && S_ISREG(info.st_mode)) {
         char answer[2] = "N";
         PromptBox("Overwriting existing Print file (y/n)? ", answer, 1);
         if (answer[0] != 'y' && answer[0] != 'Y') return PrintDeclined;
     }
-    int opened = PrintFileOpen(state.printPath, O_WRONLY | O_TRUNC);
+    int opened = PrintFileOpen(state.session.printPath, O_WRONLY | O_TRUNC);
     if (opened >= 0) {
         *fd = opened;
         return PrintOpened;
     }
     if (errno == ENOENT) {
-        opened = PrintFileOpen(state.printPath, O_WRONLY | O_CREAT | O_TRUNC);
+        opened = PrintFileOpen(state.session.printPath, O_WRONLY | O_CREAT | O_TRUNC);
         if (opened >= 0) {
             *fd = opened;
             return PrintOpened;
@@ -157,7 +158,7 @@ int OpenPrintFile(int* fd) {
 }
 
 int16_t PrintShoppingList() {
-    if (state.shopListCount == 0) {
+    if (state.trip.shopListCount == 0) {
         Beep();
         ShowMessage("Nothing to print!");
         return MenuStayOpen;

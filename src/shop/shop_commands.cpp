@@ -24,13 +24,13 @@ ShopScreenState& Shop() {
     return state.shop;
 }
 int CurrentItem() {
-    return state.shopList[Shop().shopCursor];
+    return state.trip.shopList[Shop().shopCursor];
 }
 ItemRecord& Item(int i) {
     return state.inv.items[i];
 }
 StoreSlot& Slot(int i) {
-    return state.inv.items[i].stores[state.currentStore];
+    return state.inv.items[i].stores[state.trip.currentStore];
 }
 
 int16_t Refuse(const char* message) {
@@ -41,13 +41,13 @@ int16_t Refuse(const char* message) {
 
 // A refused command on an empty list: the bell and nothing else.
 bool ListIsEmpty() {
-    if (state.shopListCount > 0) return false;
+    if (state.trip.shopListCount > 0) return false;
     Beep();
     return true;
 }
 
 void Changed() {
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
 }
 
 // After a change to the item under the bar: its figures and its line again.
@@ -70,9 +70,9 @@ int16_t ShopToggleBought() {
     if (ListIsEmpty()) return BarKeepRunning;
     int i = CurrentItem();
     if (Item(i).listStatus == Bought) {
-        MarkUnbought(i);
+        MarkUnbought(state.inv, state.trip, i);
     } else {
-        MarkBought(i);
+        MarkBought(state.inv, state.trip, i);
     }
     ShowCounts();
     ShowTotal();
@@ -90,7 +90,7 @@ int16_t ShopQuantityUp() {
         Beep();
         q = float(double(q) - 1);
     }
-    SetQuantity(i, q);
+    SetQuantity(state.inv, state.trip, i, q);
     return ItemChanged(i);
 }
 
@@ -99,7 +99,7 @@ int16_t ShopQuantityDown() {
     int i = CurrentItem();
     float q = float(double(Item(i).quantity) - 1);
     if (double(q) >= kLeavesList) {
-        SetQuantity(i, q);
+        SetQuantity(state.inv, state.trip, i, q);
         return ItemChanged(i);
     }
     return ShopRemove();
@@ -117,7 +117,7 @@ int16_t ShopEditAisle() {
     char word[4] = {};
     if (std::sscanf(answer, "%3s", word) != 1) word[0] = '\0';
     std::memcpy(Slot(i).aisle, word, std::strlen(word) + 1);
-    SortShopList();
+    SortShopList(state.inv, state.trip);
     DrawShopList();
     int p = ShopListPosition(i);
     if (p >= 0) SelectShopLine(p);
@@ -139,7 +139,7 @@ int16_t ShopEditQuantity() {
     if (!QuantityInRange(q)) {
         return Refuse("Input is out of range.");
     }
-    SetQuantity(i, q);
+    SetQuantity(state.inv, state.trip, i, q);
     return ItemChanged(i);
 }
 
@@ -161,7 +161,7 @@ int16_t ShopEditUnitPrice() {
     if (x < 0 || double(x) > kMostStorePrice) {
         return Refuse("Price is out of range.");
     }
-    SetStoreUnitPrice(i, x);
+    SetStoreUnitPrice(state.inv, state.trip, i, x);
     return ItemChanged(i);
 }
 
@@ -189,7 +189,7 @@ int16_t ShopEditTotalPrice() {
         return Refuse("Price is out of range.");
     }
     float unit = float(double(x) / double(Item(i).quantity));
-    SetStoreUnitPrice(i, unit);
+    SetStoreUnitPrice(state.inv, state.trip, i, unit);
     return ItemChanged(i);
 }
 
@@ -204,7 +204,8 @@ int16_t ShopEditCoupons() {
 
 int16_t ShopNextStore() {
     CloseShopLocatingBox();
-    state.currentStore = state.currentStore >= kStoreCount - 1 ? 0 : state.currentStore + 1;
+    state.trip.currentStore =
+        state.trip.currentStore >= kStoreCount - 1 ? 0 : state.trip.currentStore + 1;
     Shop().shopCursor = 0;
     RefreshShopScreen();
     return BarKeepRunning;
@@ -218,7 +219,7 @@ int16_t ShopRemove() {
     }
     Item(i).listStatus = NotListed;
     Shop().lastRemovedItem = int16_t(i);
-    RebuildShopList();
+    RebuildShopList(state.inv, state.trip);
     RefreshShopScreen();
     Changed();
     return BarKeepRunning;
@@ -231,7 +232,7 @@ int16_t ShopUnRemove() {
         return Refuse("Nothing to UnRemove!");
     }
     Item(i).listStatus = Listed;
-    RebuildShopList();
+    RebuildShopList(state.inv, state.trip);
     RefreshShopScreen();
     int p = ShopListPosition(i);
     if (p >= 0) SelectShopLine(p);
@@ -246,48 +247,18 @@ int16_t ShopToInventory() {
     return CodeInventory;
 }
 
-void SettleBoughtItem(int i) {
-    // Every value is stored as float at each step on purpose: the saved figures depend on it.
-    ItemRecord& item = Item(i);
-    // The price paid and the coupons handed in are those of the store it was bought in.
-    StoreSlot& slot = item.stores[PurchaseStore(i)];
-    item.manufacturerCoupon = 0;
-    slot.storeCoupon = 0;
-    // No price recorded is no price paid: it must not pull the average down.
-    if (slot.unitPrice != 0) {
-        item.avgUnitPrice = item.avgUnitPrice != 0
-                                ? float((double(slot.unitPrice) + double(item.avgUnitPrice)) / 2.0)
-                                : slot.unitPrice;
-    }
-    // Bought while still above the buy level: taken to have been at the buy level.
-    float e = state.stockEstimate[i];
-    if (e > item.buyBelow) {
-        e = item.buyBelow;
-        state.stockEstimate[i] = e;
-    }
-    LearnConsumptionRate(item, {StockEvent::Restocked, 0, 0, e}, state.today);
-    item.quantity = 0;
-    item.listStatus = NotListed;
-}
-
 int16_t ShopDone() {
     CloseShopLocatingBox();
-    if (state.shopListCount == 0 || Shop().boughtCount == 0) {
+    if (state.trip.shopListCount == 0 || state.trip.boughtCount == 0) {
         Beep();
         return BarKeepRunning;
     }
-    for (int p = 0; p < state.shopListCount; ++p) {
-        int i = state.shopList[p];
-        if (Item(i).listStatus == Bought) SettleBoughtItem(i);
-    }
-    RefreshStockEstimates();
-    RebuildShopList();
-    SortShopList();
+    BookBoughtItems(state.inv, state.trip, state.session.today);
     DrawShopList();
     ShowCounts();
     ShowTax();
     ShowTotal();
     Changed();
     // Nothing left to buy: back to the inventory.
-    return state.shopListCount == 0 ? int16_t(CodeInventory) : int16_t(BarKeepRunning);
+    return state.trip.shopListCount == 0 ? int16_t(CodeInventory) : int16_t(BarKeepRunning);
 }

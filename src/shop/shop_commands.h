@@ -19,9 +19,6 @@ int16_t ShopToInventory();
 int16_t ShopRemove();
 int16_t ShopUnRemove();
 
-// Books a bought item into the inventory at the store it was bought in and takes it off the list.
-void SettleBoughtItem(int item);
-
 // The menu bar over the header (F10) and its letter keys.
 int16_t ShowShopMenu();
 int16_t ShopMenuKey(void* context, int16_t scan);

@@ -21,11 +21,12 @@ const ItemRecord& Item(int i) {
     return state.inv.items[i];
 }
 const StoreSlot& Slot(int i) {
-    return state.inv.items[i].stores[state.currentStore];
+    return state.inv.items[i].stores[state.trip.currentStore];
 }
 
 bool IsBoughtAt(int p) {
-    return p >= 0 && p < state.shopListCount && Item(state.shopList[p]).listStatus == Bought;
+    return p >= 0 && p < state.trip.shopListCount &&
+           Item(state.trip.shopList[p]).listStatus == Bought;
 }
 
 uint8_t PlainAttribute(int p) {
@@ -36,13 +37,13 @@ uint8_t CursorAttribute(int p) {
 }
 
 int ListCount() {
-    return state.shopListCount;
+    return state.trip.shopListCount;
 }
 
 // The nine cells of the price column: the line's total at this store.
 void FormatPricePart(int i, char* out) {
     const auto [price, average] =
-        EffectiveUnitPrice(i, state.currentStore, NoStorePrice::BelowACent);
+        EffectiveUnitPrice(state.inv, i, state.trip.currentStore, NoStorePrice::BelowACent);
     char mark = average ? '~' : ' ';
     if (double(price) < 0.01) {
         std::snprintf(out, 10, "    **.**");
@@ -57,7 +58,7 @@ void FormatPricePart(int i, char* out) {
 }
 
 void DrawEntry(int p, int k) {
-    DrawShopLine(state.shopList[p], k);
+    DrawShopLine(state.trip.shopList[p], k);
 }
 
 const ListWindow kShopWindow = {
@@ -73,41 +74,15 @@ const ListWindow kShopWindow = {
     CursorAttribute,
     [](int p) { return !IsBoughtAt(p); },
     [](int p) {
-        const ItemRecord& item = Item(state.shopList[p]);
+        const ItemRecord& item = Item(state.trip.shopList[p]);
         return std::string_view(item.name, size_t(FieldLength(item.name)));
     },
     DrawShopList,
     [](int cursor, int count) { return cursor < 0 ? 0 : count - 1; },
-    [](int p) { state.shop.cursorItem = int16_t(state.shopList[p]); },
+    [](int p) { state.shop.cursorItem = int16_t(state.trip.shopList[p]); },
 };
 
 }  // namespace
-
-int CompareShopEntries(int a, int b) {
-    const char* aisleA = state.inv.items[a].stores[state.currentStore].aisle;
-    const char* aisleB = state.inv.items[b].stores[state.currentStore].aisle;
-    int la = FieldLength(aisleA, kAisleBytes);
-    int lb = FieldLength(aisleB, kAisleBytes);
-    if (la != lb) return la - lb;
-    for (int k = 0; k < la; ++k) {
-        int d = int(uint8_t(aisleA[k])) - int(uint8_t(aisleB[k]));
-        if (d != 0) return d;
-    }
-    const char* nameA = state.inv.items[a].name;
-    const char* nameB = state.inv.items[b].name;
-    int na = FieldLength(state.inv.items[a].name);
-    int nb = FieldLength(state.inv.items[b].name);
-    for (int k = 0; k < na && k < nb; ++k) {
-        int d = FoldCase(uint8_t(nameA[k])) - FoldCase(uint8_t(nameB[k]));
-        if (d != 0) return d;
-    }
-    return na - nb;
-}
-
-void SortShopList() {
-    std::sort(state.shopList, state.shopList + state.shopListCount,
-              [](uint16_t a, uint16_t b) { return CompareShopEntries(a, b) < 0; });
-}
 
 void DrawShopLine(int i, int k) {
     char aisle[4], name[21], unit[21], quantity[5], price[10];
@@ -118,7 +93,7 @@ void DrawShopLine(int i, int k) {
                   FitFigure(double(Item(i).quantity), 4, 1, Overflow::Hashes).c_str());
     FormatPricePart(i, price);
     bool bought = Item(i).listStatus == Bought;
-    bool coupon = HasCouponMark(Item(i), state.currentStore);
+    bool coupon = HasCouponMark(Item(i), state.trip.currentStore);
     char line[kListLineWidth + 1];
     std::snprintf(line, sizeof line, "%c%3s %-20s %c %-20s %4s%s", bought ? ' ' : 0x04, aisle, name,
                   coupon ? 0x13 : ' ', unit, quantity, price);
@@ -143,15 +118,15 @@ void RedrawShopCursorLine() {
 }
 
 int ShopListPosition(int item) {
-    for (int p = 0; p < state.shopListCount; ++p) {
-        if (state.shopList[p] == item) return p;
+    for (int p = 0; p < state.trip.shopListCount; ++p) {
+        if (state.trip.shopList[p] == item) return p;
     }
     return -1;
 }
 
 void RefreshShopScreen() {
-    const char* name = state.inv.storeNames[state.currentStore];
-    int length = std::min(FieldLength(state.inv.storeNames[state.currentStore]), 15);
+    const char* name = state.inv.storeNames[state.trip.currentStore];
+    int length = std::min(FieldLength(state.inv.storeNames[state.trip.currentStore]), 15);
     GotoXY(24, 1);
     Print("SHOPPING AT %s", "               ");
     GotoXY(24, 1);
@@ -159,7 +134,7 @@ void RefreshShopScreen() {
     ShowCounts();
     ShowTax();
     ShowTotal();
-    SortShopList();
+    SortShopList(state.inv, state.trip);
     DrawShopList();
 }
 

@@ -20,8 +20,6 @@ void CloseShopLocatingBox();
 
 // Aisle order of two item indexes at the current store: no aisle first, then shorter aisles,
 // then bytes; equal aisles by name, letters folded to capitals.
-int CompareShopEntries(int a, int b);
-void SortShopList();
 
 // Writes item's line on window line k (0..9).
 void DrawShopLine(int item, int k);

@@ -24,9 +24,9 @@ void ShowFigure(int row, float value) {
 
 void ShowCounts() {
     GotoXY(1, 2);
-    Print("Items Bought: %d/%d    ", state.shop.boughtCount, state.shopListCount);
+    Print("Items Bought: %d/%d    ", state.trip.boughtCount, state.trip.shopListCount);
     GotoXY(1, 3);
-    float remaining = RemainingAmount();
+    float remaining = RemainingAmount(state.inv, state.trip);
     if (double(remaining) > 9999.99) {
         Print("Remaining: $####.##");
     } else {
@@ -38,18 +38,19 @@ void ShowCounts() {
 void ShowCouponLine() {
     GotoXY(24, 3);
     // Huge coupons from a file are cut at column 49, before the "Total: $" label.
-    PrintFit(26, "Coupon: $%5.2f/$%5.2f   ", double(BoughtCoupons()), double(ListedCoupons()));
+    PrintFit(26, "Coupon: $%5.2f/$%5.2f   ", double(BoughtCoupons(state.inv, state.trip)),
+             double(ListedCoupons(state.inv, state.trip)));
 }
 
 void ShowTax() {
-    ShowFigure(2, ClearNegativeTax());
+    ShowFigure(2, ClearNegativeTax(state.trip));
 }
 
 void ShowTotal() {
     int x = WhereX(), y = WhereY();
     ShowCouponLine();
     GotoXY(x, y);
-    ShowFigure(3, BoughtTotalLessCoupons());
+    ShowFigure(3, BoughtTotalLessCoupons(state.inv, state.trip));
 }
 
 void ShowFiguresOf(int item) {

@@ -27,7 +27,11 @@ const CommandBarEntry kShopBar[10] = {
 const ListScreenCommands kShopKeys = {ShopQuantityDown, ShopQuantityUp, NextUnboughtItem,
                                       ShopToggleBought, ShopRemove,     ShopUnRemove};
 
-const ScreenView kShopView = {DrawShopList, CloseShopLocatingBox, RetaxBoughtItems};
+void Retax() {
+    RetaxBoughtItems(state.inv, state.trip);
+}
+
+const ScreenView kShopView = {DrawShopList, CloseShopLocatingBox, Retax};
 
 int RunShopBar() {
     return CommandBarRunScreen(kShopBar, ListScreenKey<ShopListWindow, kShopKeys>, state.shop.bar,
@@ -42,9 +46,9 @@ const ScreenView& ShopScreenView() {
 
 int EnterShopScreen() {
     LocatingBoxGuard guard(ShopListWindow());
-    ForgetPurchases();
-    RebuildShopList();
-    SortShopList();
+    ForgetPurchases(state.trip);
+    RebuildShopList(state.inv, state.trip);
+    SortShopList(state.inv, state.trip);
     EnterListScreen(ScreenShop, kShopView, DrawShopHeader);
     state.shop.cursorItem = -1;
     int current = state.currentItem;
@@ -57,8 +61,8 @@ int EnterShopScreen() {
     int code = RunShopBar();
     if (code == CodeInventory) {
         // The inventory opens on the item last under the shop cursor.
-        if (state.shopListCount > 0) {
-            state.currentItem = int16_t(state.shopList[state.shop.shopCursor]);
+        if (state.trip.shopListCount > 0) {
+            state.currentItem = int16_t(state.trip.shopList[state.shop.shopCursor]);
         } else if (state.shop.cursorItem >= 0) {
             state.currentItem = state.shop.cursorItem;
         }

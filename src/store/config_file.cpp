@@ -167,12 +167,12 @@ void AddConfigEntry(const char* section, char* key, char* value, int line) {
     auto* entry =
         static_cast<ConfigEntry*>(Allocate(sizeof(ConfigEntry), "out of mem in AddConfigEntry\n"));
     *entry = ConfigEntry{nullptr, section, key, value, line};
-    if (state.configTail) {
-        state.configTail->next = entry;
+    if (state.session.configTail) {
+        state.session.configTail->next = entry;
     } else {
-        state.configHead = entry;
+        state.session.configHead = entry;
     }
-    state.configTail = entry;
+    state.session.configTail = entry;
 }
 
 std::string ReadConfigurationFile(const char* name) {
@@ -219,7 +219,7 @@ const char* ConfigLookup(const char* section, const char* key, const char* fallb
     // The entries of one section share its name's copy: the name is compared once per section.
     const char* lastSection = nullptr;
     bool inSection = false;
-    for (ConfigEntry* e = state.configHead; e; e = e->next) {
+    for (ConfigEntry* e = state.session.configHead; e; e = e->next) {
         if (e->section != lastSection) {
             lastSection = e->section;
             inSection = std::strcmp(e->section, section) == 0;
@@ -254,7 +254,7 @@ bool ConfigLookupSwitch(const char* section, const char* key, bool fallback) {
 
 void ConfigFree() {
     const char* lastSection = nullptr;
-    for (ConfigEntry* e = state.configHead; e;) {
+    for (ConfigEntry* e = state.session.configHead; e;) {
         ConfigEntry* next = e->next;
         if (e->section != lastSection) {
             lastSection = e->section;
@@ -265,7 +265,7 @@ void ConfigFree() {
         std::free(e);
         e = next;
     }
-    state.configHead = state.configTail = nullptr;
+    state.session.configHead = state.session.configTail = nullptr;
 }
 
 std::string ConfigFileNameFor(const std::string& programPath) {
@@ -310,7 +310,7 @@ std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
 }
 
 std::vector<std::string> ConfigFilesToRead(const std::string& programPath) {
-    if (!state.configOption.empty()) return {state.configOption};
+    if (!state.session.configOption.empty()) return {state.session.configOption};
     std::string home = UserHome();
     std::vector<std::string> files;
     for (const std::string& candidate :
@@ -370,10 +370,10 @@ std::string ComposeFileName(const std::string& directory, const std::string& fil
 }
 
 int ComposeInventoryPath() {
-    if (!state.inventoryOption.empty())
-        return StorePath(state.inventoryOption, state.inventoryPath);
-    return ComposePath("Inventory", ".ORV", state.inventoryPath);
+    if (!state.session.inventoryOption.empty())
+        return StorePath(state.session.inventoryOption, state.session.inventoryPath);
+    return ComposePath("Inventory", ".ORV", state.session.inventoryPath);
 }
 int ComposePrintPath() {
-    return ComposePath("PrintFile", ".PRN", state.printPath);
+    return ComposePath("PrintFile", ".PRN", state.session.printPath);
 }

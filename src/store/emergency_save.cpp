@@ -35,7 +35,7 @@ bool NewerThan(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 std::string EmergencyCopyName(int n) {
-    return NumberedCopy(state.inventoryPath, n);
+    return NumberedCopy(state.session.inventoryPath, n);
 }
 
 std::string EmergencyCopyPath() {
@@ -59,14 +59,14 @@ std::string UserDataFolder(bool make) {
 std::string FallbackCopyName(int n) {
     std::string folder = UserDataFolder(false);
     if (folder.empty()) return "";
-    std::string path = state.inventoryPath;
+    std::string path = state.session.inventoryPath;
     size_t slash = path.rfind('/');
     return NumberedCopy(folder + "/" + (slash == std::string::npos ? path : path.substr(slash + 1)),
                         n);
 }
 
 bool WriteEmergencyCopy(std::string* written) {
-    if (state.unsavedChanges != 1 || state.inventoryPath[0] == '\0') return false;
+    if (state.session.unsavedChanges != 1 || state.session.inventoryPath[0] == '\0') return false;
     std::string name;
     ImageWrite result = WriteInventoryCopy(name);
     if (result != ImageWrite::Ok && result != ImageWrite::DirectorySync) return false;
@@ -80,7 +80,7 @@ void ArmEmergencyCopy() {
 
 NewerCopies NewerEmergencyCopies() {
     struct stat fileInfo {};
-    const bool fileKnown = Files().Stat(state.inventoryPath, &fileInfo) == 0;
+    const bool fileKnown = Files().Stat(state.session.inventoryPath, &fileInfo) == 0;
     NewerCopies found;
     struct stat newest {};
     for (auto nameOf : {EmergencyCopyName, FallbackCopyName}) {

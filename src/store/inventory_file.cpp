@@ -73,18 +73,18 @@ int OpenInventoryFile(FileHandle& file, FileObserver& observer,
                       FileAccess access = FileAccess::ReadWrite) {
     if (!ComposeInventoryPath()) {
         observer.Message("Inventory file name too long.");
-        observer.Failed(state.inventoryPath, std::strerror(ENAMETOOLONG));
+        observer.Failed(state.session.inventoryPath, std::strerror(ENAMETOOLONG));
         return FileNameTooLong;
     }
     int flags = access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR;
-    int fd = OpenNamedFile(state.inventoryPath, flags, 0, true);
+    int fd = OpenNamedFile(state.session.inventoryPath, flags, 0, true);
     // A file this user may read but not write still serves for viewing and planning.
     if (fd < 0 && access == FileAccess::ReadWriteOrRead &&
         (errno == EACCES || errno == EROFS || errno == EPERM)) {
         int error = errno;
-        fd = OpenNamedFile(state.inventoryPath, O_RDONLY, 0, true);
+        fd = OpenNamedFile(state.session.inventoryPath, O_RDONLY, 0, true);
         if (fd >= 0) {
-            state.readOnly = true;
+            state.session.readOnly = true;
         } else {
             errno = error;
         }
@@ -96,7 +96,7 @@ int OpenInventoryFile(FileHandle& file, FileObserver& observer,
     if (errno == ENOENT) return kMissing;
     const char* reason = FileErrorText(errno);
     observer.Message("Can't open inventory file");
-    observer.Failed(state.inventoryPath, reason);
+    observer.Failed(state.session.inventoryPath, reason);
     return FileCannotOpen;
 }
 
@@ -208,19 +208,19 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char
 }
 
 void SetLoadedState() {
-    state.today = dayNumber();
-    state.nextShoppingDay = state.today + state.inv.header.daysBetweenShoppings;
+    state.session.today = dayNumber();
+    state.session.nextShoppingDay = state.session.today + state.inv.header.daysBetweenShoppings;
     ChooseListAttributes();
-    RefreshStockEstimates();
-    state.listCount = 0;
-    state.listCost = 0;
+    RefreshStockEstimates(state.inv, state.session.today);
+    state.inv.listCount = 0;
+    state.inv.listCost = 0;
     for (int i = 0; i < state.inv.header.itemCount; ++i) {
         if (!IsListed(state.inv.items[i])) continue;
-        ++state.listCount;
-        state.listCost = state.listCost + ItemCost(i);  // float store
+        ++state.inv.listCount;
+        state.inv.listCost = state.inv.listCost + ItemCost(state.inv, i);  // float store
     }
-    state.shopListCount = state.listCount;
-    state.unsavedChanges = 0;
+    state.trip.shopListCount = state.inv.listCount;
+    state.session.unsavedChanges = 0;
 }
 
 // The directory holding path, for flushing the rename to disk.
@@ -312,7 +312,7 @@ bool CopyRest(int from, int to) {
 // Keeps the inventory file (open as from, described by info) beside it as ".bak": a whole copy is
 // written under a temporary name and renamed over an older backup (never through a link there).
 bool KeepBackup(int from, const struct stat& info) {
-    std::string backup = std::string(state.inventoryPath) + ".bak";
+    std::string backup = std::string(state.session.inventoryPath) + ".bak";
     char temporary[PATH_MAX];
     FileHandle to(CreateTemporary(backup.c_str(), temporary));
     if (!to.valid()) return false;
@@ -335,7 +335,7 @@ FileResult KeepBesideChangedFile(FileObserver& observer) {
     ImageWrite written = WriteInventoryCopy(copy);
     bool kept = written == ImageWrite::Ok || written == ImageWrite::DirectorySync;
     if (!kept) copy = EmergencyCopyPath();
-    observer.ChangedOnDisk(state.inventoryPath, copy.c_str(), kept);
+    observer.ChangedOnDisk(state.session.inventoryPath, copy.c_str(), kept);
     return FileNotSaved;
 }
 
@@ -354,37 +354,37 @@ void MakeDataFolderFor(const char* path) {
 // given an empty one.
 void TellOfInventoryHere(FileObserver& observer) {
     constexpr const char* kHere = "SHOPLIST.ORV";
-    if (!state.inventoryOption.empty()) return;
+    if (!state.session.inventoryOption.empty()) return;
     struct stat here {
     }, created{};
     if (Files().Stat(kHere, &here) != 0 || !S_ISREG(here.st_mode)) return;
-    if (Files().Stat(state.inventoryPath, &created) == 0 && created.st_dev == here.st_dev &&
+    if (Files().Stat(state.session.inventoryPath, &created) == 0 && created.st_dev == here.st_dev &&
         created.st_ino == here.st_ino) {
         return;
     }
-    observer.OtherInventoryHere(state.inventoryPath, kHere);
+    observer.OtherInventoryHere(state.session.inventoryPath, kHere);
 }
 
 // A new inventory appears whole or not at all: written under a temporary name and renamed into
 // place, as a save is. The directory is tried first, so that a refusal comes before the message.
 FileResult StartNewFile(FileObserver& observer) {
     char dir[PATH_MAX];
-    DirectoryOf(state.inventoryPath, dir);
+    DirectoryOf(state.session.inventoryPath, dir);
     if (access(dir, W_OK | X_OK) != 0) {
         const char* reason = FileErrorText(errno);
         observer.Message("Cannot create inventory file.");
-        observer.Failed(state.inventoryPath, reason);
+        observer.Failed(state.session.inventoryPath, reason);
         return FileLoadOpenFailed;
     }
     SetNewInventory();
     observer.Message("Starting a new inventory file");
     FileIdentity written;
     ImageWrite step =
-        WriteInventoryImage(state.inventoryPath, state.inv, nullptr, nullptr, &written);
+        WriteInventoryImage(state.session.inventoryPath, state.inv, nullptr, nullptr, &written);
     const char* reason = FileErrorText(errno);
     // In place either way when only the directory's flush failed: its entry may merely lag.
     if (step == ImageWrite::Ok || step == ImageWrite::DirectorySync) {
-        state.inventoryIdentity = written;
+        state.session.inventoryIdentity = written;
         return FileDone;
     }
     const char* message = "Can't write inventory file.";
@@ -395,7 +395,7 @@ FileResult StartNewFile(FileObserver& observer) {
         result = FileLoadOpenFailed;
     }
     observer.Message(message);
-    observer.Failed(state.inventoryPath, reason);
+    observer.Failed(state.session.inventoryPath, reason);
     return result;
 }
 
@@ -452,7 +452,7 @@ ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory, Ima
 
 ImageWrite WriteInventoryCopy(std::string& written) {
     struct stat inventory {};
-    const bool known = Files().Stat(state.inventoryPath, &inventory) == 0;
+    const bool known = Files().Stat(state.session.inventoryPath, &inventory) == 0;
     const mode_t mode = CopyMode(known ? inventory.st_mode : 0600);
     // The first free name: an earlier run's copy is never written over. Beside the file, or
     // where the user's own data lives when its folder cannot be written.
@@ -484,7 +484,7 @@ ImageWrite WriteInventoryCopy(std::string& written) {
 
 FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
                          InventoryLock* lock, WhenMissing missing, FileAccess access) {
-    state.programPath = programPath;
+    state.session.programPath = programPath;
     // A configuration refused is not passed over: its settings may name another inventory.
     std::string config;
     const std::string refused = ReadConfiguration(programPath, &config);
@@ -493,20 +493,20 @@ FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
         return FileCannotOpen;
     }
     // Taken before the file is read or made, so that two runs never share it.
-    state.readOnly = false;
+    state.session.readOnly = false;
     if (lock && ComposeInventoryPath()) {
-        InventoryLock::Result taken = lock->Take(state.inventoryPath);
+        InventoryLock::Result taken = lock->Take(state.session.inventoryPath);
         // No lock can be made where nothing can be written: the file is only read, then.
         if (taken == InventoryLock::Result::Unavailable && access == FileAccess::ReadWriteOrRead) {
-            state.readOnly = true;
+            state.session.readOnly = true;
         }
         if (taken == InventoryLock::Result::Busy) {
-            observer.InUse(state.inventoryPath, long(lock->holder()));
+            observer.InUse(state.session.inventoryPath, long(lock->holder()));
             return FileInUse;
         }
         if (taken == InventoryLock::Result::Refused) {
             observer.Message("Can't lock inventory file.");
-            observer.Failed(LockPathFor(state.inventoryPath).c_str(), lock->reason());
+            observer.Failed(LockPathFor(state.session.inventoryPath).c_str(), lock->reason());
             return FileLoadOpenFailed;
         }
     }
@@ -514,28 +514,28 @@ FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
     int opened = OpenInventoryFile(file, observer, access);
     // The user's data folder, where an installed Orvik keeps the inventory, is made on first use.
     if (opened == kMissing && missing != WhenMissing::Refuse)
-        MakeDataFolderFor(state.inventoryPath);
+        MakeDataFolderFor(state.session.inventoryPath);
     if (opened == kMissing && missing == WhenMissing::Refuse) {
-        observer.Failed(state.inventoryPath, std::strerror(ENOENT));
+        observer.Failed(state.session.inventoryPath, std::strerror(ENOENT));
         return FileCannotOpen;
     } else if (opened == kMissing && missing == WhenMissing::StartInMemory) {
         SetNewInventory();
-        state.inventoryIdentity = FileIdentity{};
+        state.session.inventoryIdentity = FileIdentity{};
     } else if (opened == kMissing) {
         FileResult result = StartNewFile(observer);
         if (result != FileDone) return result;
         TellOfInventoryHere(observer);
     } else if (opened == FileDone) {
-        FileResult result = ReadExistingFile(file, observer, state.inventoryPath, state.inv,
-                                             state.inventoryIdentity);
+        FileResult result = ReadExistingFile(file, observer, state.session.inventoryPath, state.inv,
+                                             state.session.inventoryIdentity);
         if (result != FileDone) return result;
     } else {
         return FileLoadOpenFailed;
     }
-    if (opened == kMissing) state.readOnly = false;  // made, so it can be written
-    state.savedThisRun = false;
+    if (opened == kMissing) state.session.readOnly = false;  // made, so it can be written
+    state.session.savedThisRun = false;
     SetLoadedState();
-    if (state.readOnly) observer.ReadOnly(state.inventoryPath);
+    if (state.session.readOnly) observer.ReadOnly(state.session.inventoryPath);
     return FileDone;
 }
 
@@ -561,7 +561,7 @@ FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer) {
     kept->header = state.inv.header;
     std::copy(std::begin(state.inv.items), std::end(state.inv.items), kept->items);
     std::memcpy(kept->storeNames, state.inv.storeNames, sizeof kept->storeNames);
-    kept->identity = state.inventoryIdentity;
+    kept->identity = state.session.inventoryIdentity;
 
     FileHandle file(OpenNamedFile(copy.c_str(), O_RDONLY, 0, true));
     FileResult result = FileCannotOpen;
@@ -573,7 +573,7 @@ FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer) {
         result = ReadExistingFile(file, observer, copy.c_str(), state.inv, ignored);
     }
     // A save compares with the file on disk, not with the copy.
-    state.inventoryIdentity = kept->identity;
+    state.session.inventoryIdentity = kept->identity;
     if (result != FileDone) {
         state.inv.header = kept->header;
         std::copy(std::begin(kept->items), std::end(kept->items), state.inv.items);
@@ -581,19 +581,19 @@ FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer) {
         return result;
     }
     SetLoadedState();
-    state.unsavedChanges = 1;
-    state.recoveredCopy = copy;
+    state.session.unsavedChanges = 1;
+    state.session.recoveredCopy = copy;
     return FileDone;
 }
 
 FileResult WriteInventory(FileObserver& observer) {
-    if (state.readOnly) {
+    if (state.session.readOnly) {
         std::string copy;
         ImageWrite written = WriteInventoryCopy(copy);
         bool kept = written == ImageWrite::Ok || written == ImageWrite::DirectorySync;
-        observer.NotWritable(state.inventoryPath, kept ? copy.c_str() : nullptr);
+        observer.NotWritable(state.session.inventoryPath, kept ? copy.c_str() : nullptr);
         // The work is safe in the copy, which the message named; the file stays as it is.
-        if (kept) state.unsavedChanges = 0;
+        if (kept) state.session.unsavedChanges = 0;
         return FileNotSaved;
     }
     FileHandle file;
@@ -609,7 +609,7 @@ FileResult WriteInventory(FileObserver& observer) {
             observer.Message("Cannot open inventory file.");
             return FileNotSaved;
         }
-        const FileIdentity& known = state.inventoryIdentity;
+        const FileIdentity& known = state.session.inventoryIdentity;
         if (known.known && !(IdentityOf(info) == known)) {
             file.Close();
             return KeepBesideChangedFile(observer);
@@ -617,18 +617,18 @@ FileResult WriteInventory(FileObserver& observer) {
     }
     ProgressScope meter(observer, FileJob::Save);
     // The run's first save can be undone: the file as loaded is kept beside it.
-    if (opened == FileDone && !state.savedThisRun && !KeepBackup(file.get(), info)) {
+    if (opened == FileDone && !state.session.savedThisRun && !KeepBackup(file.get(), info)) {
         observer.Message("Can't write inventory file.");
         return FileNotSaved;
     }
     file.Close();
     FileIdentity identity;
-    ImageWrite written =
-        WriteInventoryImage(state.inventoryPath, state.inv, SaveProgress, &meter, &identity);
+    ImageWrite written = WriteInventoryImage(state.session.inventoryPath, state.inv, SaveProgress,
+                                             &meter, &identity);
     if (written == ImageWrite::Ok || written == ImageWrite::DirectorySync) {
         // In place either way: the next save compares with this file.
-        state.inventoryIdentity = identity;
-        state.savedThisRun = true;
+        state.session.inventoryIdentity = identity;
+        state.session.savedThisRun = true;
     }
     if (written != ImageWrite::Ok) {
         observer.Message(SaveFailureMessage(written));
@@ -636,11 +636,11 @@ FileResult WriteInventory(FileObserver& observer) {
     }
     meter.Set(1, 1);
     meter.End();
-    state.unsavedChanges = 0;
+    state.session.unsavedChanges = 0;
     // The copy opened at start is in the file now.
-    if (!state.recoveredCopy.empty()) {
-        Files().Unlink(state.recoveredCopy.c_str());
-        state.recoveredCopy.clear();
+    if (!state.session.recoveredCopy.empty()) {
+        Files().Unlink(state.session.recoveredCopy.c_str());
+        state.session.recoveredCopy.clear();
     }
     return FileSaved;
 }

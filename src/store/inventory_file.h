@@ -65,8 +65,8 @@ class FileObserver {
 enum class WhenMissing { Create, Refuse, StartInMemory };
 
 // A command that only reads the file opens it read-only: a file or file system it may not write
-// still serves it. The full screen opens such a file read-only (state.readOnly) rather than not
-// at all: its saves go to an emergency copy.
+// still serves it. The full screen opens such a file read-only (state.session.readOnly) rather than
+// not at all: its saves go to an emergency copy.
 enum class FileAccess { ReadWrite, ReadOnly, ReadWriteOrRead };
 
 // Reads the configuration, takes the lock when one is given (FileInUse when another Orvik holds

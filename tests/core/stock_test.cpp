@@ -15,9 +15,9 @@ class Stock : public ::testing::Test {
   protected:
     Stock() {
         state = AppState{};
-        state.today = 1000;
+        state.session.today = 1000;
         state.inv.header.daysBetweenShoppings = 7;
-        state.nextShoppingDay = state.today + 7;
+        state.session.nextShoppingDay = state.session.today + 7;
         state.inv.header.taxRate = 0.06f;
     }
     ItemRecord& Add(const char* name, float stock, float rate, int daysAgo, float buyBelow = 0) {
@@ -27,7 +27,7 @@ class Stock : public ::testing::Test {
         std::snprintf(it.name, sizeof it.name, "%s", name);
         it.stock = stock;
         it.consumptionRate = rate;
-        it.stockDay = state.today - daysAgo;
+        it.stockDay = state.session.today - daysAgo;
         it.buyBelow = buyBelow;
         return it;
     }
@@ -40,9 +40,10 @@ class Stock : public ::testing::Test {
 
 TEST_F(Stock, EstimateAndRecommendationOfTheWorkedExample) {
     Add("flour", 3, 0.5f, 2, 4);
-    RefreshStockEstimates();
-    EXPECT_EQ(state.stockEstimate[0], 2.0f);
-    EXPECT_EQ(RecommendedQuantity(0), 6);  // projected 2 - 3.5 = -1.5, need ceil(5.5)
+    RefreshStockEstimates(state.inv, state.session.today);
+    EXPECT_EQ(state.inv.stockEstimate[0], 2.0f);
+    EXPECT_EQ(RecommendedQuantity(state.inv, state.session.today, state.session.nextShoppingDay, 0),
+              6);  // projected 2 - 3.5 = -1.5, need ceil(5.5)
 }
 
 TEST_F(Stock, EstimatesAreStoredAsFloatsAndNeverBelowOneCent) {
@@ -58,9 +59,9 @@ TEST_F(Stock, EstimatesAreStoredAsFloatsAndNeverBelowOneCent) {
         {2.0f, 0.5f, -2, 3.0f},  // a stock day after today raises the estimate
     };
     for (const Case& c : cases) Add("x", c.stock, c.rate, c.daysAgo);
-    RefreshStockEstimates();
+    RefreshStockEstimates(state.inv, state.session.today);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(state.stockEstimate[i], cases[i].expected) << "case " << i;
+        EXPECT_EQ(state.inv.stockEstimate[i], cases[i].expected) << "case " << i;
     }
 }
 
@@ -79,9 +80,12 @@ TEST_F(Stock, RecommendedQuantityLimits) {
         {"above the buy level", 20, 1, 10, 0},
     };
     for (const Case& c : cases) Add(c.what, c.stock, c.rate, 0, c.buyBelow);
-    RefreshStockEstimates();
+    RefreshStockEstimates(state.inv, state.session.today);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(RecommendedQuantity(int(i)), cases[i].expected) << cases[i].what;
+        EXPECT_EQ(RecommendedQuantity(state.inv, state.session.today, state.session.nextShoppingDay,
+                                      int(i)),
+                  cases[i].expected)
+            << cases[i].what;
     }
 }
 
@@ -105,9 +109,10 @@ TEST_F(Stock, CostWithTaxAndManufacturerCoupon) {
         it.manufacturerCoupon = c.coupon;
     }
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(Cents(ItemCost(int(i))), cases[i].cost) << "case " << i;
-        EXPECT_EQ(Cents(CouponApplied(int(i))), cases[i].counted) << "case " << i;
-        EXPECT_EQ(ItemCostOf(state.inv.items[i]), ItemCost(int(i)));
+        EXPECT_EQ(Cents(ItemCost(state.inv, int(i))), cases[i].cost) << "case " << i;
+        EXPECT_EQ(Cents(CouponApplied(state.inv, int(i))), cases[i].counted) << "case " << i;
+        EXPECT_EQ(ItemCostOf(state.inv.items[i], state.inv.header.taxRate),
+                  ItemCost(state.inv, int(i)));
     }
 }
 
@@ -121,18 +126,18 @@ TEST_F(Stock, ListTotalsCountOnlyListedAndBoughtItems) {
         it.manufacturerCoupon = 1.0f;
         it.listStatus = s;
     }
-    RecomputeListCost();
-    RecountList();
-    EXPECT_EQ(state.listCount, 2);
-    EXPECT_EQ(Cents(state.listCost), "10.72");
-    EXPECT_EQ(Cents(CouponTotal()), "2.00");
+    RecomputeListCost(state.inv);
+    RecountList(state.inv);
+    EXPECT_EQ(state.inv.listCount, 2);
+    EXPECT_EQ(Cents(state.inv.listCost), "10.72");
+    EXPECT_EQ(Cents(CouponTotal(state.inv)), "2.00");
 
-    RemoveFromListTotals(1);
-    RemoveFromListTotals(2);
-    RemoveFromListTotals(2);  // more than was added: the cost stops at 0
-    EXPECT_EQ(state.listCost, 0.0f);
-    AddToListTotals(1);
-    EXPECT_EQ(Cents(state.listCost), "5.36");
+    RemoveFromListTotals(state.inv, 1);
+    RemoveFromListTotals(state.inv, 2);
+    RemoveFromListTotals(state.inv, 2);  // more than was added: the cost stops at 0
+    EXPECT_EQ(state.inv.listCost, 0.0f);
+    AddToListTotals(state.inv, 1);
+    EXPECT_EQ(Cents(state.inv.listCost), "5.36");
 }
 
 TEST_F(Stock, RecommendListsShortItemsAndLeavesTheRest) {
@@ -144,8 +149,8 @@ TEST_F(Stock, RecommendListsShortItemsAndLeavesTheRest) {
     fine.quantity = 2.5f;
     ItemRecord& unlisted = Add("c", 10, 0, 0, 3);
     unlisted.quantity = 4;
-    RefreshStockEstimates();
-    Recommend();
+    RefreshStockEstimates(state.inv, state.session.today);
+    Recommend(state.inv, state.session.today, state.session.nextShoppingDay);
     EXPECT_EQ(shortBought.listStatus, Listed);
     EXPECT_EQ(shortBought.quantity, 3.0f);
     EXPECT_EQ(fine.listStatus, Listed);

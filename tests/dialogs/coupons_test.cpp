@@ -80,7 +80,7 @@ TEST_F(CouponsTest, CouponValues) {
         EXPECT_EQ(Last().Text(8, 39, 5), c.shown);
         EXPECT_EQ(c.message != nullptr, Showed(c.message ? c.message : "Bad input."));
         EXPECT_EQ(state.inv.items[1].manufacturerCoupon, c.stored);
-        EXPECT_EQ(state.unsavedChanges, 1);
+        EXPECT_EQ(state.session.unsavedChanges, 1);
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(CouponsTest, ButtonsAndKeys) {
         for (int s = 0; s < kStoreCount; ++s)
             state.inv.items[1].stores[s].storeCoupon = before[1 + s];
         state.inv.items[1].manufacturerCoupon = before[0];
-        state.unsavedChanges = 0;
+        state.session.unsavedChanges = 0;
         rec.ResetCounts();
         EXPECT_EQ(Run(std::string("\"1\" Enter \"2\" Enter \"3\" Enter Enter ") + c.close), 1);
         if (c.applied) {
@@ -119,7 +119,7 @@ TEST_F(CouponsTest, ButtonsAndKeys) {
         } else {
             EXPECT_EQ(Coupons(1), before);
         }
-        EXPECT_EQ(state.unsavedChanges, c.applied ? 1 : 0);
+        EXPECT_EQ(state.session.unsavedChanges, c.applied ? 1 : 0);
         EXPECT_EQ(rec.beeps(), c.beeps);
         EXPECT_EQ(Coupons(0), std::vector<float>(6, 0.0f)) << "only the current item";
     }

@@ -17,8 +17,8 @@ class DialogTest : public UiTest {
         for (int s = 0; s < kStoreCount; ++s) {
             std::snprintf(state.inv.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
         }
-        state.today = 17000;
-        state.nextShoppingDay = state.today + 7;
+        state.session.today = 17000;
+        state.session.nextShoppingDay = state.session.today + 7;
         ChooseListAttributes();
         state.activeScreen = ScreenInventory;
         state.currentScreen = &InventoryScreenView();

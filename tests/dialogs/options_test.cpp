@@ -43,7 +43,7 @@ TEST_F(OptionsTest, ShowsTheSettingsAndClosesWithEscLeavingTheScreen) {
     EXPECT_EQ(f.Attr(8, 46), 0x27);
     EXPECT_EQ(f.Text(18, 3, 6), " Help ");
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
 }
 
 TEST_F(OptionsTest, DaysBetweenShoppings) {
@@ -65,13 +65,14 @@ TEST_F(OptionsTest, DaysBetweenShoppings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         state.inv.header.daysBetweenShoppings = 7;
-        state.nextShoppingDay = state.today + 7;
+        state.session.nextShoppingDay = state.session.today + 7;
         rec.frames.clear();
         rec.ResetCounts();
         EXPECT_EQ(Run(c.keys), 2);
         EXPECT_EQ(state.inv.header.daysBetweenShoppings, c.days);
-        EXPECT_EQ(state.nextShoppingDay, state.today + c.days) << "moved at once by OK";
-        EXPECT_EQ(state.unsavedChanges, 1);
+        EXPECT_EQ(state.session.nextShoppingDay, state.session.today + c.days)
+            << "moved at once by OK";
+        EXPECT_EQ(state.session.unsavedChanges, 1);
         if (c.message) {
             EXPECT_TRUE(Showed(c.message));
             // The old value is back and the field stays current.
@@ -165,7 +166,7 @@ TEST_F(OptionsTest, StoreNamesTakenAsTyped) {
     EXPECT_STREQ(state.inv.storeNames[2], "Market Hall Num") << "15 characters, the rest beeped";
     EXPECT_EQ(rec.beeps(), 3);
     EXPECT_STREQ(state.inv.storeNames[0], "NoName Store 1");
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
 
     // An empty name is a name too.
     EXPECT_EQ(Run("A-s BS Enter A-o Enter"), 2);
@@ -191,14 +192,14 @@ TEST_F(OptionsTest, CancelAndOk) {
         state.inv.header.daysBetweenShoppings = 7;
         state.inv.header.shadesOfGray = 1;
         std::strcpy(state.inv.storeNames[4], "NoName Store 5");
-        state.unsavedChanges = 0;
+        state.session.unsavedChanges = 0;
         EXPECT_EQ(Run(std::string("\"12\" Enter Tab \"n\" Enter Tab Tab Tab Tab \"Deli\" Enter ") +
                       c.close),
                   2);
         EXPECT_EQ(state.inv.header.daysBetweenShoppings, c.applied ? 12 : 7);
         EXPECT_EQ(state.inv.header.shadesOfGray, c.applied ? 0 : 1);
         EXPECT_STREQ(state.inv.storeNames[4], c.applied ? "Deli" : "NoName Store 5");
-        EXPECT_EQ(state.unsavedChanges, c.applied ? 1 : 0);
+        EXPECT_EQ(state.session.unsavedChanges, c.applied ? 1 : 0);
         EXPECT_EQ(state.AttrOffList, c.applied ? 0x0F : 0x04);
     }
 }

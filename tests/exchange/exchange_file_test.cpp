@@ -187,7 +187,7 @@ class ExchangeTest : public ConsoleTest {
     // Starts a command as a fresh run of the program would, on the inventory file given.
     void Fresh(const std::string& inventory = "") {
         ResetProgram(&backend);
-        state.inventoryOption = inventory;
+        state.session.inventoryOption = inventory;
     }
 
     std::string Export(ExchangeFormat format, const std::string& inventory = "") {

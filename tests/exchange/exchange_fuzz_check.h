@@ -16,7 +16,7 @@ namespace exchange_check {
 inline int Import(FuzzWorkspace& ws, ExchangeFormat format, const char* file, const char* inventory,
                   std::string& errors) {
     ws.Reset();
-    state.inventoryOption = *inventory ? ws.Path(inventory) : "";
+    state.session.inventoryOption = *inventory ? ws.Path(inventory) : "";
     errors.clear();
     const int status = ImportInventory(ws.Program(), ws.Path(file), format, errors);
     ws.Finish();
@@ -27,7 +27,7 @@ inline int Import(FuzzWorkspace& ws, ExchangeFormat format, const char* file, co
 inline std::string Export(FuzzWorkspace& ws, ExchangeFormat format, const char* inventory,
                           std::string& text) {
     ws.Reset();
-    state.inventoryOption = ws.Path(inventory);
+    state.session.inventoryOption = ws.Path(inventory);
     const int fd = Files().Open(ws.Path("export").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::string errors;
     const int status = ExportInventory(ws.Program(), format, fd, errors);

@@ -48,9 +48,9 @@ TEST_F(InventoryCommands, PlusAndMinusStepTheQuantityWithinItsLimits) {
         EXPECT_EQ(it.listStatus, c.status2);
         EXPECT_EQ(it.quantity, c.quantity2);
         EXPECT_EQ(rec.beeps(), c.beeps);
-        EXPECT_EQ(state.listCount, IsListed(it) ? 1 : 0);
-        EXPECT_EQ(state.listCost, IsListed(it) ? ItemCost(0) : 0.0f);
-        EXPECT_EQ(state.unsavedChanges, c.unsaved);
+        EXPECT_EQ(state.inv.listCount, IsListed(it) ? 1 : 0);
+        EXPECT_EQ(state.inv.listCost, IsListed(it) ? ItemCost(state.inv, 0) : 0.0f);
+        EXPECT_EQ(state.session.unsavedChanges, c.unsaved);
         EXPECT_EQ(MessageShown(kUnbuy), c.status == Bought && c.beeps == 1);
     }
 }
@@ -83,17 +83,17 @@ TEST_F(InventoryCommands, SpaceAsksForTheQuantityAndChecksTheAnswer) {
         EXPECT_TRUE(MessageShown("Quantity to buy: "));
         if (c.message) {
             EXPECT_EQ(it.listStatus, NotListed);
-            EXPECT_EQ(state.unsavedChanges, 0);
+            EXPECT_EQ(state.session.unsavedChanges, 0);
             if (*c.message) {
                 EXPECT_TRUE(MessageShown(c.message));
             }
         } else {
             EXPECT_EQ(it.listStatus, Listed);
             EXPECT_EQ(it.quantity, c.quantity);
-            EXPECT_EQ(state.listCount, 1);
-            EXPECT_EQ(state.listCost, ItemCost(0));
+            EXPECT_EQ(state.inv.listCount, 1);
+            EXPECT_EQ(state.inv.listCost, ItemCost(state.inv, 0));
             EXPECT_EQ(Line(0)[0], '\x04');
-            EXPECT_EQ(state.unsavedChanges, 1);
+            EXPECT_EQ(state.session.unsavedChanges, 1);
         }
     }
 }
@@ -103,8 +103,8 @@ TEST_F(InventoryCommands, SpaceTakesAListedItemOffButKeepsItsQuantity) {
     Run("Space");
     EXPECT_EQ(it.listStatus, NotListed);
     EXPECT_EQ(it.quantity, 4.0f);
-    EXPECT_EQ(state.listCount, 0);
-    EXPECT_EQ(state.listCost, 0.0f);
+    EXPECT_EQ(state.inv.listCount, 0);
+    EXPECT_EQ(state.inv.listCost, 0.0f);
     EXPECT_EQ(Line(0).substr(58, 4), "    ");
     EXPECT_EQ(ScreenText(2, 47, 3), "  0");
 
@@ -136,8 +136,8 @@ TEST_F(InventoryCommands, RanOutEmptiesTheStockAndLearnsTheRate) {
         Run("F5");
         EXPECT_EQ(it.consumptionRate, c.rate2);
         EXPECT_EQ(it.stock, 0.0f);
-        EXPECT_EQ(state.stockEstimate[0], 0.0f);
-        EXPECT_EQ(it.stockDay, state.today - c.daysAgo);
+        EXPECT_EQ(state.inv.stockEstimate[0], 0.0f);
+        EXPECT_EQ(it.stockDay, state.session.today - c.daysAgo);
         EXPECT_EQ(rec.beeps(), c.beeps);
         EXPECT_EQ(Line(0).substr(45, 6), "  0.00");
     }
@@ -155,8 +155,8 @@ TEST_F(InventoryCommands, DeleteAndUndeleteOneItem) {
     EXPECT_EQ(ScreenText(2, 1, 22), "9 Items in Inventory  ");
     EXPECT_EQ(state.currentItem, 7);
     EXPECT_EQ(Line(7).substr(1, 7), "Item 08");
-    EXPECT_EQ(state.listCount, 0);
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.inv.listCount, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
 
     rec.frames.clear();
     Keys("Home Ins");
@@ -167,7 +167,7 @@ TEST_F(InventoryCommands, DeleteAndUndeleteOneItem) {
     EXPECT_EQ(Item(7).listStatus, Listed);
     EXPECT_EQ(Item(7).quantity, 2.0f);
     EXPECT_EQ(Item(7).manufacturerCoupon, 0.25f);
-    EXPECT_EQ(state.listCount, 1);
+    EXPECT_EQ(state.inv.listCount, 1);
     EXPECT_EQ(Line(7).substr(0, 8), "\x04Item 07");
     EXPECT_EQ(Screen().Attr(14, 5), 0x70);
     EXPECT_EQ(ScreenText(2, 1, 22), "10 Items in Inventory ");
@@ -199,7 +199,7 @@ TEST_F(InventoryCommands, RefusalsOnAFullOrEmptyInventory) {
     Run("F3 Space \"+\" F5 F7 Down Enter \"a\"");
     EXPECT_TRUE(MessageShown("Nothing to edit!"));
     EXPECT_EQ(rec.beeps(), 8);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
     EXPECT_EQ(state.currentItem, -1);
 }
 

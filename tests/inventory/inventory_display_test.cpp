@@ -53,7 +53,7 @@ TEST_F(InventoryDisplay, FiguresTooWideForTheirColumnsNeverLeaveThem) {
     big.avgUnitPrice = 100.0f;         // cost 12350.00: over 9999.99
     big.manufacturerCoupon = 1000.5f;  // over 999.99
     Ready();
-    state.stockEstimate[0] = 123456.78f;  // too wide for "%6.2f"
+    state.inv.stockEstimate[0] = 123456.78f;  // too wide for "%6.2f"
     Run("");
     EXPECT_EQ(ScreenText(3, 41, 6), "###.##");
     EXPECT_EQ(ScreenText(3, 58, 7), "####.##");

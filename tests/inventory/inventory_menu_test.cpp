@@ -30,20 +30,20 @@ TEST_F(InventoryMenu, RecommendListsWhatFallsShort) {
         EXPECT_EQ(Item(0).listStatus, Listed);
         EXPECT_EQ(Item(0).quantity, 6.0f);
         EXPECT_EQ(Item(1).listStatus, NotListed);
-        EXPECT_EQ(state.listCount, 1);
+        EXPECT_EQ(state.inv.listCount, 1);
         EXPECT_FALSE(MenuUp());
         EXPECT_EQ(ScreenText(2, 47, 3), "  1");
         EXPECT_EQ(ScreenText(3, 58, 7), "   3.00");
         EXPECT_EQ(Line(0).substr(58, 4), " 6.0");
         EXPECT_EQ(ScreenText(18, 3, 6), " Help ");  // the screen's own bar is back
-        EXPECT_EQ(state.unsavedChanges, 1);
+        EXPECT_EQ(state.session.unsavedChanges, 1);
     }
     Reset();
     AddItem("salt", 10).buyBelow = 1;
     Ready();
     Run("F10 \"r\"");
-    EXPECT_EQ(state.listCount, 0);
-    EXPECT_EQ(state.unsavedChanges, 1);  // even when nothing was short
+    EXPECT_EQ(state.inv.listCount, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 1);  // even when nothing was short
 }
 
 TEST_F(InventoryMenu, ClearKeepsOnlyWhatWasBought) {
@@ -56,14 +56,14 @@ TEST_F(InventoryMenu, ClearKeepsOnlyWhatWasBought) {
     Item(1).avgUnitPrice = 4;
     Ready();
     Run("F10 \"c\"");
-    EXPECT_EQ(state.listCount, 1);
+    EXPECT_EQ(state.inv.listCount, 1);
     EXPECT_EQ(Item(1).listStatus, Bought);
     EXPECT_EQ(Item(0).listStatus, NotListed);
     EXPECT_EQ(Item(0).quantity, 2.0f);  // quantities stay
     EXPECT_EQ(ScreenText(3, 58, 7), "   8.00");
     EXPECT_EQ(Line(1)[0], '\x04');
     EXPECT_EQ(Line(2)[0], ' ');
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
 }
 
 TEST_F(InventoryMenu, KeysThatLeaveTheMenuOpenOrCloseItUnchanged) {
@@ -81,11 +81,11 @@ TEST_F(InventoryMenu, KeysThatLeaveTheMenuOpenOrCloseItUnchanged) {
         SCOPED_TRACE(c.keys);
         Reset();
         ShortOfFlour();
-        state.unsavedChanges = 1;
+        state.session.unsavedChanges = 1;
         Run(c.keys);
         EXPECT_EQ(MenuUp(), c.open);
         EXPECT_EQ(rec.beeps(), c.beeps);
-        EXPECT_EQ(state.listCount, 0);
+        EXPECT_EQ(state.inv.listCount, 0);
         if (!c.open) {
             EXPECT_EQ(ScreenText(2, 1, 20), "2 Items in Inventory");
         }
@@ -105,7 +105,7 @@ TEST_F(InventoryMenu, QuitEndsAtOnceWithoutChanges) {
 
 TEST_F(InventoryMenu, AboutBoxAndItsAcknowledgements) {
     ShortOfFlour();
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     Run("F10 \"a\"");
     EXPECT_EQ(ScreenText(3, 7, 3), "\xDA\xC4\xC4");
     EXPECT_EQ(ScreenText(4, 7, 52), "\xB3           Orvik The Shopping Assistant           \xB3");
@@ -116,7 +116,7 @@ TEST_F(InventoryMenu, AboutBoxAndItsAcknowledgements) {
 
     Reset();
     ShortOfFlour();
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     Run("F10 \"a\" A-c");
     EXPECT_EQ(ScreenText(8, 5, 16), "Acknowledgements");
     EXPECT_EQ(Screen().Attr(8, 5), 0x07);
@@ -127,12 +127,12 @@ TEST_F(InventoryMenu, AboutBoxAndItsAcknowledgements) {
         SCOPED_TRACE(keys);
         Reset();
         ShortOfFlour();
-        state.unsavedChanges = 1;
+        state.session.unsavedChanges = 1;
         Run(keys);
         EXPECT_FALSE(MenuUp());  // About closes the menu too
         EXPECT_EQ(ScreenText(4, 1, 64).substr(0, 1), "\xC9");
-        EXPECT_EQ(state.unsavedChanges, 1);
-        EXPECT_EQ(state.listCount, 0);
+        EXPECT_EQ(state.session.unsavedChanges, 1);
+        EXPECT_EQ(state.inv.listCount, 0);
     }
 }
 

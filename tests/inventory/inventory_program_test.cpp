@@ -38,7 +38,7 @@ TEST_F(InventoryJourney, TypedItemsAreRecommendedAndSaved) {
         "Home Space \"2\" Enter "  // Bread: 2 by hand
         "F10 \"s\"";
     EXPECT_EQ(Run(script), -1000);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
     int count = 0;
     std::vector<ItemRecord> items = SavedItems(&count);
     ASSERT_EQ(count, 2);
@@ -55,8 +55,8 @@ TEST_F(InventoryJourney, TypedItemsAreRecommendedAndSaved) {
     EXPECT_EQ(items[1].consumptionRate, 0.5f);
     EXPECT_EQ(items[1].listStatus, Listed);
     EXPECT_EQ(items[1].quantity, 6.0f);
-    EXPECT_EQ(items[1].stockDay, state.today);
-    EXPECT_EQ(state.listCount, 2);
+    EXPECT_EQ(items[1].stockDay, state.session.today);
+    EXPECT_EQ(state.inv.listCount, 2);
     // 6 x 3.50 = 21.00 + 1.26 tax, and 2 x 2.00 untaxed.
     EXPECT_EQ(Text(3, 58, 7), "  26.26");
 }

@@ -31,8 +31,8 @@ class InventoryScreenTest : public UiTest {
         h.shadesOfGray = 1;
         h.daysBetweenShoppings = 7;
         h.taxRate = 0.06f;
-        state.today = 16000;
-        state.nextShoppingDay = state.today + 7;
+        state.session.today = 16000;
+        state.session.nextShoppingDay = state.session.today + 7;
         ChooseListAttributes();
     }
 
@@ -59,13 +59,13 @@ class InventoryScreenTest : public UiTest {
 
     // Totals and estimates as the load leaves them, cursor on `cursor`.
     void Ready(int cursor = 0, int first = 0) {
-        RefreshStockEstimates();
-        state.listCount = 0;
-        state.listCost = 0;
+        RefreshStockEstimates(state.inv, state.session.today);
+        state.inv.listCount = 0;
+        state.inv.listCost = 0;
         for (int i = 0; i < state.inv.header.itemCount; ++i) {
             if (IsListed(state.inv.items[i])) {
-                ++state.listCount;
-                state.listCost += ItemCost(i);
+                ++state.inv.listCount;
+                state.inv.listCost += ItemCost(state.inv, i);
             }
         }
         state.currentItem = int16_t(state.inv.header.itemCount ? cursor : -1);

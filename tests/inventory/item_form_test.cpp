@@ -24,18 +24,18 @@ TEST_F(ItemForm, AddOneItemAfterAnotherWithF2) {
     const ItemRecord& b = Item(1);
     EXPECT_STREQ(b.unit, "bunch");
     EXPECT_EQ(b.stock, 2.5f);
-    EXPECT_EQ(state.stockEstimate[1], 2.5f);
+    EXPECT_EQ(state.inv.stockEstimate[1], 2.5f);
     EXPECT_EQ(b.avgUnitPrice, 3.0f);
     EXPECT_EQ(b.buyBelow, 1.0f);
     EXPECT_EQ(b.taxable, 1);
     EXPECT_EQ(b.consumptionRate, 0.25f);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Item(i).stockDay, state.today);
+        EXPECT_EQ(Item(i).stockDay, state.session.today);
         EXPECT_EQ(Item(i).listStatus, NotListed);
         EXPECT_EQ(Item(i).manufacturerCoupon, 0.0f);
         EXPECT_EQ(Item(i).stores[2].storeCoupon, 0.0f);
     }
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
     EXPECT_EQ(ScreenText(2, 1, 20), "3 Items in Inventory");
     EXPECT_EQ(Line(1), " Banana                 bunch                  2.50           ");
     EXPECT_EQ(Screen().Attr(8, 2), 0x40);
@@ -114,8 +114,9 @@ TEST_F(ItemForm, EditLearnsTheRateFromALowerStock) {
         const ItemRecord& it = Item(0);
         EXPECT_EQ(it.consumptionRate, c.rate);
         EXPECT_EQ(it.stock, c.stock);
-        EXPECT_EQ(it.stockDay, c.dayIsToday ? state.today : state.today - c.daysAgo);
-        EXPECT_EQ(state.unsavedChanges, 1);
+        EXPECT_EQ(it.stockDay,
+                  c.dayIsToday ? state.session.today : state.session.today - c.daysAgo);
+        EXPECT_EQ(state.session.unsavedChanges, 1);
     }
 }
 
@@ -131,7 +132,7 @@ TEST_F(ItemForm, EditShowsTheEstimateAndRoundsAnAcceptedRate) {
     Run("F3 A-r Right Enter F10");
     EXPECT_EQ(Item(0).consumptionRate, 0.333f);  // stored as typed: counts as a new rate
     EXPECT_EQ(Item(0).stock, 9.0f);
-    EXPECT_EQ(Item(0).stockDay, state.today);
+    EXPECT_EQ(Item(0).stockDay, state.session.today);
 }
 
 TEST_F(ItemForm, ValuesTooWideForTheirFieldsStayInsideThem) {
@@ -189,7 +190,7 @@ TEST_F(ItemForm, CancelLeavesTheItemAsItWas) {
         Keys(keys);
         RunUntilScriptEnds([] { EnterInventoryScreen(); });
         EXPECT_EQ(Item(0).stock, 3.0f);
-        EXPECT_EQ(state.unsavedChanges, 0);
+        EXPECT_EQ(state.session.unsavedChanges, 0);
         EXPECT_EQ(ScreenText(13, 25, 2), "  ");
     }
 }

@@ -60,7 +60,7 @@ class PrintTest : public ConsoleTest {
         it.quantity = quantity;
         it.avgUnitPrice = avg;
         it.listStatus = status;
-        state.shopList[state.shopListCount++] = uint16_t(i);
+        state.trip.shopList[state.trip.shopListCount++] = uint16_t(i);
         return it;
     }
 
@@ -105,7 +105,7 @@ TEST_F(PrintTest, PriceFormsAndTotals) {
     const std::string text = dir.Read("SHOPLIST.PRN");
     EXPECT_EQ(text, Expected("price_forms.prn"));
     EXPECT_EQ(text.find('\n'), 80u) << "the title line fills 80 columns";
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
     EXPECT_EQ(screen.sleptSeconds(), 1) << "one pause after writing, no message";
     ASSERT_EQ(screen.rows().size(), 1u);
     EXPECT_NE(screen.rows()[0].find("Printing to file..."), std::string::npos) << "the meter";
@@ -148,7 +148,7 @@ TEST_F(PrintTest, DamagedRecordsKeepTheLinesAndColumns) {
 }
 
 TEST_F(PrintTest, CouponsOfTheCurrentStoreOnly) {
-    state.currentStore = 2;
+    state.trip.currentStore = 2;
     std::strcpy(state.inv.storeNames[2], "Corner Shop");
     ItemRecord& coffee = Add("Coffee", "lb", 1, 3, 1.00f);
     std::strcpy(coffee.stores[2].aisle, "7");
@@ -183,7 +183,7 @@ TEST_F(PrintTest, OverwriteQuestion) {
          {Case{"Enter", false}, Case{"Esc", false}, Case{"\"n\" Enter", false},
           Case{"BS Enter", false}, Case{"\"y\" Enter", true}, Case{"\"Y\" Enter", true}}) {
         SCOPED_TRACE(c.keys);
-        state.inv.header.itemCount = state.shopListCount = 0;
+        state.inv.header.itemCount = state.trip.shopListCount = 0;
         PriceForms();
         dir.Write("SHOPLIST.PRN", "old list\n");
         screen.ResetCounts();
@@ -232,7 +232,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state.inv.header.itemCount = state.shopListCount = 0;
+        state.inv.header.itemCount = state.trip.shopListCount = 0;
         PriceForms();
         c.setUp(dir);
         if (c.failingWrite) FailWriteAt(c.failingWrite, c.call);
@@ -241,7 +241,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         EXPECT_EQ(RunPrint(), 1);
         EXPECT_TRUE(screen.Showed(c.message));
         EXPECT_EQ(Tables(), before);
-        EXPECT_EQ(state.unsavedChanges, 0);
+        EXPECT_EQ(state.session.unsavedChanges, 0);
         installed.Remove();
         ConfigFree();
         rmdir(dir.File("SHOPLIST.PRN").c_str());

@@ -163,7 +163,7 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
         backend.hook = [&](int key) {
             if (key == 0) {
                 std::memcpy(state.inv.items[0].name, "Changed", 8);
-                state.unsavedChanges = 1;
+                state.session.unsavedChanges = 1;
                 files.Install(counter);
             }
             if (key == 2) files.Remove();
@@ -183,7 +183,7 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
         backend.hook = [&](int key) {
             if (key == 0) {
                 std::memcpy(state.inv.items[0].name, "Changed", 8);
-                state.unsavedChanges = 1;
+                state.session.unsavedChanges = 1;
                 files.Install(ops);
                 backend.messages.clear();
             } else if (key == 2) {
@@ -193,7 +193,7 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
                 bool saved = expected.messages.empty();
                 EXPECT_TRUE(now == (saved || expected.afterRename ? newInventory : oldInventory))
                     << "the inventory file is neither as it was nor the new image";
-                EXPECT_EQ(state.unsavedChanges, saved ? 0 : 1);
+                EXPECT_EQ(state.session.unsavedChanges, saved ? 0 : 1);
                 EXPECT_EQ(TemporaryFiles(), 0u) << "a temporary file was left behind";
                 if (dir.Exists("SHOPLIST.ORV.bak")) {
                     EXPECT_TRUE(dir.Read("SHOPLIST.ORV.bak") == oldInventory)
@@ -202,7 +202,7 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
                 backend.messages.clear();
             } else if (key == 5) {
                 EXPECT_EQ(backend.messages, std::vector<std::string>{});
-                EXPECT_EQ(state.unsavedChanges, 0);
+                EXPECT_EQ(state.session.unsavedChanges, 0);
                 EXPECT_TRUE(dir.Read("SHOPLIST.ORV") == newInventory);
             }
         };
@@ -318,7 +318,7 @@ TEST_F(FileFaults, EveryCallOfAPrintFailingInTurnKeepsTheDataAndTheNextPrintWork
                             // What was written before the fault stays, and nothing else.
                             EXPECT_EQ(now, newPrint.substr(0, now.size()));
                         }
-                        EXPECT_EQ(state.unsavedChanges, 0);
+                        EXPECT_EQ(state.session.unsavedChanges, 0);
                         backend.messages.clear();
                     } else if (key == 10) {
                         EXPECT_EQ(Failures(backend.messages), std::vector<std::string>{});

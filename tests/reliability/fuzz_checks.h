@@ -53,8 +53,8 @@ class FuzzWorkspace {
     ~FuzzWorkspace() {
         Finish();
         if (loaded_) {
-            state.configHead = loaded_->configHead;
-            state.configTail = loaded_->configTail;
+            state.session.configHead = loaded_->session.configHead;
+            state.session.configTail = loaded_->session.configTail;
             ConfigFree();
         }
         SetFileOps(nullptr);
@@ -89,8 +89,8 @@ class FuzzWorkspace {
     void Finish() {
         ConsoleAttach(nullptr);
         // The kept state's configuration is the workspace's, never the run's to free.
-        if (loaded_ && state.configHead == loaded_->configHead) {
-            state.configHead = state.configTail = nullptr;
+        if (loaded_ && state.session.configHead == loaded_->session.configHead) {
+            state.session.configHead = state.session.configTail = nullptr;
         }
         ConfigFree();
     }
@@ -195,10 +195,10 @@ inline std::string CheckConfigBytes(FuzzWorkspace& ws, std::string_view input) {
             if (number < -32768 || number > 32767) problem = "a number outside 16 bits";
         }
     }
-    if (ComposeInventoryPath() && !EndsWith(state.inventoryPath, ".ORV")) {
+    if (ComposeInventoryPath() && !EndsWith(state.session.inventoryPath, ".ORV")) {
         problem = "a bad inventory file name";
     }
-    if (ComposePrintPath() && !EndsWith(state.printPath, ".PRN")) {
+    if (ComposePrintPath() && !EndsWith(state.session.printPath, ".PRN")) {
         problem = "a bad print file name";
     }
     ws.Finish();
@@ -333,7 +333,7 @@ inline std::string Expect(const std::u32string& line, size_t col, const std::u32
 // One item line: aisle right-aligned in 3 columns (a longer aisle shifts the rest), then each
 // field in its column, the figures between their separators.
 inline std::string CheckItemLine(const std::u32string& line, const ItemRecord& item) {
-    const StoreSlot& slot = item.stores[state.currentStore];
+    const StoreSlot& slot = item.stores[state.trip.currentStore];
     std::u32string aisle = Glyphs(slot.aisle);
     const size_t a = std::max<size_t>(3, aisle.size());
     aisle.insert(0, a - aisle.size(), U' ');
@@ -385,20 +385,20 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     if (input.empty()) return "";
     ws.StartLoaded();
     const int items = 1 + uint8_t(input[0]) % 16;
-    state.currentStore = uint16_t(uint8_t(input[0]) / 16 % kStoreCount);
+    state.trip.currentStore = uint16_t(uint8_t(input[0]) / 16 % kStoreCount);
     std::string data(input.substr(1));
     data.resize(4 + kStoreNameBytes + size_t(items) * kItemBytes, '\0');
     std::memcpy(&state.inv.header.taxRate, data.data(), 4);
-    std::memcpy(state.inv.storeNames[state.currentStore], data.data() + 4, kStoreNameBytes);
+    std::memcpy(state.inv.storeNames[state.trip.currentStore], data.data() + 4, kStoreNameBytes);
     state.inv.header.itemCount = uint16_t(items);
     for (int i = 0; i < items; ++i) {
         DecodeItem(
             reinterpret_cast<const uint8_t*>(data.data()) + 4 + kStoreNameBytes + i * kItemBytes,
             state.inv.items[i]);
         if (state.inv.items[i].listStatus != Bought) state.inv.items[i].listStatus = Listed;
-        state.shopList[i] = uint16_t(i);
+        state.trip.shopList[i] = uint16_t(i);
     }
-    state.shopListCount = uint16_t(items);
+    state.trip.shopListCount = uint16_t(items);
     state.activeScreen = ScreenShop;
     const int16_t printed = PrintShoppingList();
     ws.Finish();
@@ -416,7 +416,8 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     if (lines.size() < 8 + n) return "lines are missing";
     if (lines[0].size() != 80 || lines[1].size() != 80) return "a title is not 80 columns";
     if (lines[1].find(Ascii("Shopping List for ") +
-                      Glyphs(state.inv.storeNames[state.currentStore])) == std::u32string::npos) {
+                      Glyphs(state.inv.storeNames[state.trip.currentStore])) ==
+        std::u32string::npos) {
         return "the store's name is not in the title";
     }
     if (!lines[2].empty() || !lines[3].empty()) return "the empty lines are not empty";
@@ -438,7 +439,7 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     size_t line = 12 + n;
     for (size_t k = 0; k < n && line < lines.size() - 2; ++k) {
         const ItemRecord& it = state.inv.items[k];
-        if (!(it.manufacturerCoupon + it.stores[state.currentStore].storeCoupon > 0)) continue;
+        if (!(it.manufacturerCoupon + it.stores[state.trip.currentStore].storeCoupon > 0)) continue;
         std::string wrong = CheckCouponLine(lines[line++], it);
         if (!wrong.empty()) return "coupon line: " + wrong;
     }

@@ -134,7 +134,7 @@ inline std::string BrokenInvariant() {
     const int items = s.inv.header.itemCount;
     if (items > kMaxItems) return "itemCount above the table";
     if (s.inv.header.storeCount > kStoreCount) return "storeCount above the table";
-    if (s.currentStore >= kStoreCount) return "currentStore outside the stores";
+    if (s.trip.currentStore >= kStoreCount) return "currentStore outside the stores";
     if (items > 0 && (s.currentItem < 0 || s.currentItem >= items)) {
         return "currentItem " + std::to_string(s.currentItem) + " outside 0.." +
                std::to_string(items - 1);
@@ -151,26 +151,26 @@ inline std::string BrokenInvariant() {
                    std::to_string(s.currentItem) + ", firstVisibleItem " +
                    std::to_string(s.firstVisibleItem);
         }
-        if (s.listCount != listed) {
-            return "listCount " + std::to_string(s.listCount) + " but " + std::to_string(listed) +
-                   " items listed";
+        if (s.inv.listCount != listed) {
+            return "listCount " + std::to_string(s.inv.listCount) + " but " +
+                   std::to_string(listed) + " items listed";
         }
     }
     if (s.activeScreen == ScreenShop) {
-        const int count = s.shopListCount;
+        const int count = s.trip.shopListCount;
         if (count != listed) {
             return "shopListCount " + std::to_string(count) + " but " + std::to_string(listed) +
                    " items listed";
         }
         bool seen[kMaxItems] = {};
         for (int k = 0; k < count; ++k) {
-            int i = s.shopList[k];
+            int i = s.trip.shopList[k];
             if (i >= items || !IsListed(s.inv.items[i]) || seen[i]) return "a bad shopList entry";
             seen[i] = true;
             if (s.inv.items[i].listStatus == Bought) ++bought;
         }
-        if (s.shop.boughtCount != bought) {
-            return "boughtCount " + std::to_string(s.shop.boughtCount) + " but " +
+        if (s.trip.boughtCount != bought) {
+            return "boughtCount " + std::to_string(s.trip.boughtCount) + " but " +
                    std::to_string(bought) + " items bought";
         }
         if (count > 0 &&

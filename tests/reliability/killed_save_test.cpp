@@ -70,10 +70,10 @@ TEST_F(KilledSave, TheInventoryFileIsAlwaysTheOldOrTheNewImage) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             // The file on disk is the last child's: the same run, as far as this test goes.
-            state.inventoryIdentity = FileIdentity{};
+            state.session.inventoryIdentity = FileIdentity{};
             for (bool a = true;; a = !a) {
                 ChangeNames(a ? 'A' : 'B');
-                state.unsavedChanges = 1;
+                state.session.unsavedChanges = 1;
                 if (SaveInventory() != FileSaved) _exit(3);
             }
         }

@@ -67,7 +67,7 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
     ASSERT_EQ(LoadInventory(program), FileDone);
     EXPECT_EQ(state.inv.header.itemCount, items);
     EXPECT_EQ(saved.size(), size_t(81 + 147 * items + 80));
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     ASSERT_EQ(SaveInventory(), FileSaved);
     EXPECT_TRUE(dir.Read("SHOPLIST.ORV") == saved) << "a load and save changed the inventory";
     ConsoleAttach(nullptr);

@@ -10,11 +10,11 @@ namespace {
 class ShopCommandsTest : public ShopTest {
   protected:
     void Show() {
-        RebuildShopList();
-        SortShopList();
+        RebuildShopList(state.inv, state.trip);
+        SortShopList(state.inv, state.trip);
         DrawShopList();
     }
-    int ItemAtCursor() const { return state.shopList[state.shop.shopCursor]; }
+    int ItemAtCursor() const { return state.trip.shopList[state.shop.shopCursor]; }
 };
 
 TEST_F(ShopCommandsTest, DoneSettlesStockAveragePriceRateAndCoupons) {
@@ -27,11 +27,11 @@ TEST_F(ShopCommandsTest, DoneSettlesStockAveragePriceRateAndCoupons) {
                  .manufacturerCoupon = 1.00f});
     ItemRecord& item = state.inv.items[i];
     item.stock = 10;
-    item.stockDay = state.today - 5;
+    item.stockDay = state.session.today - 5;
     item.consumptionRate = 1.0f;
     item.buyBelow = 6;
     item.stores[3].storeCoupon = 0.25f;
-    state.stockEstimate[i] = 5.0f;
+    state.inv.stockEstimate[i] = 5.0f;
     Add({.name = "Tea"});
     Show();
 
@@ -39,14 +39,14 @@ TEST_F(ShopCommandsTest, DoneSettlesStockAveragePriceRateAndCoupons) {
     EXPECT_EQ(item.stock, 17.0f);
     EXPECT_EQ(item.consumptionRate, 1.0f);
     EXPECT_EQ(item.avgUnitPrice, 2.25f);
-    EXPECT_EQ(item.stockDay, state.today);
+    EXPECT_EQ(item.stockDay, state.session.today);
     EXPECT_EQ(item.manufacturerCoupon, 0.0f);
     EXPECT_EQ(item.stores[0].storeCoupon, 0.0f);
     EXPECT_EQ(item.stores[3].storeCoupon, 0.25f);  // other stores keep theirs
     EXPECT_EQ(item.quantity, 0.0f);
     EXPECT_EQ(item.listStatus, NotListed);
     EXPECT_EQ(ListNames(), "Tea");
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 0/1");
 }
 
@@ -77,8 +77,8 @@ TEST_F(ShopCommandsTest, DoneSettlingCases) {
         item.stock = c.stock;
         item.buyBelow = c.buyBelow;
         item.consumptionRate = c.rate;
-        item.stockDay = state.today - c.daysAgo;
-        state.stockEstimate[i] = c.estimate;
+        item.stockDay = state.session.today - c.daysAgo;
+        state.inv.stockEstimate[i] = c.estimate;
         Show();
         EXPECT_EQ(ShopDone(), 2) << c.what;  // the list is empty now
         EXPECT_FLOAT_EQ(item.stock, c.wantStock) << c.what;
@@ -108,7 +108,7 @@ TEST_F(ShopCommandsTest, DoneWithNothingBoughtOrAnEmptyListBeeps) {
     EXPECT_EQ(ShopDone(), 1);
     EXPECT_EQ(backend.beeps(), 2);
     EXPECT_EQ(state.inv.items[0].listStatus, Listed);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
 }
 
 TEST_F(ShopCommandsTest, QuantityStepsStayInRange) {
@@ -166,7 +166,7 @@ TEST_F(ShopCommandsTest, SpaceTwiceRestoresTheFigures) {
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 0/1");
     EXPECT_EQ(Text(3, 58, 7), "   0.00");
     EXPECT_EQ(Char(7, 2), 0x04);
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
 }
 
 TEST_F(ShopCommandsTest, TotalPriceOfAnItemWithoutQuantityIsRefused) {
@@ -175,7 +175,7 @@ TEST_F(ShopCommandsTest, TotalPriceOfAnItemWithoutQuantityIsRefused) {
     EXPECT_EQ(ShopEditTotalPrice(), 1);
     EXPECT_EQ(backend.beeps(), 1);
     EXPECT_EQ(state.inv.items[0].stores[0].unitPrice, 1.0f);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
 }
 
 TEST_F(ShopCommandsTest, NextStoreWrapsAfterTheFifthAndResorts) {
@@ -187,10 +187,11 @@ TEST_F(ShopCommandsTest, NextStoreWrapsAfterTheFifthAndResorts) {
     std::string seen;
     for (int k = 0; k < 5; ++k) {
         ShopNextStore();
-        seen += std::to_string(state.currentStore);
+        seen += std::to_string(state.trip.currentStore);
         EXPECT_EQ(state.shop.shopCursor, 0);
-        EXPECT_EQ(Text(1, 24, 19), "SHOPPING AT Store " + std::to_string(state.currentStore + 1));
-        EXPECT_EQ(ListNames(), state.currentStore == 0 ? "B,A" : "A,B");
+        EXPECT_EQ(Text(1, 24, 19),
+                  "SHOPPING AT Store " + std::to_string(state.trip.currentStore + 1));
+        EXPECT_EQ(ListNames(), state.trip.currentStore == 0 ? "B,A" : "A,B");
     }
     EXPECT_EQ(seen, "12340");
 }
@@ -224,7 +225,7 @@ TEST_F(ShopCommandsTest, ItemCommandsOnAnEmptyListBeep) {
         EXPECT_EQ(command(), 1);
     }
     EXPECT_EQ(backend.beeps(), 9);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
 }
 
 }  // namespace

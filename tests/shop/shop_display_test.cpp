@@ -10,8 +10,8 @@ class ShopDisplayTest : public ShopTest {
   protected:
     // Builds, sorts and draws the list as the screen does on entry.
     void Show() {
-        RebuildShopList();
-        SortShopList();
+        RebuildShopList(state.inv, state.trip);
+        SortShopList(state.inv, state.trip);
         DrawShopList();
     }
     // n items named Item00.. in list order.
@@ -55,7 +55,7 @@ TEST_F(ShopDisplayTest, LineShowsMarksAisleNameUnitQuantityAndPricePart) {
             GotoXY(64, row);
             Print("|");
         }
-        RebuildShopList();
+        RebuildShopList(state.inv, state.trip);
         DrawShopLine(i, 3);
         std::string tail = c.tail;
         EXPECT_EQ(Text(10, 2, 5), c.head) << c.shape.name;
@@ -75,7 +75,7 @@ TEST_F(ShopDisplayTest, CouponMarkAndOverlongNames) {
     int none = Add({.name = "none", .storeCoupon = -1.0f});
     int longName = Add({.name = "x"});
     std::memset(state.inv.items[longName].name, 'N', 21);  // no terminator in the file
-    RebuildShopList();
+    RebuildShopList(state.inv, state.trip);
     DrawShopLine(store, 0);
     DrawShopLine(maker, 1);
     DrawShopLine(none, 2);
@@ -170,7 +170,7 @@ TEST_F(ShopDisplayTest, UnboughtJumpsWrapAndSkipBoughtEntries) {
 TEST_F(ShopDisplayTest, HeaderShowsStoreTitlesAndLabels) {
     std::strcpy(state.inv.storeNames[0], "A much longer n");
     Add({.name = "A"});
-    RebuildShopList();
+    RebuildShopList(state.inv, state.trip);
     DrawShopHeader();
     EXPECT_EQ(Text(1, 24, 27), "SHOPPING AT A much longer n");
     std::memcpy(state.inv.storeNames[0], "Corner\0longer n", 16);

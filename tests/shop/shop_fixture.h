@@ -47,8 +47,8 @@ class ShopTest : public ConsoleTest {
         for (int s = 0; s < kStoreCount; ++s) {
             std::snprintf(state.inv.storeNames[s], kStoreNameBytes, "Store %d", s + 1);
         }
-        state.today = 17000;
-        state.nextShoppingDay = 17007;
+        state.session.today = 17000;
+        state.session.nextShoppingDay = 17007;
     }
 
     // Appends an item (prices and aisle at the current store) and returns its index.
@@ -57,9 +57,9 @@ class ShopTest : public ConsoleTest {
     // Names of the shop list's entries in list order, joined by commas.
     std::string ListNames() const {
         std::string out;
-        for (int p = 0; p < state.shopListCount; ++p) {
+        for (int p = 0; p < state.trip.shopListCount; ++p) {
             if (p) out += ",";
-            out += state.inv.items[state.shopList[p]].name;
+            out += state.inv.items[state.trip.shopList[p]].name;
         }
         return out;
     }

@@ -17,7 +17,9 @@ class ShopScreenTest : public ShopTest {
         return code;
     }
     std::string LastMessage() const { return keys.messages.empty() ? "" : keys.messages.back(); }
-    const StoreSlot& Slot(int i) const { return state.inv.items[i].stores[state.currentStore]; }
+    const StoreSlot& Slot(int i) const {
+        return state.inv.items[i].stores[state.trip.currentStore];
+    }
 
     ShopRecordingBackend keys;
 };
@@ -54,7 +56,7 @@ TEST_F(ShopScreenTest, BuyingAtAStoreWithoutAPriceRecordsTheAverage) {
     EXPECT_EQ(Text(3, 58, 7), "   6.36");
     EXPECT_EQ(Text(2, 58, 7), "   0.36");
     EXPECT_EQ(Text(8, 55, 9), "     6.00");  // the store price now shown without the ~ mark
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
 }
 
 TEST_F(ShopScreenTest, PriceAndQuantityAnswers) {
@@ -87,14 +89,14 @@ TEST_F(ShopScreenTest, PriceAndQuantityAnswers) {
     for (const Case& c : cases) {
         state.inv.header.itemCount = 0;
         keys.messages.clear();
-        state.unsavedChanges = 0;
+        state.session.unsavedChanges = 0;
         Add({.name = "Flour", .quantity = 4, .avgUnitPrice = 3.00f, .storePrice = 1.00f});
         EXPECT_EQ(Enter(std::string(c.keys) + " F9"), 2) << c.keys;
         EXPECT_FLOAT_EQ(state.inv.items[0].quantity, c.quantity) << c.keys;
         EXPECT_FLOAT_EQ(Slot(0).unitPrice, c.unitPrice) << c.keys;
         EXPECT_EQ(LastMessage(), c.message) << c.keys;
         bool changed = c.message[0] == '\0' && std::string(c.keys) != "F5 Esc";
-        EXPECT_EQ(state.unsavedChanges, changed ? 1 : 0) << c.keys;
+        EXPECT_EQ(state.session.unsavedChanges, changed ? 1 : 0) << c.keys;
     }
 }
 
@@ -115,7 +117,7 @@ TEST_F(ShopScreenTest, TotalPriceOfAnItemWithoutQuantityIsRefusedWithAMessage) {
     EXPECT_EQ(LastMessage(), "Input is out of range.");
     EXPECT_EQ(keys.beeps(), 1);
     EXPECT_EQ(Slot(0).unitPrice, 1.00f);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
 }
 
 TEST_F(ShopScreenTest, AisleAnswersResortTheListAndTheCursorFollows) {
@@ -177,15 +179,15 @@ TEST_F(ShopScreenTest, StoresTakeTurnsWithTheirOwnAislesAndPrices) {
     std::string keysSoFar;
     for (int k = 0; k < 5; ++k) {
         keysSoFar += " F7";
-        state.currentStore = 0;
+        state.trip.currentStore = 0;
         EXPECT_EQ(Enter(keysSoFar + " F9"), 2);
         order += Text(7, 7, 1);
-        prices += Text(state.shopList[0] == a ? 7 : 8, 60, 1);
+        prices += Text(state.trip.shopList[0] == a ? 7 : 8, 60, 1);
     }
     // Beta's aisle goes 4, 3, 2, 1 then 5 again; Alpha stays in aisle 3.
     EXPECT_EQ(order, "AABBA");
     EXPECT_EQ(prices, "23451");
-    EXPECT_EQ(state.currentStore, 0);
+    EXPECT_EQ(state.trip.currentStore, 0);
 }
 
 TEST_F(ShopScreenTest, DoneWithSomeItemsBoughtStaysAndWithAllGoesBack) {
@@ -200,9 +202,9 @@ TEST_F(ShopScreenTest, DoneWithSomeItemsBoughtStaysAndWithAllGoesBack) {
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 0/3");
 
     EXPECT_EQ(Enter("Home Space Down Space Down Space F8"), 2);
-    EXPECT_EQ(state.shopListCount, 0);
+    EXPECT_EQ(state.trip.shopListCount, 0);
     EXPECT_EQ(state.currentItem, 4);  // the item last under the cursor
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
 
     // Nothing listed at all: F9 leaves the inventory's item alone; Done beeps.
     state.currentItem = 2;
@@ -282,7 +284,7 @@ TEST_F(ShopScreenTest, MenuBarKeys) {
     // Quit without changes ends at once.
     EXPECT_EQ(Enter("F10 \"q\""), -1);
     // With changes it asks first: Esc goes back to the menu, n ends the program.
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     EXPECT_EQ(Enter("F10 \"q\""), 0);
     EXPECT_EQ(keys.Seen(10, 14, 35), "Do you want to save changes (y/n)? ");
     EXPECT_EQ(Enter("F10 \"q\" Esc"), 0);

@@ -232,8 +232,8 @@ TEST_P(ShopStoresPair, BuyThenUnbuyRestoresEveryFigure) {
     EXPECT_EQ(seen[1].substr(0, 4), "2/3 ");
     EXPECT_EQ(seen[2], seen[0]);
     EXPECT_EQ(state.inv.items[0].listStatus, Listed);
-    EXPECT_NEAR(state.shop.boughtTotal, 2.50f, 1e-6);
-    EXPECT_NEAR(state.shop.boughtTax, 0.0f, 1e-6);
+    EXPECT_NEAR(state.trip.boughtTotal, 2.50f, 1e-6);
+    EXPECT_NEAR(state.trip.boughtTax, 0.0f, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTwoStores, ShopStoresPair,

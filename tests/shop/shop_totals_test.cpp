@@ -24,7 +24,7 @@ TEST_F(ShopTotalsTest, HeaderOfOneBoughtOutOfSevenWithCoupons) {
          .storeCoupon = 0.50f});
     Add({.name = "Coupon", .avgUnitPrice = 1.00f, .manufacturerCoupon = 0.75f});
     for (int k = 0; k < 5; ++k) Add({.name = "Plain", .avgUnitPrice = 1.00f});
-    RebuildShopList();
+    RebuildShopList(state.inv, state.trip);
     ShowHeader();
 
     EXPECT_EQ(Text(2, 1, 21), "Items Bought: 1/7    ");
@@ -32,12 +32,12 @@ TEST_F(ShopTotalsTest, HeaderOfOneBoughtOutOfSevenWithCoupons) {
     EXPECT_EQ(Text(3, 24, 24), "Coupon: $ 0.50/$ 1.25   ");
     EXPECT_EQ(Text(2, 58, 7), "   0.36");
     EXPECT_EQ(Text(3, 58, 7), "   5.86");
-    EXPECT_FLOAT_EQ(state.shop.boughtTotal, 6.36f);
-    EXPECT_FLOAT_EQ(state.shop.boughtTax, 0.36f);
+    EXPECT_FLOAT_EQ(state.trip.boughtTotal, 6.36f);
+    EXPECT_FLOAT_EQ(state.trip.boughtTax, 0.36f);
 }
 
 TEST_F(ShopTotalsTest, EmptyListShowsZeroes) {
-    RebuildShopList();
+    RebuildShopList(state.inv, state.trip);
     ShowHeader();
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 0/0");
     EXPECT_EQ(Text(3, 1, 19), "Remaining: $   0.00");
@@ -56,29 +56,29 @@ TEST_F(ShopTotalsTest, FiguresAboveTheirColumnShowTheOverflowForm) {
     for (const Case& c : cases) {
         state.inv.header.itemCount = 0;
         Add({.name = "Big", .avgUnitPrice = c.value});
-        RebuildShopList();
+        RebuildShopList(state.inv, state.trip);
         ShowCounts();
         EXPECT_EQ(Text(3, 1, 19), std::string("Remaining: $") + c.figure) << c.value;
 
-        state.shop.boughtTax = c.value;
+        state.trip.boughtTax = c.value;
         ShowTax();
         EXPECT_EQ(Text(2, 58, 7), c.figure) << c.value;
-        state.shop.boughtTotal = c.value;
+        state.trip.boughtTotal = c.value;
         ShowTotal();
         EXPECT_EQ(Text(3, 58, 7), c.figure) << c.value;
     }
 }
 
 TEST_F(ShopTotalsTest, NegativeFiguresShowZero) {
-    RebuildShopList();
-    state.shop.boughtTax = -0.0000001f;
-    state.shop.boughtTotal = -5.0f;
+    RebuildShopList(state.inv, state.trip);
+    state.trip.boughtTax = -0.0000001f;
+    state.trip.boughtTotal = -5.0f;
     ShowTax();
     ShowTotal();
     EXPECT_EQ(Text(2, 58, 7), "   0.00");
-    EXPECT_EQ(state.shop.boughtTax, 0.0f);  // the stored tax is cleared
+    EXPECT_EQ(state.trip.boughtTax, 0.0f);  // the stored tax is cleared
     EXPECT_EQ(Text(3, 58, 7), "   0.00");
-    EXPECT_EQ(state.shop.boughtTotal, -5.0f);  // the total itself is kept
+    EXPECT_EQ(state.trip.boughtTotal, -5.0f);  // the total itself is kept
 }
 
 TEST_F(ShopTotalsTest, HugeCouponsAreCutBeforeTheTotalLabel) {
@@ -88,7 +88,7 @@ TEST_F(ShopTotalsTest, HugeCouponsAreCutBeforeTheTotalLabel) {
          .storePrice = 900.0f,
          .status = Bought,
          .storeCoupon = 70000.0f});
-    RebuildShopList();
+    RebuildShopList(state.inv, state.trip);
     GotoXY(50, 3);
     Print("Total: $");
     ShowCounts();
@@ -98,19 +98,19 @@ TEST_F(ShopTotalsTest, HugeCouponsAreCutBeforeTheTotalLabel) {
 
 TEST_F(ShopTotalsTest, BuyingWithoutAStorePriceRecordsTheAverageAndUnbuyingUndoesIt) {
     int i = Add({.name = "Milk", .quantity = 3, .avgUnitPrice = 2.00f, .taxable = 1});
-    RebuildShopList();
-    MarkBought(i);
+    RebuildShopList(state.inv, state.trip);
+    MarkBought(state.inv, state.trip, i);
     EXPECT_EQ(state.inv.items[i].stores[0].unitPrice, 2.00f);
     EXPECT_EQ(state.inv.items[i].listStatus, Bought);
-    EXPECT_EQ(state.shop.boughtCount, 1);
-    EXPECT_FLOAT_EQ(state.shop.boughtTotal, 6.36f);
-    EXPECT_FLOAT_EQ(state.shop.boughtTax, 0.36f);
+    EXPECT_EQ(state.trip.boughtCount, 1);
+    EXPECT_FLOAT_EQ(state.trip.boughtTotal, 6.36f);
+    EXPECT_FLOAT_EQ(state.trip.boughtTax, 0.36f);
 
-    MarkUnbought(i);
+    MarkUnbought(state.inv, state.trip, i);
     EXPECT_EQ(state.inv.items[i].listStatus, Listed);
-    EXPECT_EQ(state.shop.boughtCount, 0);
-    EXPECT_NEAR(state.shop.boughtTotal, 0, 1e-5);
-    EXPECT_NEAR(state.shop.boughtTax, 0, 1e-6);
+    EXPECT_EQ(state.trip.boughtCount, 0);
+    EXPECT_NEAR(state.trip.boughtTotal, 0, 1e-5);
+    EXPECT_NEAR(state.trip.boughtTax, 0, 1e-6);
 }
 
 TEST_F(ShopTotalsTest, CouponsCountUpToThePriceInTotalButInFullInRemaining) {
@@ -120,13 +120,13 @@ TEST_F(ShopTotalsTest, CouponsCountUpToThePriceInTotalButInFullInRemaining) {
                  .taxable = 1,
                  .storeCoupon = 0.50f,
                  .manufacturerCoupon = 10.00f});
-    RebuildShopList();
-    EXPECT_FLOAT_EQ(ItemCoupon(i), 6.00f);
+    RebuildShopList(state.inv, state.trip);
+    EXPECT_FLOAT_EQ(ItemCoupon(state.inv, state.trip, i), 6.00f);
     ShowHeader();
     // Unbought, it contributes 6.36 - 10.00 - 0.50 = -4.14: Remaining stays at 0.
     EXPECT_EQ(Text(3, 1, 19), "Remaining: $   0.00");
 
-    MarkBought(i);
+    MarkBought(state.inv, state.trip, i);
     ShowHeader();
     EXPECT_EQ(Text(3, 58, 7), "   0.36");
     EXPECT_EQ(Text(3, 24, 21), "Coupon: $ 6.00/$ 6.00");
@@ -135,11 +135,11 @@ TEST_F(ShopTotalsTest, CouponsCountUpToThePriceInTotalButInFullInRemaining) {
 TEST_F(ShopTotalsTest, AnItemWithoutAnyPriceCountsNothingButItsCouponsInRemaining) {
     int free = Add({.name = "Free", .manufacturerCoupon = 1.00f});
     Add({.name = "Bread", .avgUnitPrice = 5.00f});
-    RebuildShopList();
-    EXPECT_EQ(EffectiveUnitPrice(free), 0.0f);
-    EXPECT_EQ(ItemCoupon(free), 0.0f);
-    EXPECT_EQ(ListedCoupons(), 0.0f);
-    EXPECT_FLOAT_EQ(RemainingAmount(), 4.00f);
+    RebuildShopList(state.inv, state.trip);
+    EXPECT_EQ(EffectiveUnitPrice(state.inv, state.trip, free), 0.0f);
+    EXPECT_EQ(ItemCoupon(state.inv, state.trip, free), 0.0f);
+    EXPECT_EQ(ListedCoupons(state.inv, state.trip), 0.0f);
+    EXPECT_FLOAT_EQ(RemainingAmount(state.inv, state.trip), 4.00f);
 }
 
 TEST_F(ShopTotalsTest, AStorePriceCountsAsNoneAtZeroForTheFiguresAndBelowACentOnTheColumn) {
@@ -157,11 +157,13 @@ TEST_F(ShopTotalsTest, AStorePriceCountsAsNoneAtZeroForTheFiguresAndBelowACentOn
         SCOPED_TRACE(c.storePrice);
         state.inv.header.itemCount = 0;
         int i = Add({.name = "Milk", .avgUnitPrice = 5.00f, .storePrice = c.storePrice});
-        AssumedPrice figures = EffectiveUnitPrice(i, state.currentStore, NoStorePrice::AtZero);
-        AssumedPrice column = EffectiveUnitPrice(i, state.currentStore, NoStorePrice::BelowACent);
+        AssumedPrice figures =
+            EffectiveUnitPrice(state.inv, i, state.trip.currentStore, NoStorePrice::AtZero);
+        AssumedPrice column =
+            EffectiveUnitPrice(state.inv, i, state.trip.currentStore, NoStorePrice::BelowACent);
         EXPECT_EQ(figures.price, c.figures);
         EXPECT_EQ(figures.average, c.storePrice == 0);
-        EXPECT_EQ(EffectiveUnitPrice(i), c.figures);
+        EXPECT_EQ(EffectiveUnitPrice(state.inv, state.trip, i), c.figures);
         EXPECT_EQ(column.price, c.column);
         EXPECT_EQ(column.average, c.columnAverage);
     }
@@ -172,55 +174,55 @@ TEST_F(ShopTotalsTest, RebuildCountsBoughtItemsAtTheirEffectivePrice) {
     Add({.name = "B", .status = NotListed});
     Add({.name = "C", .quantity = 1, .avgUnitPrice = 9.00f, .storePrice = 4.00f, .status = Bought});
     state.inv.items[1].listStatus = 7;  // a stray byte from a file is not listed
-    RebuildShopList();
-    EXPECT_EQ(state.shopListCount, 2);
+    RebuildShopList(state.inv, state.trip);
+    EXPECT_EQ(state.trip.shopListCount, 2);
     EXPECT_EQ(ListNames(), "A,C");
-    EXPECT_EQ(state.shop.boughtCount, 2);
-    EXPECT_FLOAT_EQ(state.shop.boughtTotal, 3.00f + 0.18f + 4.00f);
-    EXPECT_FLOAT_EQ(state.shop.boughtTax, 0.18f);
+    EXPECT_EQ(state.trip.boughtCount, 2);
+    EXPECT_FLOAT_EQ(state.trip.boughtTotal, 3.00f + 0.18f + 4.00f);
+    EXPECT_FLOAT_EQ(state.trip.boughtTax, 0.18f);
 }
 
 TEST_F(ShopTotalsTest, PriceAndQuantityChangesOfABoughtItemMoveTotalAndTaxOnly) {
     int i =
         Add({.name = "Jam", .quantity = 3, .storePrice = 2.00f, .taxable = 1, .status = Bought});
     Add({.name = "Rice", .avgUnitPrice = 1.00f});
-    RebuildShopList();
+    RebuildShopList(state.inv, state.trip);
     ShowHeader();
     GotoXY(1, 3);
     Print("untouched");
-    SetStoreUnitPrice(i, 2.50f);
+    SetStoreUnitPrice(state.inv, state.trip, i, 2.50f);
     ShowFiguresOf(i);
-    EXPECT_FLOAT_EQ(state.shop.boughtTotal, 7.95f);
-    EXPECT_FLOAT_EQ(state.shop.boughtTax, 0.45f);
+    EXPECT_FLOAT_EQ(state.trip.boughtTotal, 7.95f);
+    EXPECT_FLOAT_EQ(state.trip.boughtTax, 0.45f);
     EXPECT_EQ(Text(3, 1, 9), "untouched");
     EXPECT_EQ(Text(3, 58, 7), "   7.95");
     EXPECT_EQ(Text(2, 58, 7), "   0.45");
 
-    SetQuantity(i, 4);
+    SetQuantity(state.inv, state.trip, i, 4);
     ShowFiguresOf(i);
-    EXPECT_FLOAT_EQ(state.shop.boughtTotal, 10.60f);
+    EXPECT_FLOAT_EQ(state.trip.boughtTotal, 10.60f);
     EXPECT_EQ(Text(3, 58, 7), "  10.60");
 }
 
 TEST_F(ShopTotalsTest, PriceAndQuantityChangesOfAnUnboughtItemMoveRemainingOnly) {
     int i = Add({.name = "Jam", .quantity = 3, .avgUnitPrice = 2.00f});
-    RebuildShopList();
+    RebuildShopList(state.inv, state.trip);
     ShowHeader();
-    SetStoreUnitPrice(i, 3.00f);
+    SetStoreUnitPrice(state.inv, state.trip, i, 3.00f);
     ShowFiguresOf(i);
     EXPECT_EQ(Text(3, 1, 19), "Remaining: $   9.00");
-    SetQuantity(i, 1);
+    SetQuantity(state.inv, state.trip, i, 1);
     ShowFiguresOf(i);
     EXPECT_EQ(Text(3, 1, 19), "Remaining: $   3.00");
-    EXPECT_EQ(state.shop.boughtTotal, 0.0f);
+    EXPECT_EQ(state.trip.boughtTotal, 0.0f);
     // Back to no store price: the average counts again.
-    SetStoreUnitPrice(i, 0);
+    SetStoreUnitPrice(state.inv, state.trip, i, 0);
     ShowFiguresOf(i);
     EXPECT_EQ(Text(3, 1, 19), "Remaining: $   2.00");
 }
 
 TEST_F(ShopTotalsTest, TheHeaderFiguresLeaveTheCursorWhereItWas) {
-    RebuildShopList();
+    RebuildShopList(state.inv, state.trip);
     GotoXY(12, 5);
     ShowTax();
     ShowTotal();
@@ -237,14 +239,14 @@ TEST_F(ShopTotalsTest, AisleOrderIsNoneThenShortThenBytesThenFoldedNames) {
     Add({.name = "Apples", .aisle = "2"});
     int wide = Add({.name = "wide"});
     std::memcpy(state.inv.items[wide].stores[0].aisle, "ABCDEF", 6);  // no terminator in the file
-    RebuildShopList();
-    SortShopList();
+    RebuildShopList(state.inv, state.trip);
+    SortShopList(state.inv, state.trip);
     EXPECT_EQ(ListNames(), "none,Apples,milk,ay,bee,ten,wide");
 
     // Another store's aisles give another order.
-    state.currentStore = 1;
+    state.trip.currentStore = 1;
     std::strcpy(state.inv.items[wide].stores[1].aisle, "1");
-    SortShopList();
+    SortShopList(state.inv, state.trip);
     EXPECT_EQ(ListNames(), "Apples,ay,bee,milk,none,ten,wide");
 }
 

@@ -61,15 +61,15 @@ TEST_F(ConfigFileTest, LinesBecomeEntriesByTheirRules) {
     EXPECT_EQ(ConfigLookupNumber("Display", "PromptDelay", 3), 3);
 
     // File order, one shared copy of each section's name, line numbers counted from 1.
-    ConfigEntry* e = state.configHead;
+    ConfigEntry* e = state.session.configHead;
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->line, 1);
     ConfigEntry* second = e->next;
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->line, 6);
     EXPECT_EQ(second->section, second->next->section);
-    EXPECT_EQ(state.configTail->next, nullptr);
-    EXPECT_EQ(std::string(state.configTail->key), "Bare");
+    EXPECT_EQ(state.session.configTail->next, nullptr);
+    EXPECT_EQ(std::string(state.session.configTail->key), "Bare");
 }
 
 TEST_F(ConfigFileTest, ASectionNamedAgainIsSearchedInFileOrder) {
@@ -111,7 +111,7 @@ TEST_F(ConfigFileTest, OnlyARegularFileOfAtMost1MiBIsRead) {
             {
                 alarm(20);
                 ReadConfigurationFile(name.c_str());
-                std::exit(state.configHead ? 1 : 0);
+                std::exit(state.session.configHead ? 1 : 0);
             },
             ::testing::ExitedWithCode(0), "")
             << name;
@@ -120,7 +120,7 @@ TEST_F(ConfigFileTest, OnlyARegularFileOfAtMost1MiBIsRead) {
 
 TEST_F(ConfigFileTest, AMissingFileLeavesNoEntries) {
     ReadConfigurationFile(dir.File("absent.cfg").c_str());
-    EXPECT_EQ(state.configHead, nullptr);
+    EXPECT_EQ(state.session.configHead, nullptr);
     EXPECT_EQ(Get("Display", "PromptDelay"), "<default>");
 }
 
@@ -235,8 +235,8 @@ TEST_F(ConfigFileTest, FileNamesAreComposedFromTheConfiguration) {
         Read(c.config);
         EXPECT_EQ(ComposeInventoryPath(), 1) << c.config;
         EXPECT_EQ(ComposePrintPath(), 1) << c.config;
-        EXPECT_STREQ(state.inventoryPath, c.inventory) << c.config;
-        EXPECT_STREQ(state.printPath, c.print) << c.config;
+        EXPECT_STREQ(state.session.inventoryPath, c.inventory) << c.config;
+        EXPECT_STREQ(state.session.printPath, c.print) << c.config;
     }
 }
 
@@ -245,23 +245,23 @@ TEST_F(ConfigFileTest, ANameTheSystemCannotTakeIsRefusedWhole) {
     const std::string home = "/" + std::string(PATH_MAX - 9, 'h');
     ScopedEnv env("HOME", home.c_str());
     Read("[Inventory]\nDirectory=~\nFileName=ab\n[PrintFile]\nDirectory=~\nFileName=abc\n");
-    std::strcpy(state.printPath, "unchanged");
+    std::strcpy(state.session.printPath, "unchanged");
     EXPECT_EQ(ComposeInventoryPath(), 1) << "PATH_MAX - 1 characters fit";
-    EXPECT_EQ(std::strlen(state.inventoryPath), size_t(PATH_MAX - 1));
+    EXPECT_EQ(std::strlen(state.session.inventoryPath), size_t(PATH_MAX - 1));
     EXPECT_EQ(ComposePrintPath(), 0);
-    EXPECT_STREQ(state.printPath, "unchanged");
+    EXPECT_STREQ(state.session.printPath, "unchanged");
 }
 
 TEST_F(ConfigFileTest, TheInventoryNamedOnTheCommandLineIsUsedAsGiven) {
     Read("[Inventory]\nDirectory=elsewhere\nFileName=OTHER\n[PrintFile]\nFileName=printed\n");
     for (const char* name : {"some/where/list.orv", "list", "a.b/c.d.e", "~/x"}) {
-        state.inventoryOption = name;
+        state.session.inventoryOption = name;
         EXPECT_EQ(ComposeInventoryPath(), 1) << name;
-        EXPECT_STREQ(state.inventoryPath, name);
+        EXPECT_STREQ(state.session.inventoryPath, name);
     }
     EXPECT_EQ(ComposePrintPath(), 1);
-    EXPECT_STREQ(state.printPath, "printed.PRN") << "the print file stays as configured";
-    state.inventoryOption = std::string(PATH_MAX, 'n');
+    EXPECT_STREQ(state.session.printPath, "printed.PRN") << "the print file stays as configured";
+    state.session.inventoryOption = std::string(PATH_MAX, 'n');
     EXPECT_EQ(ComposeInventoryPath(), 0);
 }
 
@@ -380,7 +380,7 @@ TEST_F(ConfigChoice, TheNamedOneAloneElseEveryOneThatExistsInOrder) {
     ScopedEnv home("HOME", dir.File("home").c_str()), dirs("XDG_CONFIG_DIRS", "/no/such/xdg");
     for (const Case& c : cases) {
         ScopedEnv xdg("XDG_CONFIG_HOME", c.xdgSet ? dir.File("xdg").c_str() : nullptr);
-        state.configOption = c.named ? dir.File(files.at(Named)) : "";
+        state.session.configOption = c.named ? dir.File(files.at(Named)) : "";
         for (const auto& [bit, name] : files) {
             if (c.present & bit) {
                 dir.Write(name, "");

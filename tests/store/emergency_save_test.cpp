@@ -33,7 +33,7 @@ class EmergencyCopy : public UiTest {
 
 TEST_F(EmergencyCopy, UnsavedChangesGoBesideTheInventoryFileNeverOverIt) {
     RunWith("F2 \"Milk\" Tab \"Bottle\" F10 F10");
-    ASSERT_EQ(state.unsavedChanges, 1);
+    ASSERT_EQ(state.session.unsavedChanges, 1);
     std::string before = dir.Read("SHOPLIST.ORV");
 
     ASSERT_TRUE(WriteEmergencyCopy());
@@ -51,7 +51,7 @@ TEST_F(EmergencyCopy, UnsavedChangesGoBesideTheInventoryFileNeverOverIt) {
 
 TEST_F(EmergencyCopy, NothingIsWrittenWithoutUnsavedChanges) {
     RunWith("Down");
-    ASSERT_EQ(state.unsavedChanges, 0);
+    ASSERT_EQ(state.session.unsavedChanges, 0);
     EXPECT_FALSE(WriteEmergencyCopy());
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV.save"));
 }

@@ -160,12 +160,12 @@ TEST_P(ChangedFile, IsNotSavedOverAndTheChangesGoToTheEmergencyCopy) {
     GetParam().change(dir);
     const std::vector<uint8_t> theirs = Bytes("SHOPLIST.ORV");
     std::strcpy(state.inv.items[0].name, "Mine");
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     backend.messages.clear();
 
     EXPECT_EQ(SaveInventory(), FileNotSaved);
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), theirs);
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
     EXPECT_EQ(backend.messages,
               (std::vector<std::string>{"Not saved: another program has changed SHOPLIST.ORV",
                                         "Your changes are kept in SHOPLIST.ORV.save"}));
@@ -212,7 +212,7 @@ TEST_F(FileSafety, AChangedFileWhoseCopyCannotBeWrittenSaysSo) {
     dir.WriteBytes("SHOPLIST.ORV", kTwoItems);
     ASSERT_EQ(Load(), FileDone);
     dir.WriteBytes("SHOPLIST.ORV", MakeImage({.itemCount = 1}, 9));
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     backend.messages.clear();
     // The copy beside the file fails, and the user's data folder cannot be made.
     ScopedEnv data("XDG_DATA_HOME", nullptr), home("HOME", "/proc/no-home");
@@ -225,7 +225,7 @@ TEST_F(FileSafety, AChangedFileWhoseCopyCannotBeWrittenSaysSo) {
               (std::vector<std::string>{"Not saved: another program has changed SHOPLIST.ORV",
                                         "Your changes could not be kept in SHOPLIST.ORV.save"}));
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV.save"));
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
 }
 
 TEST_F(FileSafety, TheFirstSaveKeepsTheFileAsLoadedAndLaterSavesLeaveIt) {
@@ -235,7 +235,7 @@ TEST_F(FileSafety, TheFirstSaveKeepsTheFileAsLoadedAndLaterSavesLeaveIt) {
     ASSERT_EQ(Load(), FileDone);
     for (const char* name : {"First", "Second"}) {
         std::strcpy(state.inv.items[0].name, name);
-        state.unsavedChanges = 1;
+        state.session.unsavedChanges = 1;
         ASSERT_EQ(SaveInventory(), FileSaved) << name;
         EXPECT_EQ(Bytes("SHOPLIST.ORV.bak"), kTwoItems) << "after the save of " << name;
     }

@@ -33,7 +33,7 @@ class HostileFiles : public UiTest {
     void ChangeSomething() {
         Keys("F2 \"Tea\" F10 F10");
         RunUntilScriptEnds([&] { RunProgram(dir.File("orvik"), &rec); });
-        ASSERT_EQ(state.unsavedChanges, 1);
+        ASSERT_EQ(state.session.unsavedChanges, 1);
     }
 
     struct stat Info(const std::string& name) const {
@@ -108,7 +108,7 @@ TEST_F(HostileFiles, ASaveKeepsTheFilesOwnerGroupAndMode) {
     ChangeSomething();
     ASSERT_EQ(chown("SHOPLIST.ORV", kOtherUser, kHouseholdGroup), 0);
     ASSERT_EQ(chmod("SHOPLIST.ORV", 0660), 0);
-    state.inventoryIdentity.known = false;  // the change of owner is no change of content
+    state.session.inventoryIdentity.known = false;  // the change of owner is no change of content
     FileObserver quiet;
     ASSERT_EQ(WriteInventory(quiet), FileSaved);
     for (const char* name : {"SHOPLIST.ORV", "SHOPLIST.ORV.bak"}) {
@@ -119,7 +119,7 @@ TEST_F(HostileFiles, ASaveKeepsTheFilesOwnerGroupAndMode) {
     }
     EXPECT_EQ(Info("SHOPLIST.ORV").st_mode & 07777, 0660u);
     std::string copy;
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     ASSERT_TRUE(WriteEmergencyCopy(&copy));
     EXPECT_EQ(Info(copy).st_gid, kHouseholdGroup);
 }
@@ -221,7 +221,7 @@ TEST_F(HostileFiles, ANameTooLongForTheSystemIsSaidToBe) {
         ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
     }
     name += std::string(4085 - name.size() - 4, 'x') + ".ORV";
-    state.inventoryOption = name;  // as named on the command line
+    state.session.inventoryOption = name;  // as named on the command line
     ASSERT_EQ(ComposeInventoryPath(), 1);
     class Seen : public FileObserver {
       public:

@@ -66,7 +66,7 @@ TEST_F(InventoryFileTest, StartingWithoutAFileCreatesTheNewFileImage) {
     EXPECT_EQ(state.currentItem, -1);
     EXPECT_EQ(state.AttrOffList, 0x04);
     EXPECT_EQ(state.AttrCursorOffList, 0x40);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
 }
 
 struct StartFailure {
@@ -242,7 +242,7 @@ TEST_P(VersionWarning, IsPrintedForThreeSecondsAndTheFileLoadsAndIsWrittenBackAs
         EXPECT_EQ(row, i < c.lines.size() ? c.lines[i] : "") << "row " << i + 1;
     }
 
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     ASSERT_EQ(SaveInventory(), FileSaved);
     std::memcpy(file.data() + 4, "1.00", 5);  // only the version's five bytes change
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), file);
@@ -265,11 +265,11 @@ TEST_F(InventoryFileTest, SaveAfterLoadOfAFullFileGivesBackTheSameBytes) {
     dir.WriteBytes("SHOPLIST.ORV", file);
     ASSERT_EQ(Load(), FileDone);
     EXPECT_EQ(state.inv.header.itemCount, 250);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
 
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     EXPECT_EQ(SaveInventory(), FileSaved);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
     std::vector<uint8_t> saved = Bytes("SHOPLIST.ORV");
     EXPECT_EQ(saved.size(), 81u + 147 * 250 + 80);
     EXPECT_TRUE(saved == file) << "the saved image differs from the loaded one";
@@ -292,10 +292,10 @@ TEST_F(InventoryFileTest, ListedItemsAreCountedAndStrayStatusesAreNot) {
     dir.WriteBytes("SHOPLIST.ORV", file);
     backend.SetToday({2026, 3, 10});
     ASSERT_EQ(Load(), FileDone);
-    EXPECT_EQ(state.listCount, 2);
-    EXPECT_EQ(state.shopListCount, 2);
-    EXPECT_EQ(state.today, 46 * 365 + 3 * 30 + 10);
-    EXPECT_EQ(state.nextShoppingDay, state.today + 7);
+    EXPECT_EQ(state.inv.listCount, 2);
+    EXPECT_EQ(state.trip.shopListCount, 2);
+    EXPECT_EQ(state.session.today, 46 * 365 + 3 * 30 + 10);
+    EXPECT_EQ(state.session.nextShoppingDay, state.session.today + 7);
 }
 
 struct SaveFault {
@@ -319,9 +319,9 @@ TEST_P(SaveFailure, ShowsItsMessageAndLeavesTheOldFileAndTheChangesPending) {
     const SaveFault& c = GetParam();
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     ASSERT_EQ(Load(), FileDone);
-    state.savedThisRun = true;
+    state.session.savedThisRun = true;
     std::strcpy(state.inv.items[0].name, "Changed");
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     backend.messages.clear();
 
     FaultyFileOps faults;
@@ -332,7 +332,7 @@ TEST_P(SaveFailure, ShowsItsMessageAndLeavesTheOldFileAndTheChangesPending) {
     installed.Remove();
 
     EXPECT_EQ(backend.messages, c.messages);
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
     EXPECT_TRUE(Bytes("SHOPLIST.ORV") == kThreeItems) << "the old file changed";
     EXPECT_EQ(DirectoryEntries(dir.path()),
               (std::vector<std::string>{"SHOPLIST.ORV", "orvik.cfg"}));
@@ -362,23 +362,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InventoryFileTest, FailedDirectoryFlushKeepsTheChangesPending) {
     ASSERT_EQ(Load(), FileDone);
-    state.savedThisRun = true;
-    state.unsavedChanges = 1;
+    state.session.savedThisRun = true;
+    state.session.unsavedChanges = 1;
     FaultyFileOps faults;
     faults.FailAt(FileCall::Fsync, 2, EIO);
     InstalledFileOps installed(faults);
     EXPECT_EQ(SaveInventory(), 1);
     EXPECT_EQ(LastMessage(backend), "Can't write inventory file.");
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
 }
 
 TEST_F(InventoryFileTest, AFileGoneMissingIsWrittenAnewOnSave) {
     ASSERT_EQ(Load(), FileDone);
     ASSERT_EQ(unlink(dir.File("SHOPLIST.ORV").c_str()), 0);
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     EXPECT_EQ(SaveInventory(), FileSaved);
     EXPECT_EQ(Bytes("SHOPLIST.ORV").size(), 161u);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
 }
 
 TEST_F(InventoryFileTest, SaveKeepsPermissionBitsAndWritesThroughALink) {
@@ -415,7 +415,7 @@ TEST_P(SaveQuestion, AnswersDecideWhetherToSaveAndWhetherToEnd) {
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     ASSERT_EQ(Load(), FileDone);
     std::strcpy(state.inv.items[0].name, "Changed");
-    state.unsavedChanges = 1;
+    state.session.unsavedChanges = 1;
     backend.messages.clear();
     backend.ResetCounts();
     Keys(c.script);
@@ -429,7 +429,7 @@ TEST_P(SaveQuestion, AnswersDecideWhetherToSaveAndWhetherToEnd) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(backend.keysLeft(), 0u);
     EXPECT_EQ(Bytes("SHOPLIST.ORV") != kThreeItems, c.saved);
-    EXPECT_EQ(state.unsavedChanges, c.saved ? 0 : 1);
+    EXPECT_EQ(state.session.unsavedChanges, c.saved ? 0 : 1);
     EXPECT_EQ(backend.beeps(), c.beeps);
     ASSERT_FALSE(backend.messages.empty());
     EXPECT_EQ(backend.messages.front(), "Do you want to save changes (y/n)?  ");
@@ -456,15 +456,15 @@ TEST_F(InventoryFileTest, NoQuestionWithoutChanges) {
 TEST_F(InventoryFileTest, AFailedSaveFromTheQuestionKeepsTheProgramRunning) {
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     ASSERT_EQ(Load(), FileDone);
-    state.savedThisRun = true;  // the header is the first write
-    state.unsavedChanges = 1;
+    state.session.savedThisRun = true;  // the header is the first write
+    state.session.unsavedChanges = 1;
     FaultyFileOps faults;
     faults.FailAt(FileCall::Write, 1, ENOSPC);
     InstalledFileOps installed(faults);
     Keys("\"y\" Enter");
     EXPECT_EQ(SaveChangesQuestion(), 1);
     EXPECT_EQ(LastMessage(backend), "Can't write inventory file!");
-    EXPECT_EQ(state.unsavedChanges, 1);
+    EXPECT_EQ(state.session.unsavedChanges, 1);
     EXPECT_TRUE(Bytes("SHOPLIST.ORV") == kThreeItems);
 }
 
@@ -501,8 +501,8 @@ TEST_F(InventoryFileTest, AMeterFillsWhileLoadingAndSavingAndIsRemovedAfterwards
     WatchingFileOps watch;
     InstalledFileOps installed(watch);
     ASSERT_EQ(Load(), FileDone);
-    state.savedThisRun = true;  // no backup to read: every read is the load's
-    state.unsavedChanges = 1;
+    state.session.savedThisRun = true;  // no backup to read: every read is the load's
+    state.session.unsavedChanges = 1;
     ASSERT_EQ(SaveInventory(), FileSaved);
     installed.Remove();
 
@@ -532,7 +532,7 @@ TEST_P(QuitWithChanges, TheRunningProgramAsksBeforeItEnds) {
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     backend.onFirstKey = [] {
         std::strcpy(state.inv.items[0].name, "Changed");
-        state.unsavedChanges = 1;
+        state.session.unsavedChanges = 1;
     };
     EXPECT_EQ(Run(c.script), c.status);
     EXPECT_EQ(Bytes("SHOPLIST.ORV") != kThreeItems, c.saved);
@@ -553,7 +553,7 @@ TEST_F(InventoryFileTest, TheRunningProgramStaysWhenTheSaveFailsAndEndsOnceItWor
     InstalledFileOps installed;
     backend.onFirstKey = [&faults, &installed] {
         std::strcpy(state.inv.items[0].name, "Changed");
-        state.unsavedChanges = 1;
+        state.session.unsavedChanges = 1;
         faults.FailAt(FileCall::Rename, 1, EIO);
         installed.Install(faults);
     };
@@ -562,7 +562,7 @@ TEST_F(InventoryFileTest, TheRunningProgramStaysWhenTheSaveFailsAndEndsOnceItWor
     EXPECT_EQ(backend.keysLeft(), 0u) << "the program ended after the failed save";
     EXPECT_TRUE(HasMessage(backend, "Can't write inventory file."));
     EXPECT_TRUE(Bytes("SHOPLIST.ORV") != kThreeItems);
-    EXPECT_EQ(state.unsavedChanges, 0);
+    EXPECT_EQ(state.session.unsavedChanges, 0);
 }
 
 }  // namespace

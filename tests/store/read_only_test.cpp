@@ -52,8 +52,8 @@ TEST_F(ReadOnlyFile, WhereNothingBesideTheFileCanBeWrittenTheCopyGoesToTheDataFo
     TempDir home;
     ScopedEnv data("XDG_DATA_HOME", nullptr), user("HOME", home.path().c_str());
     ASSERT_EQ(Load(), FileDone);
-    state.unsavedChanges = 1;
-    state.readOnly = true;
+    state.session.unsavedChanges = 1;
+    state.session.readOnly = true;
     faults.FailAt(FileCall::Open, 1, EACCES);  // the copy beside the file
     installed.Install(faults);
     EXPECT_EQ(SaveInventory(), FileNotSaved);
@@ -64,7 +64,7 @@ TEST_F(ReadOnlyFile, WhereNothingBesideTheFileCanBeWrittenTheCopyGoesToTheDataFo
     struct stat info {};
     ASSERT_EQ(stat((home.path() + "/.local/share/orvik").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(state.unsavedChanges, 0) << "the work is safe in the copy, which was named";
+    EXPECT_EQ(state.session.unsavedChanges, 0) << "the work is safe in the copy, which was named";
 }
 
 TEST_F(ReadOnlyFile, AnEarlierRunsCopyIsOfferedAndTakenOnlyWhenTheUserSaysSo) {

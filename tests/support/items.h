@@ -49,6 +49,6 @@ inline ItemRecord MakeItem(const ItemShape& shape, int store, int32_t today) {
 // Appends the item to the shared state's table, at the current store and today; its index.
 inline int AppendItem(const ItemShape& shape) {
     int i = state.inv.header.itemCount++;
-    state.inv.items[i] = MakeItem(shape, state.currentStore, state.today);
+    state.inv.items[i] = MakeItem(shape, state.trip.currentStore, state.session.today);
     return i;
 }

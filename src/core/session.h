@@ -1,0 +1,53 @@
+// One run of the program: the files it works on, the options it was given, its configuration,
+// today's date and whether the inventory in memory differs from its file. A front end owns one;
+// the file layer reads and writes through it.
+#pragma once
+#include <climits>
+#include <cstdint>
+#include <string>
+
+struct ConfigEntry;
+
+// The inventory file on disk as this run last loaded or wrote it, so that a save notices another
+// program's change instead of writing over it.
+struct FileIdentity {
+    bool known = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+struct Session {
+    // Held whole: Linux paths are often longer than the original 80 characters.
+    std::string programPath;
+    // Composed names are held whole, as long as the system takes a path.
+    char inventoryPath[PATH_MAX] = {};
+    char printPath[PATH_MAX] = {};
+    // From the command line, empty when not given: the configuration file to read instead of
+    // searching, and the inventory file used exactly as named.
+    std::string configOption;
+    std::string inventoryOption;
+    // --no-mouse was given.
+    bool noMouse = false;
+    FileIdentity inventoryIdentity;
+    // The run's first successful save has happened (and kept the file as loaded as the backup).
+    bool savedThisRun = false;
+    // The inventory file (or its folder) cannot be written: saves go to an emergency copy.
+    bool readOnly = false;
+    // An emergency copy the user chose to open at start: removed once a save has put it in place.
+    std::string recoveredCopy;
+
+    // Configuration entries in file order (owned; freed by ConfigFree).
+    ConfigEntry* configHead = nullptr;
+    ConfigEntry* configTail = nullptr;
+
+    // Day numbers, read once at start.
+    int32_t today = 0;
+    int32_t nextShoppingDay = 0;
+    // 1 while the inventory in memory has changes its file does not have.
+    uint16_t unsavedChanges = 0;
+};

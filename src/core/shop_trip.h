@@ -1,0 +1,43 @@
+// A visit to the stores: the list in the current store's order, where each item was bought and
+// the running figures. Never saved; the shop screen and the phone page's server each keep one.
+#pragma once
+#include <cstdint>
+
+#include "core/records.h"
+
+struct Inventory;
+
+// Where a bought item was bought during this visit and what it adds to the running figures.
+// Store -1 when not known yet.
+struct Purchase {
+    int8_t store = -1;
+    float cost = 0;
+    float tax = 0;
+};
+
+struct ShopTrip {
+    uint16_t currentStore = 0;
+    // The listed items, in the current store's order once sorted.
+    uint16_t shopList[kMaxItems] = {};
+    uint16_t shopListCount = 0;
+    // Running figures of the bought items, valid from the first rebuild of the list.
+    uint16_t boughtCount = 0;
+    float boughtTotal = 0;
+    float boughtTax = 0;
+    // Indexed by item; forgotten on every entry to the shop screen, since items may have been
+    // changed, moved or deleted meanwhile.
+    Purchase purchases[kMaxItems];
+};
+
+// The shop list's order at a store: by aisle (shorter first, then bytewise), then by name without
+// regard to case. Below 0 when item a comes first.
+int CompareShopEntries(const Inventory& inventory, int store, int a, int b);
+void SortShopList(const Inventory& inventory, ShopTrip& trip);
+
+// Books a bought item at the store it was bought in on day: the price paid into the average, the
+// coupons handed in cleared, the stock restocked and its consumption rate learned, and the item
+// taken off the list. Works from the item's stock estimate as last refreshed.
+void SettleBoughtItem(Inventory& inventory, ShopTrip& trip, int item, int32_t day);
+// The Done of a store: every bought item of the list booked on day, the estimates refreshed for
+// day, and the list rebuilt and sorted for what is left.
+void BookBoughtItems(Inventory& inventory, ShopTrip& trip, int32_t day);
