@@ -1,18 +1,101 @@
 #include "serve/booking.h"
 
-#include <utility>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
 
+#include "core/cp437_text.h"
 #include "core/day_number.h"
 #include "core/state.h"
+#include "core/text_format.h"
+#include "exchange/exchange_file.h"
 #include "serve/page_data_json.h"
 #include "serve/page_routes.h"
+#include "serve/trip_booking.h"
+#include "serve/trip_ledger.h"
+#include "serve/trip_request.h"
+#include "store/inventory_file.h"
 
-ServedInventory::ServedInventory(std::string programPath) : programPath_(std::move(programPath)) {}
+namespace {
+
+HttpAnswer Error(unsigned status, const std::string& why) {
+    nlohmann::json body = {{"error", why}};
+    return JsonAnswer(status, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+std::string Shown(const std::string& cp437) {
+    return Utf8FromCp437(cp437);
+}
+
+void Tell(const std::string& line) {
+    std::fputs(EscapeLines(line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 HttpAnswer ServedInventory::Data() {
     return JsonAnswer(200, PageDataJson(state.inv, dayNumber()));
 }
 
-HttpAnswer ServedInventory::Book(const std::string&) {
-    return JsonAnswer(503, "{\"error\":\"booking is not available yet\"}");
+// Recorded as begun before the inventory is saved and as booked after: a trip whose booking was
+// cut short in between is never booked a second time on a guess.
+HttpAnswer ServedInventory::Book(const std::string& body) {
+    TripRequest request;
+    const std::string wrong = ReadTripRequest(body, request);
+    if (!wrong.empty()) return Error(400, wrong);
+    TripLedger ledger(state.session.inventoryPath);
+    std::string answer;
+    std::string why;
+    switch (ledger.Find(request.id, answer, why)) {
+        case TripLedger::Seen::Booked:
+            // The first answer again, marked as such.
+            if (answer.size() > 1 && answer[0] == '{') answer.insert(1, "\"again\":true,");
+            return JsonAnswer(200, answer);
+        case TripLedger::Seen::Begun:
+            return Error(409,
+                         "this trip's booking was cut short; look at the inventory before "
+                         "booking it again");
+        case TripLedger::Seen::Refused:
+            return Error(500, ledger.path() + ": " + why);
+        case TripLedger::Seen::None:
+            break;
+    }
+    const int32_t today = dayNumber();
+    auto booked = std::make_unique<Inventory>(state.inv);
+    const TripOutcome outcome = BookTrip(*booked, request, today);
+    if (outcome.kind == TripOutcome::Kind::Conflicts) {
+        nlohmann::json conflicts = nlohmann::json::array();
+        for (const TripConflict& c : outcome.conflicts) {
+            conflicts.push_back({{"item", Shown(c.item)}, {"reason", c.reason}});
+        }
+        nlohmann::json names = nlohmann::json::array();
+        for (int i = 0; i < state.inv.header.itemCount && i < kMaxItems; ++i) {
+            const ItemRecord& item = state.inv.items[i];
+            names.push_back(Shown(std::string(item.name, size_t(FieldLength(item.name)))));
+        }
+        return JsonAnswer(409, nlohmann::json({{"conflicts", conflicts}, {"names", names}}).dump());
+    }
+    if (!ledger.Begin(request.id, why)) return Error(500, "nothing booked: " + why);
+    auto kept = std::make_unique<Inventory>(state.inv);
+    state.inv = *booked;
+    state.session.unsavedChanges = 1;
+    std::string errors;
+    CommandReport report(errors);
+    errno = 0;
+    if (WriteInventory(report) != FileSaved) {
+        report.TellFailure();
+        state.inv = *kept;
+        std::string ignored;
+        ledger.Fail(request.id, ignored);
+        return Error(500, "nothing booked: " + EscapeLines(errors));
+    }
+    answer = nlohmann::json({{"booked", outcome.settled}, {"trip", request.id}}).dump();
+    if (!ledger.Finish(request.id, answer, why)) {
+        Tell("orvik: trip " + request.id + " is booked, but " + why);
+    }
+    Tell(FormatText("Booked a trip: %d item(s) into ", outcome.settled) +
+         state.session.inventoryPath);
+    return JsonAnswer(200, answer);
 }

@@ -7,11 +7,8 @@
 
 class ServedInventory {
   public:
-    explicit ServedInventory(std::string programPath);
+    ServedInventory() = default;
 
     HttpAnswer Data();
     HttpAnswer Book(const std::string& body);
-
-  private:
-    std::string programPath_;
 };

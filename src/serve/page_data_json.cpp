@@ -1,10 +1,13 @@
 #include "serve/page_data_json.h"
 
 #include <cstdlib>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "core/cp437_text.h"
 #include "core/inventory.h"
+#include "core/shop_totals.h"
+#include "core/shop_trip.h"
 #include "core/text_format.h"
 #include "exchange/exchange_fields.h"
 
@@ -105,6 +108,19 @@ std::string PageDataJson(const Inventory& inventory, int32_t today) {
         }
         w.Close(']');
         w.Close('}');
+    }
+    w.Close(']');
+    // The listed items in each store's aisle order, as the shop screen sorts them.
+    w.Key("order");
+    w.Open('[');
+    auto trip = std::make_unique<ShopTrip>();
+    RebuildShopList(inventory, *trip);
+    for (int s = 0; s < kStoreCount; ++s) {
+        trip->currentStore = uint16_t(s);
+        SortShopList(inventory, *trip);
+        w.Open('[');
+        for (int p = 0; p < trip->shopListCount; ++p) w.Value(int(trip->shopList[p]));
+        w.Close(']');
     }
     w.Close(']');
     w.Close('}');

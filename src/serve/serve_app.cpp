@@ -98,8 +98,8 @@ std::string PageAddress(const std::string& host, int port, const std::string& to
 }
 
 int RunServer(const ServeOptions& options, const std::string& programPath) {
-    state.configOption = options.configFile;
-    state.inventoryOption = options.inventoryFile;
+    state.session.configOption = options.configFile;
+    state.session.inventoryOption = options.inventoryFile;
     ClockBackend clock;
     ConsoleAttach(&clock);
     // The stop signals arrive as a descriptor the loop polls, never in a handler.
@@ -123,7 +123,7 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
         ConfigFree();
         return ExitFileCommand;
     }
-    const std::string tokenPath = TokenPathFor(state.inventoryPath);
+    const std::string tokenPath = TokenPathFor(state.session.inventoryPath);
     ServeSettings settings;
     bool changed = false;
     if (!TokenForRun(options, tokenPath, settings, changed)) {
@@ -131,7 +131,7 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
         return ExitFileCommand;
     }
     const int port = options.port != 0 ? options.port : settings.port;
-    ServedInventory served(programPath);
+    ServedInventory served;
     PageRoutes routes(
         settings.token, [&served] { return served.Data(); },
         [&served](const std::string& body) { return served.Book(body); });
@@ -153,7 +153,7 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
     }
     const std::string address = PageAddress(options.address, server.port(), settings.token);
     std::string shown =
-        "Orvik serves " + std::string(state.inventoryPath) + "\nOpen " + address + "\n";
+        "Orvik serves " + std::string(state.session.inventoryPath) + "\nOpen " + address + "\n";
     if (isatty(STDOUT_FILENO)) {
         shown += QrHalfBlocks(address);
         shown += "Ctrl-C stops it.\n";
