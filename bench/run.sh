@@ -113,6 +113,19 @@ row "save 250 items, flushed to disk" "$(us BM_OrvikSave/fsync:1)" "$(us BM_RawW
 row "keys per second, whole program (scripted)" \
     "$(awk -v k="$(gb BM_KeysThroughProgram 7)" 'BEGIN {if (k=="") print "n/a"; else printf "%.0f", k}')" "" "" keys/s
 
+# The phone page's server (orvik-serve), from a second process on loopback; the full screen keeps
+# none of its libraries.
+/usr/bin/python3 "$(dirname "$0")/serve_bench.py" "$build/orvik" "$work/inventory.orv" \
+    >"$work/serve" 2>"$work/serve.err" || cat "$work/serve.err" >&2
+sv() { awk -v k="$1" '$1==k {print $2}' "$work/serve" | grep . || echo n/a; }
+row "phone page: bytes sent" "$(sv page_bytes)" 40960 "<= 1.0x" B
+row "phone page: data of 250 items, answered on loopback (median)" "$(sv data_ms)" "" "<= 5 ms" ms
+row "phone page: answered while 200 clients stall (median)" "$(sv stalled_ms)" "" "<= 100 ms" ms
+row "phone page: server's peak resident memory" "$(sv peak_kib)" "" "" KiB
+row "phone page: first render, headless Chromium (median of 5)" "$(sv render_ms)" "" "" ms
+row "full screen: server libraries linked (libmicrohttpd, qrencode)" \
+    "$(ldd "$build/orvik" | grep -c -e microhttpd -e qrencode)" "" "<= 0 calls" ""
+
 echo
 echo "Orvik benchmarks  ($(nproc) cores, $(uname -m), $(date -u '+%Y-%m-%d %H:%M UTC'); floors measured in the same run)"
 awk -F'|' '

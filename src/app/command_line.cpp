@@ -99,8 +99,8 @@ std::string CheckFileCommand(CommandLine& line, const FileCommand& command) {
     if (command.newToken && line.action != Action::Serve) {
         return "option '--new-token' goes with '--serve'";
     }
-    if (command.formatGiven && line.action != Action::Import) {
-        return "option '--format' goes with '--import'";
+    if (command.formatGiven && line.action != Action::Import && line.action != Action::List) {
+        return "option '--format' goes with '--import' or '--list'";
     }
     if (command.storeGiven && line.action != Action::List && line.action != Action::Print) {
         return "option '--store' goes with '--list' or '--print'";
@@ -112,7 +112,11 @@ std::string CheckFileCommand(CommandLine& line, const FileCommand& command) {
         }
         line.store = n[0] - '0';
     }
-    if (line.action == Action::Export || command.formatGiven) {
+    if (line.action == Action::List && command.formatGiven) {
+        if (!ListFormatByName(command.format, line.listFormat)) {
+            return "unknown list format '" + command.format + "' (text, markdown, todo or ics)";
+        }
+    } else if (line.action == Action::Export || command.formatGiven) {
         if (!FormatByName(command.format, line.format)) {
             return "unknown format '" + command.format + "' (csv or json)";
         }
@@ -189,7 +193,9 @@ const char kHelpText[] =
     "Usage: orvik [-c FILE | --config FILE] [--no-mouse] [INVENTORY]\n"
     "       orvik [-c FILE] --export csv|json [INVENTORY] > FILE\n"
     "       orvik [-c FILE] [-q] --import FILE [--format csv|json] [INVENTORY]\n"
-    "       orvik [-c FILE] --list | [-q] --print [--store N] [INVENTORY]\n"
+    "       orvik [-c FILE] --list [--format text|markdown|todo|ics] [--store N]\n"
+    "             [INVENTORY]\n"
+    "       orvik [-c FILE] [-q] --print [--store N] [INVENTORY]\n"
     "       orvik [-c FILE] --check-config [INVENTORY]\n"
     "       orvik [-c FILE] --serve [ADDRESS:]PORT [--new-token] [INVENTORY]\n"
     "       orvik --help | --version\n"
@@ -212,9 +218,13 @@ const char kHelpText[] =
     "  --import FILE      replace the inventory's contents with FILE (csv or json,\n"
     "                     by its extension or --format; - reads standard input)\n"
     "                     once all of it is checked; the old file is kept as .bak\n"
-    "  --format FORMAT    the format of the file --import reads: csv or json\n"
-    "  --list             write the shopping list to standard output exactly as\n"
-    "                     the print file holds it: orvik --list | lp\n"
+    "  --format FORMAT    the format of the file --import reads: csv or json;\n"
+    "                     with --list, the list's layout (see --list)\n"
+    "  --list             write the shopping list to standard output; --format\n"
+    "                     text (the default) exactly as the print file holds it\n"
+    "                     (orvik --list | lp), markdown a checklist under the\n"
+    "                     store's aisles, todo todo.txt lines, ics one iCalendar\n"
+    "                     to-do an item, for notes and to-do apps\n"
     "  --print            write the shopping list to the print file as the shop\n"
     "                     menu's Print does, replacing the file without asking\n"
     "  --store N          the store whose list --list or --print writes, 1 to 5\n"

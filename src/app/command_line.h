@@ -3,6 +3,7 @@
 #include <string>
 
 #include "exchange/exchange_file.h"
+#include "exchange/list_formats.h"
 
 struct CommandLine {
     // Export to Print: commands on the inventory file that need no screen.
@@ -23,6 +24,8 @@ struct CommandLine {
     // Export and Import: the format; Import: the file to read ("-": standard input).
     ExchangeFormat format = ExchangeFormat::Csv;
     std::string importFile;
+    // List: the layout (--format), the print file's own unless given.
+    ListFormat listFormat = ListFormat::Text;
     // List and Print: the store whose list, 1 to 5.
     int store = 1;
     // --config FILE: read this configuration file instead of searching; "" when not given.

@@ -7,19 +7,23 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "core/cp437_text.h"
+#include "core/day_number.h"
 #include "core/exit_status.h"
 #include "core/records.h"
 #include "core/shop_totals.h"
 #include "core/state.h"
 #include "core/text_format.h"
 #include "exchange/exchange_file.h"
+#include "exchange/list_formats.h"
 #include "platform/console.h"
 #include "print/print_file.h"
 #include "print/print_writer.h"
 #include "shop/shop_display.h"
 #include "store/config_file.h"
+#include "store/file_ops.h"
 #include "store/safe_open.h"
 
 namespace {
@@ -48,9 +52,19 @@ bool PrepareList(const std::string& programPath, int store, std::string& errors,
 
 }  // namespace
 
-int ListShoppingList(const std::string& programPath, int store, int fd, std::string& errors) {
+int ListShoppingList(const std::string& programPath, int store, int fd, std::string& errors,
+                     ListFormat format) {
     int status = ExitOk;
     if (!PrepareList(programPath, store, errors, status)) return status;
+    if (format != ListFormat::Text) {
+        const std::string text =
+            FormatShoppingList(state.inv, state.trip, format, dayNumber(), time(nullptr));
+        if (!WriteAll(fd, text.data(), text.size())) {
+            errors += Line(std::string("cannot write the shopping list: ") + std::strerror(errno));
+            return ExitFileCommand;
+        }
+        return ExitOk;
+    }
     PrintWriter out(dup(fd));
     if (!WriteShoppingList(out, nullptr, nullptr) || !out.Close()) {
         errors += Line(std::string("cannot write the shopping list: ") + std::strerror(errno));
@@ -113,7 +127,8 @@ int RunFileCommand(const CommandLine& commandLine, const std::string& programPat
                                      errors, &done);
             break;
         case CommandLine::Action::List:
-            status = ListShoppingList(programPath, commandLine.store, STDOUT_FILENO, errors);
+            status = ListShoppingList(programPath, commandLine.store, STDOUT_FILENO, errors,
+                                      commandLine.listFormat);
             break;
         case CommandLine::Action::Print:
             status = PrintShoppingListFile(programPath, commandLine.store, errors, &done);

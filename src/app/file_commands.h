@@ -12,9 +12,10 @@
 [[gnu::cold]] int RunFileCommand(const CommandLine& commandLine, const std::string& programPath,
                                  Backend* backend);
 
-// Writes the shopping list of store (1 to 5) to fd exactly as the print file would hold it.
-// Messages for standard error go to errors. An exit status.
-int ListShoppingList(const std::string& programPath, int store, int fd, std::string& errors);
+// Writes the shopping list of store (1 to 5) to fd: as text exactly as the print file would hold
+// it, or in one of the list formats. Messages for standard error go to errors. An exit status.
+int ListShoppingList(const std::string& programPath, int store, int fd, std::string& errors,
+                     ListFormat format = ListFormat::Text);
 
 // Writes the shopping list of store (1 to 5) to the print file, replacing it. An exit status.
 // On success done, when given, receives a line saying what was written where.

@@ -39,6 +39,7 @@ std::string TokenPathFor(const std::string& inventoryPath) {
 }
 
 TokenRead ReadTokenFile(const std::string& path, ServeSettings& settings, std::string& why) {
+    why.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) return TokenRead::Missing;
     if (fd < 0) {

@@ -127,6 +127,26 @@ TEST(CommandLineTest, FileCommands) {
     }
 }
 
+TEST(CommandLineTest, ListFormatsAndServe) {
+    struct Case {
+        std::vector<const char*> words;
+        Action action;
+        ListFormat format;
+    } cases[] = {
+        {{"--list"}, Action::List, ListFormat::Text},
+        {{"--list", "--format", "markdown"}, Action::List, ListFormat::Markdown},
+        {{"--format=TODO", "--list", "--store", "2"}, Action::List, ListFormat::Todo},
+        {{"--list", "--format=ics"}, Action::List, ListFormat::Ics},
+        {{"--serve", "0.0.0.0:8080", "--new-token", "x.orv"}, Action::Serve, ListFormat::Text},
+        {{"--serve=8080"}, Action::Serve, ListFormat::Text},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = Parse(c.words);
+        EXPECT_EQ(line.action, c.action) << c.words[0] << " " << line.error;
+        EXPECT_EQ(line.listFormat, c.format) << c.words[0];
+    }
+}
+
 TEST(CommandLineTest, FileCommandMistakes) {
     struct Case {
         std::vector<const char*> words;
@@ -141,7 +161,13 @@ TEST(CommandLineTest, FileCommandMistakes) {
         {{"--list", "--import", "x.csv"},
          "options '--list' and '--import' cannot be used together"},
         {{"--list", "--list"}, "options '--list' and '--list' cannot be used together"},
-        {{"--export", "csv", "--format", "json"}, "option '--format' goes with '--import'"},
+        {{"--export", "csv", "--format", "json"},
+         "option '--format' goes with '--import' or '--list'"},
+        {{"--list", "--format", "pdf"}, "unknown list format 'pdf' (text, markdown, todo or ics)"},
+        {{"--list", "--format", "csv"}, "unknown list format 'csv' (text, markdown, todo or ics)"},
+        {{"--serve"}, "option '--serve' needs [ADDRESS:]PORT"},
+        {{"--new-token"}, "option '--new-token' goes with '--serve'"},
+        {{"--serve", "80", "--list"}, "options '--serve' and '--list' cannot be used together"},
         {{"--store", "2"}, "option '--store' goes with '--list' or '--print'"},
         {{"--print", "--store", "6"}, "option '--store' takes a store number from 1 to 5"},
         {{"--check-config", "--export", "csv"},

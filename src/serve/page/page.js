@@ -449,6 +449,8 @@ async function done() {
   if (!(await ask("Done shopping at " + name + "? " + T.count + " bought item(s) will be booked."))) return;
   act({ op: "done", store: T.store, date: today() });
   say("Done at " + name + ". Book the trip when Orvik can be reached.");
+  await load();
+  draw();
 }
 
 // ---- the server ----
@@ -478,8 +480,8 @@ async function book(settle) {
     steps = [];
     tripId = "";
     localStorage.removeItem(KEY);
-    say("Booked: " + answer.booked + " item(s)" + (answer.again ? " (this trip was booked before)." : "."));
     await start(true);
+    say("Booked: " + answer.booked + " item(s)" + (answer.again ? " (this trip was booked before)." : "."));
   } catch (e) {
     online = false;
     say("Orvik cannot be reached: the trip stays on this phone.");

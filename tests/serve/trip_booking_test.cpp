@@ -1,0 +1,220 @@
+// A trip booked from the page's steps leaves the inventory exactly as the same trip taken through
+// the shop screen's operations does, record by record.
+#include "serve/trip_booking.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/inventory.h"
+#include "core/shop_totals.h"
+#include "core/shop_trip.h"
+#include "core/stock.h"
+#include "serve/trip_request.h"
+#include "support/items.h"
+
+namespace {
+
+constexpr int32_t kToday = 17000;
+
+std::unique_ptr<Inventory> Pantry() {
+    auto inventory = std::make_unique<Inventory>();
+    inventory->header.taxRate = 0.0725f;
+    const ItemShape shapes[] = {
+        {.name = "Apples",
+         .quantity = 3,
+         .avgUnitPrice = 2,
+         .storePrice = 2.5f,
+         .taxable = 1,
+         .aisle = "2",
+         .storeCoupon = 0.5f,
+         .stock = 1,
+         .buyBelow = 4,
+         .consumptionRate = 0.5f,
+         .daysAgo = 6},
+        {.name = "Bread",
+         .quantity = 2,
+         .avgUnitPrice = 2.5f,
+         .aisle = "10",
+         .stock = 0,
+         .buyBelow = 1,
+         .consumptionRate = 0.25f,
+         .daysAgo = 3},
+        {.name = "Coffee",
+         .quantity = 1,
+         .avgUnitPrice = 6,
+         .taxable = 1,
+         .manufacturerCoupon = 9,
+         .stock = 2,
+         .buyBelow = 1,
+         .consumptionRate = 0.125f,
+         .daysAgo = 20},
+        {.name = "Salt", .quantity = 0, .avgUnitPrice = 0.8f, .status = NotListed},
+    };
+    for (const ItemShape& shape : shapes) {
+        inventory->items[inventory->header.itemCount++] = MakeItem(shape, 0, kToday);
+    }
+    // The second store's prices and aisles.
+    std::strcpy(inventory->items[1].stores[1].aisle, "4");
+    inventory->items[1].stores[1].unitPrice = 2.75f;
+    std::strcpy(inventory->items[2].stores[1].aisle, "A");
+    inventory->items[2].stores[1].storeCoupon = 1;
+    RefreshStockEstimates(*inventory, kToday);
+    return inventory;
+}
+
+TripStep Step(StepKind kind, std::string item = "", float number = 0, int store = 0) {
+    TripStep step;
+    step.kind = kind;
+    step.item = std::move(item);
+    step.number = number;
+    step.store = store;
+    return step;
+}
+
+TripStep Done(int store, int32_t day) {
+    TripStep step = Step(StepKind::Done, "", 0, store);
+    step.day = day;
+    return step;
+}
+
+void ExpectSameItems(const Inventory& a, const Inventory& b) {
+    ASSERT_EQ(a.header.itemCount, b.header.itemCount);
+    for (int i = 0; i < a.header.itemCount; ++i) {
+        uint8_t x[kItemBytes], y[kItemBytes];
+        EncodeItem(a.items[i], x);
+        EncodeItem(b.items[i], y);
+        EXPECT_EQ(0, std::memcmp(x, y, sizeof x)) << a.items[i].name;
+    }
+}
+
+int IndexOf(const Inventory& inventory, const char* name) {
+    for (int i = 0; i < inventory.header.itemCount; ++i) {
+        if (std::strcmp(inventory.items[i].name, name) == 0) return i;
+    }
+    return -1;
+}
+
+// Two stores: a price changed before buying, an item bought where no price was recorded, a
+// quantity changed after buying, a bought item unbought and bought again at the next store, an
+// item added from the inventory, one Done that books purchases of both stores.
+TEST(TripBooking, BooksAsTheShopScreenDoes) {
+    auto screen = Pantry();
+    auto trip = std::make_unique<ShopTrip>();
+    {
+        Inventory& inv = *screen;
+        ForgetPurchases(*trip);
+        RebuildShopList(inv, *trip);
+        SortShopList(inv, *trip);
+        SetStoreUnitPrice(inv, *trip, 0, 2.25f);
+        MarkBought(inv, *trip, 0);
+        MarkBought(inv, *trip, 2);
+        SetQuantity(inv, *trip, 0, 4);
+        trip->currentStore = 1;
+        SortShopList(inv, *trip);
+        MarkUnbought(inv, *trip, 2);
+        MarkBought(inv, *trip, 2);
+        inv.items[3].quantity = 2;
+        inv.items[3].listStatus = Listed;
+        RebuildShopList(inv, *trip);
+        SortShopList(inv, *trip);
+        SetStoreUnitPrice(inv, *trip, 1, float(double(6.0f) / double(inv.items[1].quantity)));
+        std::strcpy(inv.items[1].stores[1].aisle, "9");
+        BookBoughtItems(inv, *trip, kToday);
+    }
+
+    auto phone = Pantry();
+    TripRequest request;
+    request.id = "0123456789abcdef0123456789abcdef";
+    TripStep aisle = Step(StepKind::Aisle, "Bread");
+    aisle.aisle = "9";
+    request.steps = {Step(StepKind::Store, "", 0, 0),
+                     Step(StepKind::Price, "Apples", 2.25f),
+                     Step(StepKind::Buy, "Apples"),
+                     Step(StepKind::Buy, "Coffee"),
+                     Step(StepKind::Quantity, "Apples", 4),
+                     Step(StepKind::Store, "", 0, 1),
+                     Step(StepKind::Unbuy, "Coffee"),
+                     Step(StepKind::Buy, "Coffee"),
+                     Step(StepKind::Add, "Salt", 2),
+                     Step(StepKind::Total, "Bread", 6),
+                     aisle,
+                     Done(1, kToday)};
+    const TripOutcome outcome = BookTrip(*phone, request, kToday);
+    ASSERT_EQ(outcome.kind, TripOutcome::Kind::Booked);
+    EXPECT_EQ(outcome.settled, 2);
+    ExpectSameItems(*phone, *screen);
+    EXPECT_EQ(phone->items[0].listStatus, NotListed);
+    EXPECT_EQ(phone->items[3].listStatus, Listed);
+}
+
+// The phone's date of a Done, held between each item's stock day and today.
+TEST(TripBooking, TheDoneDateIsHeldBetweenStockDayAndToday) {
+    struct Case {
+        int32_t phoneDay;
+        int32_t applesDay;  // Apples' stock was counted 6 days before today
+    } cases[] = {
+        {kToday - 2, kToday - 2},
+        {kToday - 30, kToday - 6},
+        {kToday + 5, kToday},
+    };
+    for (const Case& c : cases) {
+        auto expected = Pantry();
+        auto trip = std::make_unique<ShopTrip>();
+        RebuildShopList(*expected, *trip);
+        MarkBought(*expected, *trip, 0);
+        RefreshStockEstimates(*expected, c.applesDay);
+        BookBoughtItems(*expected, *trip, c.applesDay);
+
+        auto phone = Pantry();
+        TripRequest request;
+        request.steps = {Step(StepKind::Store, "", 0, 0), Step(StepKind::Buy, "Apples"),
+                         Done(0, c.phoneDay)};
+        ASSERT_EQ(BookTrip(*phone, request, kToday).kind, TripOutcome::Kind::Booked);
+        EXPECT_EQ(phone->items[0].stockDay, c.applesDay) << c.phoneDay;
+        ExpectSameItems(*phone, *expected);
+    }
+}
+
+TEST(TripBooking, ConflictsAreShownNotGuessed) {
+    auto phone = Pantry();
+    std::strcpy(phone->items[2].name, "Decaf");  // renamed at home
+    TripRequest request;
+    request.steps = {Step(StepKind::Store, "", 0, 0), Step(StepKind::Buy, "Coffee"),
+                     Step(StepKind::Buy, "Apples"), Done(0, kToday)};
+    TripOutcome outcome = BookTrip(*phone, request, kToday);
+    ASSERT_EQ(outcome.kind, TripOutcome::Kind::Conflicts);
+    ASSERT_EQ(outcome.conflicts.size(), 1u);
+    EXPECT_EQ(outcome.conflicts[0].item, "Coffee");
+
+    // Settled by the user: the trip's Coffee is the inventory's Decaf now.
+    request.settle = {{"Coffee", std::string("Decaf")}};
+    auto settled = Pantry();
+    std::strcpy(settled->items[2].name, "Decaf");
+    outcome = BookTrip(*settled, request, kToday);
+    ASSERT_EQ(outcome.kind, TripOutcome::Kind::Booked);
+    EXPECT_EQ(outcome.settled, 2);
+    EXPECT_EQ(settled->items[IndexOf(*settled, "Decaf")].listStatus, NotListed);
+
+    // Or left out.
+    request.settle = {{"Coffee", std::nullopt}};
+    auto leftOut = Pantry();
+    std::strcpy(leftOut->items[2].name, "Decaf");
+    outcome = BookTrip(*leftOut, request, kToday);
+    ASSERT_EQ(outcome.kind, TripOutcome::Kind::Booked);
+    EXPECT_EQ(outcome.settled, 1);
+    EXPECT_EQ(leftOut->items[IndexOf(*leftOut, "Decaf")].listStatus, Listed);
+
+    // Taken off the list at home meanwhile: buying it is not guessed into a purchase.
+    auto removed = Pantry();
+    removed->items[0].listStatus = NotListed;
+    request.settle.clear();
+    request.steps = {Step(StepKind::Store, "", 0, 0), Step(StepKind::Buy, "Apples")};
+    outcome = BookTrip(*removed, request, kToday);
+    ASSERT_EQ(outcome.kind, TripOutcome::Kind::Conflicts);
+    EXPECT_NE(outcome.conflicts[0].reason.find("not on the list at home"), std::string::npos);
+}
+
+}  // namespace
