@@ -129,7 +129,7 @@ std::string IcsLine(const std::string& line) {
 
 std::string Hex(const std::string& text) {
     std::string out;
-    for (unsigned char c : text) out += FormatText("%02x", unsigned(c));
+    for (char c : text) out += FormatText("%02x", unsigned(static_cast<unsigned char>(c)));
     return out;
 }
 

@@ -29,13 +29,10 @@ HttpServer& ServerOf(void* cls) {
     return *static_cast<HttpServer*>(cls);
 }
 
+// Connections are counted as they are accepted; the library says when it has closed one.
 void NotifyConnection(void* cls, MHD_Connection* connection, void**,
                       MHD_ConnectionNotificationCode code) {
-    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-        ServerOf(cls).Started(connection);
-    } else {
-        ServerOf(cls).Closed(connection);
-    }
+    if (code == MHD_CONNECTION_NOTIFY_CLOSED) ServerOf(cls).Closed(connection);
 }
 
 void NotifyCompleted(void* cls, MHD_Connection* connection, void** requestState,
@@ -261,8 +258,6 @@ void HttpServer::Sweep() {
         if (now - tracked.since > std::chrono::seconds(allowed)) Evict(fd, tracked);
     }
 }
-
-void HttpServer::Started(MHD_Connection*) {}
 
 void HttpServer::Closed(MHD_Connection* connection) {
     auto it = tracked_.find(FdOf(connection));

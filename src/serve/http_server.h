@@ -66,11 +66,8 @@ class HttpServer {
     // Serves until stopFd becomes readable (a signalfd). One thread: every answer is worked out
     // in this loop, one at a time.
     void Run(int stopFd);
-    // One turn of the loop with at most timeoutMs of waiting; for tests that drive it.
-    void Turn(int stopFd, int timeoutMs, bool& stop);
 
     // libmicrohttpd's callbacks, which reach the server through their closure.
-    void Started(MHD_Connection* connection);
     void Closed(MHD_Connection* connection);
     void RequestBegun(MHD_Connection* connection);
     void RequestEnded(MHD_Connection* connection);
@@ -89,6 +86,8 @@ class HttpServer {
         bool evicted = false;
     };
 
+    // One turn of the loop, waiting at most timeoutMs; stop is set once stopFd is readable.
+    void Turn(int stopFd, int timeoutMs, bool& stop);
     void AcceptAll();
     bool MakeRoom(const std::string& address);
     void Evict(int fd, Tracked& tracked);

@@ -3,6 +3,7 @@
 through two stores leaves the same inventory file, record by record, with the same running figures
 after every step; a trip made while the server is down is booked once it is back, once however
 often it is sent."""
+import json
 import os
 import re
 import shutil
@@ -16,6 +17,7 @@ from serve_lib import (DEADLINE, Server, Terminal, Workspace, check, finish, orv
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import Select
 
 ORVIK = os.path.realpath(sys.argv[1])
 
@@ -203,6 +205,16 @@ def same_trip():
             return
         screen = Screen(screen_ws)
         page = Page(server.url)
+        # Each store's list in the order the server sends, which is the shop screen's.
+        data = json.loads(server.get("data")[2])
+        for store in range(2):
+            shown = [li.get_attribute("data-item")
+                     for li in page.driver.find_elements(By.CSS_SELECTOR, "#list li")]
+            check(shown == [data["items"][i]["name"] for i in data["order"][store]],
+                  "store %d's order on the page: %s" % (store + 1, shown))
+            Select(page.find("#store")).select_by_value(str(store + 1))
+        # Looking at other stores first changes nothing the trip books.
+        Select(page.find("#store")).select_by_value("0")
         for n, step in enumerate(TRIP):
             if step[0] == "figures":
                 want, got = screen.figures(), page.figures()

@@ -40,9 +40,25 @@ def page_and_data(server):
     check(names == ["Bread", "Eggs", "Apples", "Coffee", "Milk"], "store 1's order: %s" % names)
 
 
+def list_formats(ws):
+    """--list --format, from the real program: the print file's text stays the default."""
+    text = ws.run("--list")
+    check(text.returncode == 0 and b"Total No. of Items" in text.stdout, "--list: %r" % text)
+    cases = {"text": text.stdout,
+             "markdown": b"## Aisle 2\n\n- [ ] Apples \xe2\x80\x94 3\\.0 lb, $7\\.50\n",
+             "todo": b" Apples (3.0 lb, $7.50) +groceries @NoName_Store_1 aisle:2\n",
+             "ics": b"BEGIN:VTODO\r\nUID:orvik-1-4170706c6573\r\n"}
+    for name, want in cases.items():
+        r = ws.run("--list", "--format", name)
+        check(r.returncode == 0 and want in r.stdout, "--list --format %s: %r" % (name, r.stdout))
+    r = ws.run("--list", "--format", "pdf")
+    check(r.returncode == 2 and b"unknown list format 'pdf'" in r.stderr, "--format pdf: %r" % r)
+
+
 def main():
     ws = Workspace(ORVIK)
     try:
+        list_formats(ws)
         server = Server(ws)
         if not check(server.url is not None, "no address printed: %s" % server.lines):
             print(server.stop())
@@ -80,6 +96,18 @@ def main():
               "the repeated send: %d %s" % (status, again))
         check(records(ws.path("SHOPLIST.ORV")) == once, "the repeated send booked again")
 
+        # A second phone's trip is a trip of its own: booked too, once.
+        other = {"trip": new_trip_id(),
+                 "steps": [{"op": "buy", "item": "Milk"},
+                           {"op": "done", "store": 0, "date": "2026-01-01"}]}
+        status, answer = server.book(other)
+        check(status == 200 and answer.get("booked") == 1 and "again" not in answer,
+              "the second phone's trip: %d %s" % (status, answer))
+        twice = records(ws.path("SHOPLIST.ORV"))
+        status, answer = server.book(other)
+        check(answer.get("again") and records(ws.path("SHOPLIST.ORV")) == twice,
+              "the second phone's trip sent again: %s" % answer)
+
         # An item renamed at home is a conflict, and nothing is booked.
         status, answer = server.book({"trip": new_trip_id(),
                                       "steps": [{"op": "buy", "item": "Bread!"}]})
@@ -92,7 +120,7 @@ def main():
         code, out, _ = server.stop(signal.SIGTERM)
         check(code == 0 and "stopped serving" in out, "SIGTERM: %d %r" % (code, out))
         check(not os.path.exists(ws.path("SHOPLIST.ORV.lock")), "the lock file is left")
-        check(records(ws.path("SHOPLIST.ORV")) == once, "the stop changed the inventory")
+        check(records(ws.path("SHOPLIST.ORV")) == twice, "the stop changed the inventory")
 
         # The lock, the other way: the full screen holds it, the server is refused.
         term = Terminal(ws)

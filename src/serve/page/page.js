@@ -15,9 +15,12 @@ let T = null;      // the trip worked out from base and steps
 let online = false;
 let editing = -1;
 
+// -1 for a character code page 437 lacks, which no inventory holds.
 function byte(c) {
   const k = c.charCodeAt(0);
-  return k < 128 ? k : 128 + CP437.indexOf(c);
+  if (k < 128) return k;
+  const at = CP437.indexOf(c);
+  return at < 0 ? -1 : 128 + at;
 }
 function fold(c) {
   const b = byte(c);
@@ -389,7 +392,8 @@ function saveEdit() {
     if (price < 0 || price > 99.99) return err("Price is out of range.");
   }
   const aisle = $("e-aisle").value.trim().split(/\s+/)[0] || "";
-  if ([...aisle].some((c) => byte(c) < 32 || byte(c) > 255)) return err("An aisle is at most 3 characters.");
+  if ([...aisle].length > 3) return err("An aisle is at most 3 characters.");
+  if ([...aisle].some((c) => byte(c) < 32 || byte(c) === 127)) return err("An aisle cannot hold that character.");
   if (q !== it.quantity) act({ op: "quantity", item: it.name, quantity: q });
   if (price !== null) act({ op: "price", item: it.name, price });
   if (total !== null) act({ op: "total", item: it.name, total });
