@@ -28,5 +28,8 @@ FileResult LoadInventory(const std::string& programPath, InventoryLock* lock = n
 // places the cursor. True when the screens may run.
 bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure& failure);
 
+// What the screens take from a newly loaded inventory: the list colours and the shop list's size.
+void TakeLoadedInventory();
+
 // Puts the cursor on the first item, as a start does.
 void PlaceCursor();

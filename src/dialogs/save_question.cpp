@@ -7,7 +7,7 @@
 
 FileResult SaveInventory() {
     FileReport report;
-    return WriteInventory(report);
+    return WriteInventory(state.session, state.inv, report);
 }
 
 SaveAnswer SaveChangesQuestion() {

@@ -15,7 +15,8 @@
 #include <string_view>
 
 #include "core/day_number.h"
-#include "core/state.h"
+#include "core/inventory.h"
+#include "core/session.h"
 #include "core/stock.h"
 #include "store/config_file.h"
 #include "store/emergency_save.h"
@@ -69,22 +70,22 @@ class ProgressScope {
 // Composes inventoryPath and opens the file (for reading and writing unless access says only
 // reading): FileDone, kMissing, or FileNameTooLong or FileCannotOpen after its message. Only a
 // regular file is an inventory: a FIFO would block the read for ever.
-int OpenInventoryFile(FileHandle& file, FileObserver& observer,
+int OpenInventoryFile(Session& session, FileHandle& file, FileObserver& observer,
                       FileAccess access = FileAccess::ReadWrite) {
-    if (!ComposeInventoryPath()) {
+    if (!ComposeInventoryPath(session)) {
         observer.Message("Inventory file name too long.");
-        observer.Failed(state.session.inventoryPath, std::strerror(ENAMETOOLONG));
+        observer.Failed(session.inventoryPath, std::strerror(ENAMETOOLONG));
         return FileNameTooLong;
     }
     int flags = access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR;
-    int fd = OpenNamedFile(state.session.inventoryPath, flags, 0, true);
+    int fd = OpenNamedFile(session.inventoryPath, flags, 0, true);
     // A file this user may read but not write still serves for viewing and planning.
     if (fd < 0 && access == FileAccess::ReadWriteOrRead &&
         (errno == EACCES || errno == EROFS || errno == EPERM)) {
         int error = errno;
-        fd = OpenNamedFile(state.session.inventoryPath, O_RDONLY, 0, true);
+        fd = OpenNamedFile(session.inventoryPath, O_RDONLY, 0, true);
         if (fd >= 0) {
-            state.session.readOnly = true;
+            session.readOnly = true;
         } else {
             errno = error;
         }
@@ -96,7 +97,7 @@ int OpenInventoryFile(FileHandle& file, FileObserver& observer,
     if (errno == ENOENT) return kMissing;
     const char* reason = FileErrorText(errno);
     observer.Message("Can't open inventory file");
-    observer.Failed(state.session.inventoryPath, reason);
+    observer.Failed(session.inventoryPath, reason);
     return FileCannotOpen;
 }
 
@@ -115,8 +116,8 @@ void SaveProgress(long written, long total, void* context) {
     static_cast<ProgressScope*>(context)->Set(written, total);
 }
 
-void SetNewInventory() {
-    InventoryHeader& h = state.inv.header;
+void SetNewInventory(Inventory& inventory) {
+    InventoryHeader& h = inventory.header;
     h = InventoryHeader{};
     h.magic1 = kMagic1;
     h.magic2 = kMagic2;
@@ -129,8 +130,8 @@ void SetNewInventory() {
     h.dataDirectory[0] = '.';
     h.dataDirectory[1] = '\\';
     for (int s = 0; s < kStoreCount; ++s) {
-        std::memset(state.inv.storeNames[s], 0, kStoreNameBytes);
-        std::snprintf(state.inv.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
+        std::memset(inventory.storeNames[s], 0, kStoreNameBytes);
+        std::snprintf(inventory.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
     }
 }
 
@@ -207,20 +208,18 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char
     return FileDone;
 }
 
-void SetLoadedState() {
-    state.session.today = dayNumber();
-    state.session.nextShoppingDay = state.session.today + state.inv.header.daysBetweenShoppings;
-    ChooseListAttributes();
-    RefreshStockEstimates(state.inv, state.session.today);
-    state.inv.listCount = 0;
-    state.inv.listCost = 0;
-    for (int i = 0; i < state.inv.header.itemCount; ++i) {
-        if (!IsListed(state.inv.items[i])) continue;
-        ++state.inv.listCount;
-        state.inv.listCost = state.inv.listCost + ItemCost(state.inv, i);  // float store
+void SetLoadedState(Session& session, Inventory& inventory) {
+    session.today = dayNumber();
+    session.nextShoppingDay = session.today + inventory.header.daysBetweenShoppings;
+    RefreshStockEstimates(inventory, session.today);
+    inventory.listCount = 0;
+    inventory.listCost = 0;
+    for (int i = 0; i < inventory.header.itemCount; ++i) {
+        if (!IsListed(inventory.items[i])) continue;
+        ++inventory.listCount;
+        inventory.listCost = inventory.listCost + ItemCost(inventory, i);  // float store
     }
-    state.trip.shopListCount = state.inv.listCount;
-    state.session.unsavedChanges = 0;
+    session.unsavedChanges = 0;
 }
 
 // The directory holding path, for flushing the rename to disk.
@@ -311,8 +310,8 @@ bool CopyRest(int from, int to) {
 
 // Keeps the inventory file (open as from, described by info) beside it as ".bak": a whole copy is
 // written under a temporary name and renamed over an older backup (never through a link there).
-bool KeepBackup(int from, const struct stat& info) {
-    std::string backup = std::string(state.session.inventoryPath) + ".bak";
+bool KeepBackup(const Session& session, int from, const struct stat& info) {
+    std::string backup = std::string(session.inventoryPath) + ".bak";
     char temporary[PATH_MAX];
     FileHandle to(CreateTemporary(backup.c_str(), temporary));
     if (!to.valid()) return false;
@@ -330,12 +329,13 @@ bool KeepBackup(int from, const struct stat& info) {
 
 // Someone else's version of the file is never written over: the inventory goes to the
 // emergency copy, and the changes stay unsaved.
-FileResult KeepBesideChangedFile(FileObserver& observer) {
+FileResult KeepBesideChangedFile(const Session& session, const Inventory& inventory,
+                                 FileObserver& observer) {
     std::string copy;
-    ImageWrite written = WriteInventoryCopy(copy);
+    ImageWrite written = WriteInventoryCopy(session, inventory, copy);
     bool kept = written == ImageWrite::Ok || written == ImageWrite::DirectorySync;
-    if (!kept) copy = EmergencyCopyPath();
-    observer.ChangedOnDisk(state.session.inventoryPath, copy.c_str(), kept);
+    if (!kept) copy = EmergencyCopyPath(session);
+    observer.ChangedOnDisk(session.inventoryPath, copy.c_str(), kept);
     return FileNotSaved;
 }
 
@@ -352,39 +352,39 @@ void MakeDataFolderFor(const char* path) {
 // After a new file was started where the configuration says: a user who kept the inventory in
 // the working directory (the default before a configuration moved it) is told, never silently
 // given an empty one.
-void TellOfInventoryHere(FileObserver& observer) {
+void TellOfInventoryHere(const Session& session, FileObserver& observer) {
     constexpr const char* kHere = "SHOPLIST.ORV";
-    if (!state.session.inventoryOption.empty()) return;
+    if (!session.inventoryOption.empty()) return;
     struct stat here {
     }, created{};
     if (Files().Stat(kHere, &here) != 0 || !S_ISREG(here.st_mode)) return;
-    if (Files().Stat(state.session.inventoryPath, &created) == 0 && created.st_dev == here.st_dev &&
+    if (Files().Stat(session.inventoryPath, &created) == 0 && created.st_dev == here.st_dev &&
         created.st_ino == here.st_ino) {
         return;
     }
-    observer.OtherInventoryHere(state.session.inventoryPath, kHere);
+    observer.OtherInventoryHere(session.inventoryPath, kHere);
 }
 
 // A new inventory appears whole or not at all: written under a temporary name and renamed into
 // place, as a save is. The directory is tried first, so that a refusal comes before the message.
-FileResult StartNewFile(FileObserver& observer) {
+FileResult StartNewFile(Session& session, Inventory& inventory, FileObserver& observer) {
     char dir[PATH_MAX];
-    DirectoryOf(state.session.inventoryPath, dir);
+    DirectoryOf(session.inventoryPath, dir);
     if (access(dir, W_OK | X_OK) != 0) {
         const char* reason = FileErrorText(errno);
         observer.Message("Cannot create inventory file.");
-        observer.Failed(state.session.inventoryPath, reason);
+        observer.Failed(session.inventoryPath, reason);
         return FileLoadOpenFailed;
     }
-    SetNewInventory();
+    SetNewInventory(inventory);
     observer.Message("Starting a new inventory file");
     FileIdentity written;
     ImageWrite step =
-        WriteInventoryImage(state.session.inventoryPath, state.inv, nullptr, nullptr, &written);
+        WriteInventoryImage(session.inventoryPath, inventory, nullptr, nullptr, &written);
     const char* reason = FileErrorText(errno);
     // In place either way when only the directory's flush failed: its entry may merely lag.
     if (step == ImageWrite::Ok || step == ImageWrite::DirectorySync) {
-        state.session.inventoryIdentity = written;
+        session.inventoryIdentity = written;
         return FileDone;
     }
     const char* message = "Can't write inventory file.";
@@ -395,7 +395,7 @@ FileResult StartNewFile(FileObserver& observer) {
         result = FileLoadOpenFailed;
     }
     observer.Message(message);
-    observer.Failed(state.session.inventoryPath, reason);
+    observer.Failed(session.inventoryPath, reason);
     return result;
 }
 
@@ -450,17 +450,18 @@ ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory, Ima
     return SyncDirectory(target) ? ImageWrite::Ok : ImageWrite::DirectorySync;
 }
 
-ImageWrite WriteInventoryCopy(std::string& written) {
-    struct stat inventory {};
-    const bool known = Files().Stat(state.session.inventoryPath, &inventory) == 0;
-    const mode_t mode = CopyMode(known ? inventory.st_mode : 0600);
+ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory,
+                              std::string& written) {
+    struct stat fileInfo {};
+    const bool known = Files().Stat(session.inventoryPath, &fileInfo) == 0;
+    const mode_t mode = CopyMode(known ? fileInfo.st_mode : 0600);
     // The first free name: an earlier run's copy is never written over. Beside the file, or
     // where the user's own data lives when its folder cannot be written.
     FileHandle file;
     for (auto nameOf : {EmergencyCopyName, FallbackCopyName}) {
         if (nameOf == FallbackCopyName && UserDataFolder(true).empty()) break;
         for (int n = 0; n < kEmergencyCopies && !file.valid(); ++n) {
-            written = nameOf(n);
+            written = nameOf(session, n);
             file.Reset(CreateOwnFile(written.c_str(), mode));
             if (!file.valid() && errno != EEXIST) break;
         }
@@ -468,8 +469,8 @@ ImageWrite WriteInventoryCopy(std::string& written) {
     }
     if (!file.valid()) return ImageWrite::Create;
     ImageWrite result = ImageWrite::Ok;
-    if (known && !KeepOwnership(file.get(), inventory, mode)) result = ImageWrite::Create;
-    if (result == ImageWrite::Ok) result = WriteBlocks(file.get(), state.inv, nullptr, nullptr);
+    if (known && !KeepOwnership(file.get(), fileInfo, mode)) result = ImageWrite::Create;
+    if (result == ImageWrite::Ok) result = WriteBlocks(file.get(), inventory, nullptr, nullptr);
     if (result == ImageWrite::Ok && Files().Fsync(file.get()) != 0) result = ImageWrite::Sync;
     if (!file.Close() && result == ImageWrite::Ok) result = ImageWrite::Sync;
     if (result != ImageWrite::Ok) {
@@ -482,60 +483,60 @@ ImageWrite WriteInventoryCopy(std::string& written) {
     return SyncDirectory(written.c_str()) ? ImageWrite::Ok : ImageWrite::DirectorySync;
 }
 
-FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
+FileResult ReadInventory(Session& session, Inventory& inventory, FileObserver& observer,
                          InventoryLock* lock, WhenMissing missing, FileAccess access) {
-    state.session.programPath = programPath;
+    const std::string& programPath = session.programPath;
     // A configuration refused is not passed over: its settings may name another inventory.
     std::string config;
-    const std::string refused = ReadConfiguration(programPath, &config);
+    const std::string refused = ReadConfiguration(session, programPath, &config);
     if (!refused.empty()) {
         observer.Failed(config.c_str(), refused.c_str());
         return FileCannotOpen;
     }
     // Taken before the file is read or made, so that two runs never share it.
-    state.session.readOnly = false;
-    if (lock && ComposeInventoryPath()) {
-        InventoryLock::Result taken = lock->Take(state.session.inventoryPath);
+    session.readOnly = false;
+    if (lock && ComposeInventoryPath(session)) {
+        InventoryLock::Result taken = lock->Take(session.inventoryPath);
         // No lock can be made where nothing can be written: the file is only read, then.
         if (taken == InventoryLock::Result::Unavailable && access == FileAccess::ReadWriteOrRead) {
-            state.session.readOnly = true;
+            session.readOnly = true;
         }
         if (taken == InventoryLock::Result::Busy) {
-            observer.InUse(state.session.inventoryPath, long(lock->holder()));
+            observer.InUse(session.inventoryPath, long(lock->holder()));
             return FileInUse;
         }
         if (taken == InventoryLock::Result::Refused) {
             observer.Message("Can't lock inventory file.");
-            observer.Failed(LockPathFor(state.session.inventoryPath).c_str(), lock->reason());
+            observer.Failed(LockPathFor(session.inventoryPath).c_str(), lock->reason());
             return FileLoadOpenFailed;
         }
     }
     FileHandle file;
-    int opened = OpenInventoryFile(file, observer, access);
+    int opened = OpenInventoryFile(session, file, observer, access);
     // The user's data folder, where an installed Orvik keeps the inventory, is made on first use.
     if (opened == kMissing && missing != WhenMissing::Refuse)
-        MakeDataFolderFor(state.session.inventoryPath);
+        MakeDataFolderFor(session.inventoryPath);
     if (opened == kMissing && missing == WhenMissing::Refuse) {
-        observer.Failed(state.session.inventoryPath, std::strerror(ENOENT));
+        observer.Failed(session.inventoryPath, std::strerror(ENOENT));
         return FileCannotOpen;
     } else if (opened == kMissing && missing == WhenMissing::StartInMemory) {
-        SetNewInventory();
-        state.session.inventoryIdentity = FileIdentity{};
+        SetNewInventory(inventory);
+        session.inventoryIdentity = FileIdentity{};
     } else if (opened == kMissing) {
-        FileResult result = StartNewFile(observer);
+        FileResult result = StartNewFile(session, inventory, observer);
         if (result != FileDone) return result;
-        TellOfInventoryHere(observer);
+        TellOfInventoryHere(session, observer);
     } else if (opened == FileDone) {
-        FileResult result = ReadExistingFile(file, observer, state.session.inventoryPath, state.inv,
-                                             state.session.inventoryIdentity);
+        FileResult result = ReadExistingFile(file, observer, session.inventoryPath, inventory,
+                                             session.inventoryIdentity);
         if (result != FileDone) return result;
     } else {
         return FileLoadOpenFailed;
     }
-    if (opened == kMissing) state.session.readOnly = false;  // made, so it can be written
-    state.session.savedThisRun = false;
-    SetLoadedState();
-    if (state.session.readOnly) observer.ReadOnly(state.session.inventoryPath);
+    if (opened == kMissing) session.readOnly = false;  // made, so it can be written
+    session.savedThisRun = false;
+    SetLoadedState(session, inventory);
+    if (session.readOnly) observer.ReadOnly(session.inventoryPath);
     return FileDone;
 }
 
@@ -549,7 +550,8 @@ FileResult ReadInventoryFile(const char* path, Inventory& inventory, FileObserve
     return ReadExistingFile(file, observer, path, inventory, identity);
 }
 
-FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer) {
+FileResult ReadInventoryCopy(Session& session, Inventory& inventory, const std::string& copy,
+                             FileObserver& observer) {
     // What the copy's reading overwrites, for a copy that turns out damaged.
     struct Kept {
         InventoryHeader header;
@@ -558,10 +560,10 @@ FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer) {
         FileIdentity identity;
     };
     auto kept = std::make_unique<Kept>();
-    kept->header = state.inv.header;
-    std::copy(std::begin(state.inv.items), std::end(state.inv.items), kept->items);
-    std::memcpy(kept->storeNames, state.inv.storeNames, sizeof kept->storeNames);
-    kept->identity = state.session.inventoryIdentity;
+    kept->header = inventory.header;
+    std::copy(std::begin(inventory.items), std::end(inventory.items), kept->items);
+    std::memcpy(kept->storeNames, inventory.storeNames, sizeof kept->storeNames);
+    kept->identity = session.inventoryIdentity;
 
     FileHandle file(OpenNamedFile(copy.c_str(), O_RDONLY, 0, true));
     FileResult result = FileCannotOpen;
@@ -570,34 +572,34 @@ FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer) {
         observer.Failed(copy.c_str(), FileErrorText(errno));
     } else {
         FileIdentity ignored;  // a save compares with the file on disk, not with the copy
-        result = ReadExistingFile(file, observer, copy.c_str(), state.inv, ignored);
+        result = ReadExistingFile(file, observer, copy.c_str(), inventory, ignored);
     }
     // A save compares with the file on disk, not with the copy.
-    state.session.inventoryIdentity = kept->identity;
+    session.inventoryIdentity = kept->identity;
     if (result != FileDone) {
-        state.inv.header = kept->header;
-        std::copy(std::begin(kept->items), std::end(kept->items), state.inv.items);
-        std::memcpy(state.inv.storeNames, kept->storeNames, sizeof kept->storeNames);
+        inventory.header = kept->header;
+        std::copy(std::begin(kept->items), std::end(kept->items), inventory.items);
+        std::memcpy(inventory.storeNames, kept->storeNames, sizeof kept->storeNames);
         return result;
     }
-    SetLoadedState();
-    state.session.unsavedChanges = 1;
-    state.session.recoveredCopy = copy;
+    SetLoadedState(session, inventory);
+    session.unsavedChanges = 1;
+    session.recoveredCopy = copy;
     return FileDone;
 }
 
-FileResult WriteInventory(FileObserver& observer) {
-    if (state.session.readOnly) {
+FileResult WriteInventory(Session& session, const Inventory& inventory, FileObserver& observer) {
+    if (session.readOnly) {
         std::string copy;
-        ImageWrite written = WriteInventoryCopy(copy);
+        ImageWrite written = WriteInventoryCopy(session, inventory, copy);
         bool kept = written == ImageWrite::Ok || written == ImageWrite::DirectorySync;
-        observer.NotWritable(state.session.inventoryPath, kept ? copy.c_str() : nullptr);
+        observer.NotWritable(session.inventoryPath, kept ? copy.c_str() : nullptr);
         // The work is safe in the copy, which the message named; the file stays as it is.
-        if (kept) state.session.unsavedChanges = 0;
+        if (kept) session.unsavedChanges = 0;
         return FileNotSaved;
     }
     FileHandle file;
-    int opened = OpenInventoryFile(file, observer);
+    int opened = OpenInventoryFile(session, file, observer);
     // A file gone missing since the start is written anew: memory holds the only copy.
     if (opened != FileDone && opened != kMissing) {
         observer.Message("Cannot open inventory file.");
@@ -609,26 +611,26 @@ FileResult WriteInventory(FileObserver& observer) {
             observer.Message("Cannot open inventory file.");
             return FileNotSaved;
         }
-        const FileIdentity& known = state.session.inventoryIdentity;
+        const FileIdentity& known = session.inventoryIdentity;
         if (known.known && !(IdentityOf(info) == known)) {
             file.Close();
-            return KeepBesideChangedFile(observer);
+            return KeepBesideChangedFile(session, inventory, observer);
         }
     }
     ProgressScope meter(observer, FileJob::Save);
     // The run's first save can be undone: the file as loaded is kept beside it.
-    if (opened == FileDone && !state.session.savedThisRun && !KeepBackup(file.get(), info)) {
+    if (opened == FileDone && !session.savedThisRun && !KeepBackup(session, file.get(), info)) {
         observer.Message("Can't write inventory file.");
         return FileNotSaved;
     }
     file.Close();
     FileIdentity identity;
-    ImageWrite written = WriteInventoryImage(state.session.inventoryPath, state.inv, SaveProgress,
-                                             &meter, &identity);
+    ImageWrite written =
+        WriteInventoryImage(session.inventoryPath, inventory, SaveProgress, &meter, &identity);
     if (written == ImageWrite::Ok || written == ImageWrite::DirectorySync) {
         // In place either way: the next save compares with this file.
-        state.session.inventoryIdentity = identity;
-        state.session.savedThisRun = true;
+        session.inventoryIdentity = identity;
+        session.savedThisRun = true;
     }
     if (written != ImageWrite::Ok) {
         observer.Message(SaveFailureMessage(written));
@@ -636,11 +638,11 @@ FileResult WriteInventory(FileObserver& observer) {
     }
     meter.Set(1, 1);
     meter.End();
-    state.session.unsavedChanges = 0;
+    session.unsavedChanges = 0;
     // The copy opened at start is in the file now.
-    if (!state.session.recoveredCopy.empty()) {
-        Files().Unlink(state.session.recoveredCopy.c_str());
-        state.session.recoveredCopy.clear();
+    if (!session.recoveredCopy.empty()) {
+        Files().Unlink(session.recoveredCopy.c_str());
+        session.recoveredCopy.clear();
     }
     return FileSaved;
 }

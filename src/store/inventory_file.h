@@ -4,6 +4,7 @@
 #include <string>
 
 struct Inventory;
+struct Session;
 class FileHandle;
 class InventoryLock;
 struct FileIdentity;
@@ -65,23 +66,25 @@ class FileObserver {
 enum class WhenMissing { Create, Refuse, StartInMemory };
 
 // A command that only reads the file opens it read-only: a file or file system it may not write
-// still serves it. The full screen opens such a file read-only (state.session.readOnly) rather than
+// still serves it. The full screen opens such a file read-only (Session::readOnly) rather than
 // not at all: its saves go to an emergency copy.
 enum class FileAccess { ReadWrite, ReadOnly, ReadWriteOrRead };
 
-// Reads the configuration, takes the lock when one is given (FileInUse when another Orvik holds
-// it), opens or creates the inventory file and fills the tables. FileDone on success.
-FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
+// Reads the configuration for session.programPath into session, takes the lock when one is given
+// (FileInUse when another Orvik holds it), opens or creates the inventory file and fills
+// inventory with its derived figures for session's today. FileDone on success.
+FileResult ReadInventory(Session& session, Inventory& inventory, FileObserver& observer,
                          InventoryLock* lock = nullptr, WhenMissing missing = WhenMissing::Create,
                          FileAccess access = FileAccess::ReadWrite);
 // Opens an emergency copy in place of the loaded file (after ReadInventory): its contents become
 // the inventory as unsaved changes, and the copy is removed once a save has put them in the file.
 // On failure (after its message) the loaded file's contents stay.
-FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer);
+FileResult ReadInventoryCopy(Session& session, Inventory& inventory, const std::string& copy,
+                             FileObserver& observer);
 // Writes the whole inventory: FileSaved, or FileNotSaved (the old file is left intact). The
 // run's first save keeps the file as loaded beside it as ".bak"; a file changed on disk since it
 // was loaded or saved is not written over (the inventory goes to the emergency copy instead).
-FileResult WriteInventory(FileObserver& observer);
+FileResult WriteInventory(Session& session, const Inventory& inventory, FileObserver& observer);
 
 // The step at which writing an inventory image failed.
 enum class ImageWrite { Ok, Create, Header, Items, Names, Sync, Rename, DirectorySync };
@@ -104,4 +107,5 @@ FileResult ReadInventoryFile(const char* path, Inventory& inventory, FileObserve
 // Writes the in-memory inventory to a new emergency copy beside the inventory file, under the
 // first of the copies' names that is free (created, never written over, never through a link),
 // with the inventory's mode and group; written receives its name. Shows nothing.
-ImageWrite WriteInventoryCopy(std::string& written);
+ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory,
+                              std::string& written);

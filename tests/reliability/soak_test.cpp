@@ -71,7 +71,7 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
     ASSERT_EQ(SaveInventory(), FileSaved);
     EXPECT_TRUE(dir.Read("SHOPLIST.ORV") == saved) << "a load and save changed the inventory";
     ConsoleAttach(nullptr);
-    ConfigFree();
+    ConfigFree(state.session);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(FileSafety, AFailedStartNamesTheFileAndTheReasonOnStandardError) {
         installed.Remove();
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "orvik: " + dir.File("SHOPLIST.ORV") + ": " + c.reason + "\n");
-        ConfigFree();
+        ConfigFree(state.session);
         state = AppState{};
     }
 }
@@ -174,7 +174,7 @@ TEST_P(ChangedFile, IsNotSavedOverAndTheChangesGoToTheEmergencyCopy) {
 
     // The copy is the inventory with the change.
     ASSERT_EQ(rename("SHOPLIST.ORV.save", "SHOPLIST.ORV"), 0);
-    ConfigFree();
+    ConfigFree(state.session);
     state = AppState{};
     ASSERT_EQ(Load(), FileDone);
     EXPECT_STREQ(state.inv.items[0].name, "Mine");
@@ -258,7 +258,7 @@ TEST_F(FileSafety, ANewFileAppearsWholeWhicheverStepFails) {
     int counted[16] = {};
     {
         std::remove("SHOPLIST.ORV");
-        ConfigFree();
+        ConfigFree(state.session);
         state = AppState{};
         FaultyFileOps counter;
         InstalledFileOps installed(counter);
@@ -272,7 +272,7 @@ TEST_F(FileSafety, ANewFileAppearsWholeWhicheverStepFails) {
             SCOPED_TRACE("call kind " + std::to_string(int(call)) + " number " +
                          std::to_string(nth));
             std::remove("SHOPLIST.ORV");
-            ConfigFree();
+            ConfigFree(state.session);
             state = AppState{};
             backend.messages.clear();
             FaultyFileOps faults;
@@ -292,7 +292,7 @@ TEST_F(FileSafety, ANewFileAppearsWholeWhicheverStepFails) {
                                           std::strerror(ENOSPC) + "\n");
             }
             // The next start works.
-            ConfigFree();
+            ConfigFree(state.session);
             state = AppState{};
             EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
             EXPECT_EQ(Bytes("SHOPLIST.ORV"), image);

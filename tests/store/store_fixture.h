@@ -33,7 +33,7 @@ class StoreTest : public ::testing::Test {
     }
     ~StoreTest() override {
         ConsoleAttach(nullptr);
-        ConfigFree();
+        ConfigFree(state.session);
     }
 
     void Keys(const std::string& script) { ASSERT_TRUE(backend.AddKeys(script)) << script; }
