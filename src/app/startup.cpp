@@ -69,7 +69,7 @@ void OfferEmergencyCopy() {
     if (PromptBox("Open these unsaved changes (y/n)? ", answer, 1) <= 0) return;
     if (answer[0] != 'y' && answer[0] != 'Y') return;
     FileReport report;
-    if (ReadInventoryCopy(state.session, state.inv, copies.newest, report) == FileDone) {
+    if (ReadInventoryCopy(state.session, state.inv, copies.newest, report) == FileLoad::Done) {
         TakeLoadedInventory();
     }
 }
@@ -81,13 +81,13 @@ void OnTerminalEnd(int) {
 
 }  // namespace
 
-FileResult LoadInventory(const std::string& programPath, InventoryLock* lock,
-                         StartUpFailure* failure) {
+FileLoad LoadInventory(const std::string& programPath, InventoryLock* lock,
+                       StartUpFailure* failure) {
     StartupReport report(failure);
     state.session.programPath = programPath;
-    FileResult loaded = ReadInventory(state.session, state.inv, report, lock, WhenMissing::Create,
-                                      FileAccess::ReadWriteOrRead);
-    if (loaded == FileDone) TakeLoadedInventory();
+    FileLoad loaded = ReadInventory(state.session, state.inv, report, lock, WhenMissing::Create,
+                                    FileAccess::ReadWriteOrRead);
+    if (loaded == FileLoad::Done) TakeLoadedInventory();
     return loaded;
 }
 
@@ -97,9 +97,9 @@ void TakeLoadedInventory() {
 }
 
 bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure& failure) {
-    FileResult loaded = LoadInventory(programPath, &lock, &failure);
-    if (loaded == FileInUse) return false;
-    if (loaded != FileDone) {
+    FileLoad loaded = LoadInventory(programPath, &lock, &failure);
+    if (loaded == FileLoad::InUse) return false;
+    if (loaded != FileLoad::Done) {
         Print("initialization failed!\n");
         // Why, where the user is looking; standard error has it again once the screen is gone.
         if (!failure.reason.empty()) {

@@ -148,7 +148,7 @@ bool LoadForCommand(const std::string& programPath, std::string& errors) {
     errno = 0;
     state.session.programPath = programPath;
     if (ReadInventory(state.session, state.inv, report, nullptr, WhenMissing::Refuse,
-                      FileAccess::ReadOnly) == FileDone) {
+                      FileAccess::ReadOnly) == FileLoad::Done) {
         state.trip.shopListCount = state.inv.listCount;
         return true;
     }
@@ -195,9 +195,8 @@ int ImportInventory(const std::string& programPath, const std::string& source,
     auto inventory = std::make_unique<Inventory>();
     CommandReport report(errors, &session);
     errno = 0;
-    FileResult loaded =
-        ReadInventory(session, *inventory, report, &lock, WhenMissing::StartInMemory);
-    if (loaded != FileDone) {
+    FileLoad loaded = ReadInventory(session, *inventory, report, &lock, WhenMissing::StartInMemory);
+    if (loaded != FileLoad::Done) {
         report.TellFailure();
         errors += Line("nothing imported");
         return ExitFileCommand;
@@ -207,7 +206,7 @@ int ImportInventory(const std::string& programPath, const std::string& source,
     ApplyImport(in, *inventory);
     session.unsavedChanges = 1;
     errno = 0;
-    if (WriteInventory(session, *inventory, report) != FileSaved) {
+    if (WriteInventory(session, *inventory, report) != FileSave::Saved) {
         report.TellFailure();
         return ExitFileCommand;
     }

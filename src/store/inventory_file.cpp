@@ -27,7 +27,8 @@
 namespace {
 
 // OpenInventoryFile's result when the file is missing and was not to be created.
-constexpr int kMissing = -100;
+// The file is not there (yet): a load may start a new one.
+constexpr FileLoad kMissing = FileLoad(-100);
 
 constexpr char kCurrentVersion[] = "1.00";
 
@@ -68,14 +69,14 @@ class ProgressScope {
 };
 
 // Composes inventoryPath and opens the file (for reading and writing unless access says only
-// reading): FileDone, kMissing, or FileNameTooLong or FileCannotOpen after its message. Only a
-// regular file is an inventory: a FIFO would block the read for ever.
-int OpenInventoryFile(Session& session, FileHandle& file, FileObserver& observer,
-                      FileAccess access = FileAccess::ReadWrite) {
+// reading): FileLoad::Done, kMissing, or FileLoad::NameTooLong or FileLoad::CannotOpen after its
+// message. Only a regular file is an inventory: a FIFO would block the read for ever.
+FileLoad OpenInventoryFile(Session& session, FileHandle& file, FileObserver& observer,
+                           FileAccess access = FileAccess::ReadWrite) {
     if (!ComposeInventoryPath(session)) {
         observer.Message("Inventory file name too long.");
         observer.Failed(session.inventoryPath, std::strerror(ENAMETOOLONG));
-        return FileNameTooLong;
+        return FileLoad::NameTooLong;
     }
     int flags = access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR;
     int fd = OpenNamedFile(session.inventoryPath, flags, 0, true);
@@ -92,13 +93,13 @@ int OpenInventoryFile(Session& session, FileHandle& file, FileObserver& observer
     }
     if (fd >= 0) {
         file.Reset(fd);
-        return FileDone;
+        return FileLoad::Done;
     }
     if (errno == ENOENT) return kMissing;
     const char* reason = FileErrorText(errno);
     observer.Message("Can't open inventory file");
     observer.Failed(session.inventoryPath, reason);
-    return FileCannotOpen;
+    return FileLoad::CannotOpen;
 }
 
 FileIdentity IdentityOf(const struct stat& info) {
@@ -141,10 +142,10 @@ void WarnAboutVersion(const InventoryHeader& header, FileObserver& observer) {
     observer.VersionWarning(!(version == "0.97" || version == "0.98"));
 }
 
-// Reads an existing file (named path in messages) into inventory: FileDone, or the failure's
+// Reads an existing file (named path in messages) into inventory: FileLoad::Done, or the failure's
 // result after its message; identity receives the file's.
-FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char* path,
-                            Inventory& inventory, FileIdentity& identity) {
+FileLoad ReadExistingFile(FileHandle& file, FileObserver& observer, const char* path,
+                          Inventory& inventory, FileIdentity& identity) {
     struct stat info {};
     bool known = Files().Fstat(file.get(), &info) == 0;
     long length = known ? long(info.st_size) : 0;
@@ -154,7 +155,7 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char
         const char* reason = got < 0 ? FileErrorText(errno) : "the file ends too soon";
         observer.Message(message);
         observer.Failed(path, reason);
-        return FileCorrupted;
+        return FileLoad::Corrupted;
     };
 
     uint8_t header[kHeaderBytes];
@@ -167,7 +168,7 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char
     if (inventory.header.magic2 != kMagic2 || inventory.header.magic1 != kMagic1) {
         observer.Message("Inventory file has been tampered with!");
         observer.Failed(path, "not an Orvik inventory file");
-        return FileTampered;
+        return FileLoad::Tampered;
     }
     WarnAboutVersion(inventory.header, observer);
     // Bytes after the terminator are kept: only the five bytes of "1.00" change.
@@ -176,13 +177,13 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char
     if (inventory.header.itemCount > kMaxItems) {
         observer.Message("Too many items.");
         observer.Failed(path, "more than 250 items");
-        return FileTooManyItems;
+        return FileLoad::TooManyItems;
     }
     // More store names than the table holds would overrun it.
     if (inventory.header.storeCount > kStoreCount) {
         observer.Message("Inventory file is corrupted.");
         observer.Failed(path, "more than 5 stores");
-        return FileCorrupted;
+        return FileLoad::Corrupted;
     }
     // One read per block, as the save writes them: a read per record made loading slow.
     uint8_t records[kMaxItems * kItemBytes];
@@ -205,7 +206,7 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char
     }
     meter.Set(1, 1);
     identity = known ? IdentityOf(info) : FileIdentity{};
-    return FileDone;
+    return FileLoad::Done;
 }
 
 void SetLoadedState(Session& session, Inventory& inventory) {
@@ -329,14 +330,14 @@ bool KeepBackup(const Session& session, int from, const struct stat& info) {
 
 // Someone else's version of the file is never written over: the inventory goes to the
 // emergency copy, and the changes stay unsaved.
-FileResult KeepBesideChangedFile(const Session& session, const Inventory& inventory,
-                                 FileObserver& observer) {
+FileSave KeepBesideChangedFile(const Session& session, const Inventory& inventory,
+                               FileObserver& observer) {
     std::string copy;
     ImageWrite written = WriteInventoryCopy(session, inventory, copy);
     bool kept = written == ImageWrite::Ok || written == ImageWrite::DirectorySync;
     if (!kept) copy = EmergencyCopyPath(session);
     observer.ChangedOnDisk(session.inventoryPath, copy.c_str(), kept);
-    return FileNotSaved;
+    return FileSave::NotSaved;
 }
 
 // Makes the user's data folder for Orvik (mode 700) when path lies in it and it is missing.
@@ -367,14 +368,14 @@ void TellOfInventoryHere(const Session& session, FileObserver& observer) {
 
 // A new inventory appears whole or not at all: written under a temporary name and renamed into
 // place, as a save is. The directory is tried first, so that a refusal comes before the message.
-FileResult StartNewFile(Session& session, Inventory& inventory, FileObserver& observer) {
+FileLoad StartNewFile(Session& session, Inventory& inventory, FileObserver& observer) {
     char dir[PATH_MAX];
     DirectoryOf(session.inventoryPath, dir);
     if (access(dir, W_OK | X_OK) != 0) {
         const char* reason = FileErrorText(errno);
         observer.Message("Cannot create inventory file.");
         observer.Failed(session.inventoryPath, reason);
-        return FileLoadOpenFailed;
+        return FileLoad::OpenFailed;
     }
     SetNewInventory(inventory);
     observer.Message("Starting a new inventory file");
@@ -385,14 +386,14 @@ FileResult StartNewFile(Session& session, Inventory& inventory, FileObserver& ob
     // In place either way when only the directory's flush failed: its entry may merely lag.
     if (step == ImageWrite::Ok || step == ImageWrite::DirectorySync) {
         session.inventoryIdentity = written;
-        return FileDone;
+        return FileLoad::Done;
     }
     const char* message = "Can't write inventory file.";
-    FileResult result = FileNotWritten;
+    FileLoad result = FileLoad::NotWritten;
     if (step == ImageWrite::Create || step == ImageWrite::Header) {
         message = step == ImageWrite::Create ? "Cannot create inventory file."
                                              : "Can't write inventory file!";
-        result = FileLoadOpenFailed;
+        result = FileLoad::OpenFailed;
     }
     observer.Message(message);
     observer.Failed(session.inventoryPath, reason);
@@ -483,15 +484,15 @@ ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory
     return SyncDirectory(written.c_str()) ? ImageWrite::Ok : ImageWrite::DirectorySync;
 }
 
-FileResult ReadInventory(Session& session, Inventory& inventory, FileObserver& observer,
-                         InventoryLock* lock, WhenMissing missing, FileAccess access) {
+FileLoad ReadInventory(Session& session, Inventory& inventory, FileObserver& observer,
+                       InventoryLock* lock, WhenMissing missing, FileAccess access) {
     const std::string& programPath = session.programPath;
     // A configuration refused is not passed over: its settings may name another inventory.
     std::string config;
     const std::string refused = ReadConfiguration(session, programPath, &config);
     if (!refused.empty()) {
         observer.Failed(config.c_str(), refused.c_str());
-        return FileCannotOpen;
+        return FileLoad::CannotOpen;
     }
     // Taken before the file is read or made, so that two runs never share it.
     session.readOnly = false;
@@ -503,55 +504,55 @@ FileResult ReadInventory(Session& session, Inventory& inventory, FileObserver& o
         }
         if (taken == InventoryLock::Result::Busy) {
             observer.InUse(session.inventoryPath, long(lock->holder()));
-            return FileInUse;
+            return FileLoad::InUse;
         }
         if (taken == InventoryLock::Result::Refused) {
             observer.Message("Can't lock inventory file.");
             observer.Failed(LockPathFor(session.inventoryPath).c_str(), lock->reason());
-            return FileLoadOpenFailed;
+            return FileLoad::OpenFailed;
         }
     }
     FileHandle file;
-    int opened = OpenInventoryFile(session, file, observer, access);
+    FileLoad opened = OpenInventoryFile(session, file, observer, access);
     // The user's data folder, where an installed Orvik keeps the inventory, is made on first use.
     if (opened == kMissing && missing != WhenMissing::Refuse)
         MakeDataFolderFor(session.inventoryPath);
     if (opened == kMissing && missing == WhenMissing::Refuse) {
         observer.Failed(session.inventoryPath, std::strerror(ENOENT));
-        return FileCannotOpen;
+        return FileLoad::CannotOpen;
     } else if (opened == kMissing && missing == WhenMissing::StartInMemory) {
         SetNewInventory(inventory);
         session.inventoryIdentity = FileIdentity{};
     } else if (opened == kMissing) {
-        FileResult result = StartNewFile(session, inventory, observer);
-        if (result != FileDone) return result;
+        FileLoad result = StartNewFile(session, inventory, observer);
+        if (result != FileLoad::Done) return result;
         TellOfInventoryHere(session, observer);
-    } else if (opened == FileDone) {
-        FileResult result = ReadExistingFile(file, observer, session.inventoryPath, inventory,
-                                             session.inventoryIdentity);
-        if (result != FileDone) return result;
+    } else if (opened == FileLoad::Done) {
+        FileLoad result = ReadExistingFile(file, observer, session.inventoryPath, inventory,
+                                           session.inventoryIdentity);
+        if (result != FileLoad::Done) return result;
     } else {
-        return FileLoadOpenFailed;
+        return FileLoad::OpenFailed;
     }
     if (opened == kMissing) session.readOnly = false;  // made, so it can be written
     session.savedThisRun = false;
     SetLoadedState(session, inventory);
     if (session.readOnly) observer.ReadOnly(session.inventoryPath);
-    return FileDone;
+    return FileLoad::Done;
 }
 
-FileResult ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer) {
+FileLoad ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer) {
     FileHandle file(OpenNamedFile(path, O_RDONLY, 0, true));
     if (!file.valid()) {
         observer.Failed(path, FileErrorText(errno));
-        return FileCannotOpen;
+        return FileLoad::CannotOpen;
     }
     FileIdentity identity;
     return ReadExistingFile(file, observer, path, inventory, identity);
 }
 
-FileResult ReadInventoryCopy(Session& session, Inventory& inventory, const std::string& copy,
-                             FileObserver& observer) {
+FileLoad ReadInventoryCopy(Session& session, Inventory& inventory, const std::string& copy,
+                           FileObserver& observer) {
     // What the copy's reading overwrites, for a copy that turns out damaged.
     struct Kept {
         InventoryHeader header;
@@ -566,7 +567,7 @@ FileResult ReadInventoryCopy(Session& session, Inventory& inventory, const std::
     kept->identity = session.inventoryIdentity;
 
     FileHandle file(OpenNamedFile(copy.c_str(), O_RDONLY, 0, true));
-    FileResult result = FileCannotOpen;
+    FileLoad result = FileLoad::CannotOpen;
     if (!file.valid()) {
         observer.Message("Can't open inventory file");
         observer.Failed(copy.c_str(), FileErrorText(errno));
@@ -576,7 +577,7 @@ FileResult ReadInventoryCopy(Session& session, Inventory& inventory, const std::
     }
     // A save compares with the file on disk, not with the copy.
     session.inventoryIdentity = kept->identity;
-    if (result != FileDone) {
+    if (result != FileLoad::Done) {
         inventory.header = kept->header;
         std::copy(std::begin(kept->items), std::end(kept->items), inventory.items);
         std::memcpy(inventory.storeNames, kept->storeNames, sizeof kept->storeNames);
@@ -585,10 +586,10 @@ FileResult ReadInventoryCopy(Session& session, Inventory& inventory, const std::
     SetLoadedState(session, inventory);
     session.unsavedChanges = 1;
     session.recoveredCopy = copy;
-    return FileDone;
+    return FileLoad::Done;
 }
 
-FileResult WriteInventory(Session& session, const Inventory& inventory, FileObserver& observer) {
+FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserver& observer) {
     if (session.readOnly) {
         std::string copy;
         ImageWrite written = WriteInventoryCopy(session, inventory, copy);
@@ -596,20 +597,20 @@ FileResult WriteInventory(Session& session, const Inventory& inventory, FileObse
         observer.NotWritable(session.inventoryPath, kept ? copy.c_str() : nullptr);
         // The work is safe in the copy, which the message named; the file stays as it is.
         if (kept) session.unsavedChanges = 0;
-        return FileNotSaved;
+        return FileSave::NotSaved;
     }
     FileHandle file;
-    int opened = OpenInventoryFile(session, file, observer);
+    FileLoad opened = OpenInventoryFile(session, file, observer);
     // A file gone missing since the start is written anew: memory holds the only copy.
-    if (opened != FileDone && opened != kMissing) {
+    if (opened != FileLoad::Done && opened != kMissing) {
         observer.Message("Cannot open inventory file.");
-        return FileNotSaved;
+        return FileSave::NotSaved;
     }
     struct stat info {};
-    if (opened == FileDone) {
+    if (opened == FileLoad::Done) {
         if (Files().Fstat(file.get(), &info) != 0) {
             observer.Message("Cannot open inventory file.");
-            return FileNotSaved;
+            return FileSave::NotSaved;
         }
         const FileIdentity& known = session.inventoryIdentity;
         if (known.known && !(IdentityOf(info) == known)) {
@@ -619,9 +620,10 @@ FileResult WriteInventory(Session& session, const Inventory& inventory, FileObse
     }
     ProgressScope meter(observer, FileJob::Save);
     // The run's first save can be undone: the file as loaded is kept beside it.
-    if (opened == FileDone && !session.savedThisRun && !KeepBackup(session, file.get(), info)) {
+    if (opened == FileLoad::Done && !session.savedThisRun &&
+        !KeepBackup(session, file.get(), info)) {
         observer.Message("Can't write inventory file.");
-        return FileNotSaved;
+        return FileSave::NotSaved;
     }
     file.Close();
     FileIdentity identity;
@@ -634,7 +636,7 @@ FileResult WriteInventory(Session& session, const Inventory& inventory, FileObse
     }
     if (written != ImageWrite::Ok) {
         observer.Message(SaveFailureMessage(written));
-        return FileNotSaved;
+        return FileSave::NotSaved;
     }
     meter.Set(1, 1);
     meter.End();
@@ -644,5 +646,5 @@ FileResult WriteInventory(Session& session, const Inventory& inventory, FileObse
         Files().Unlink(session.recoveredCopy.c_str());
         session.recoveredCopy.clear();
     }
-    return FileSaved;
+    return FileSave::Saved;
 }

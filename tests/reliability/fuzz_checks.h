@@ -105,7 +105,7 @@ class FuzzWorkspace {
         }
         if (!loaded_) {
             Reset();
-            if (LoadInventory(Program()) != FileDone) std::abort();
+            if (LoadInventory(Program()) != FileLoad::Done) std::abort();
             loaded_ = std::make_unique<AppState>(state);
             clean_ = files_.changes();
         }
@@ -139,9 +139,9 @@ class FuzzWorkspace {
 // Loads SHOPLIST.ORV and, when it is accepted, saves it; false when the load refused it.
 inline bool LoadAndSave(FuzzWorkspace& ws, std::string& saved, std::string& problem) {
     ws.Reset();
-    bool accepted = LoadInventory(ws.Program()) == FileDone;
+    bool accepted = LoadInventory(ws.Program()) == FileLoad::Done;
     if (accepted) {
-        if (SaveInventory() != FileSaved) problem = "an accepted file could not be saved";
+        if (SaveInventory() != FileSave::Saved) problem = "an accepted file could not be saved";
         saved = ws.Read("SHOPLIST.ORV");
     }
     ws.Finish();
@@ -234,7 +234,7 @@ inline std::string RunKeys(FuzzWorkspace& ws, std::string_view keys) {
     if (!backend.failure().empty()) return backend.failure();
     if (!ws.FilesChanged()) return "";
     ws.Reset();
-    bool loads = LoadInventory(ws.Program()) == FileDone;
+    bool loads = LoadInventory(ws.Program()) == FileLoad::Done;
     ws.Finish();
     return loads ? "" : "the saved inventory does not load";
 }
@@ -279,7 +279,7 @@ inline std::string CheckDamagedKeyBytes(FuzzWorkspace& ws, std::string_view inpu
     ws.StartLoaded();
     ws.Write("SHOPLIST.ORV", inventory);
     ws.Reset();
-    if (LoadInventory(ws.Program()) != FileDone) {
+    if (LoadInventory(ws.Program()) != FileLoad::Done) {
         ws.Finish();
         return "";
     }

@@ -420,7 +420,7 @@ TEST_F(ProgramConfig, TheProgramReadsTheConfigurationBesideItself) {
 TEST_F(ProgramConfig, AConfigurationTooLargeStopsTheStart) {
     dir.Write("orvik.cfg", "[Inventory]\nFileName=MINE\n" + std::string(1 << 20, ';'));
     StartUpFailure failure;
-    EXPECT_EQ(LoadInventory(dir.File("orvik"), nullptr, &failure), FileCannotOpen);
+    EXPECT_EQ(LoadInventory(dir.File("orvik"), nullptr, &failure), FileLoad::CannotOpen);
     EXPECT_EQ(failure.path, dir.File("orvik.cfg"));
     EXPECT_EQ(failure.reason, "larger than 1 MiB");
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV"));

@@ -76,7 +76,7 @@ TEST_F(HostileFiles, ASaveOverAFileChangedOnDiskNamesTheCopyItWrote) {
         std::string copy;
         bool kept = false;
     } seen;
-    EXPECT_EQ(WriteInventory(state.session, state.inv, seen), FileNotSaved);
+    EXPECT_EQ(WriteInventory(state.session, state.inv, seen), FileSave::NotSaved);
     EXPECT_TRUE(seen.kept);
     EXPECT_EQ(seen.copy, "SHOPLIST.ORV.save.1");
     EXPECT_EQ(dir.Read("SHOPLIST.ORV.save"), "an earlier run's work");
@@ -110,7 +110,7 @@ TEST_F(HostileFiles, ASaveKeepsTheFilesOwnerGroupAndMode) {
     ASSERT_EQ(chmod("SHOPLIST.ORV", 0660), 0);
     state.session.inventoryIdentity.known = false;  // the change of owner is no change of content
     FileObserver quiet;
-    ASSERT_EQ(WriteInventory(state.session, state.inv, quiet), FileSaved);
+    ASSERT_EQ(WriteInventory(state.session, state.inv, quiet), FileSave::Saved);
     for (const char* name : {"SHOPLIST.ORV", "SHOPLIST.ORV.bak"}) {
         SCOPED_TRACE(name);
         struct stat info = Info(name);
@@ -229,7 +229,7 @@ TEST_F(HostileFiles, ANameTooLongForTheSystemIsSaidToBe) {
         std::string reason;
     } seen;
     state.session.programPath = dir.File("orvik");
-    EXPECT_NE(ReadInventory(state.session, state.inv, seen), FileDone);
+    EXPECT_NE(ReadInventory(state.session, state.inv, seen), FileLoad::Done);
     EXPECT_EQ(seen.reason, std::strerror(ENAMETOOLONG));
 }
 

@@ -46,7 +46,7 @@ class StoreTest : public ::testing::Test {
             return -1000;
         }
     }
-    int Load() { return LoadInventory(dir.File("orvik")); }
+    FileLoad Load() { return LoadInventory(dir.File("orvik")); }
     std::vector<uint8_t> Bytes(const std::string& name) const {
         std::string s = dir.Read(name);
         return std::vector<uint8_t>(s.begin(), s.end());
