@@ -132,7 +132,7 @@ void BenchDir::RestoreInventory() const {
 }
 
 void RunProgramWithKeys(const BenchDir& dir, ScriptedBackend& backend, const std::string& keys) {
-    ConfigFree();
+    ConfigFree(state.session);
     state = AppState{};
     ConsoleReset();
     ConsoleAttach(&backend);
@@ -151,5 +151,5 @@ void RunProgramWithKeys(const BenchDir& dir, ScriptedBackend& backend, const std
     }
     if (cwd[0] && chdir(cwd) != 0) std::perror("chdir");
     ConsoleAttach(nullptr);
-    ConfigFree();
+    ConfigFree(state.session);
 }

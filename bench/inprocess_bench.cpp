@@ -37,7 +37,7 @@ class NoSyncFileOps : public FileOps {
 class LoadedProgram {
   public:
     LoadedProgram() {
-        ConfigFree();
+        ConfigFree(state.session);
         state = AppState{};
         ConsoleReset();
         ConsoleAttach(&backend_);
@@ -47,10 +47,10 @@ class LoadedProgram {
     ~LoadedProgram() {
         if (cwd_[0] && chdir(cwd_) != 0) std::perror("chdir");
         ConsoleAttach(nullptr);
-        ConfigFree();
+        ConfigFree(state.session);
     }
     int Load() {
-        ConfigFree();
+        ConfigFree(state.session);
         state = AppState{};
         return LoadInventory(dir.File("orvik"));
     }

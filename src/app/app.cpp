@@ -30,7 +30,8 @@ void ReportFailure(const StartUpFailure& failure) {
 
 void RunTheScreens() {
     // Once the configuration is read: the screens answer the mouse, start-up's messages do not.
-    ConsoleSetMouse(!state.session.noMouse && ConfigLookupSwitch("Display", "Mouse", true));
+    ConsoleSetMouse(!state.session.noMouse &&
+                    ConfigLookupSwitch(state.session, "Display", "Mouse", true));
     // Both screens draw inside the one frame, drawn once.
     DrawFrame();
     RunScreens(kScreens, CodeInventory);
@@ -59,7 +60,7 @@ int RunProgram(const std::string& programPath, Backend* backend) {
     if (!failure.reason.empty()) ReportFailure(failure);
     if (!failure.notice.empty())
         std::fprintf(stderr, "orvik: %s\n", EscapeControls(failure.notice).c_str());
-    ConfigFree();
+    ConfigFree(state.session);
     return status;
 }
 

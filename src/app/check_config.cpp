@@ -145,22 +145,23 @@ std::string EntryProblem(const ConfigEntry& e, std::map<std::pair<int, int>, int
 
 std::string FilesOfThisRun(const std::string& programPath) {
     std::string out = "Files of this run (see --check-config):\n  configuration: ";
-    const std::vector<std::string> files = ConfigFilesToRead(programPath);
+    const std::vector<std::string> files = ConfigFilesToRead(state.session, programPath);
     if (files.empty()) out += "none";
     for (size_t i = 0; i < files.size(); ++i) out += (i > 0 ? ", then " : "") + files[i];
-    ReadConfiguration(programPath);
+    ReadConfiguration(state.session, programPath);
     out += "\n  inventory:     ";
-    out +=
-        ComposeInventoryPath() ? state.session.inventoryPath : "(a name too long for the system)";
+    out += ComposeInventoryPath(state.session) ? state.session.inventoryPath
+                                               : "(a name too long for the system)";
     out += "\n  print file:    ";
-    out += ComposePrintPath() ? state.session.printPath : "(a name too long for the system)";
+    out += ComposePrintPath(state.session) ? state.session.printPath
+                                           : "(a name too long for the system)";
     out += "\n";
-    ConfigFree();
+    ConfigFree(state.session);
     return out;
 }
 
 int CheckConfiguration(const std::string& programPath, std::string& out) {
-    const std::vector<std::string> files = ConfigFilesToRead(programPath);
+    const std::vector<std::string> files = ConfigFilesToRead(state.session, programPath);
     bool clean = true;
     if (files.empty()) {
         out += "Configuration file: none found; looked for";
@@ -178,8 +179,8 @@ int CheckConfiguration(const std::string& programPath, std::string& out) {
     std::string problems;
     for (const std::string& file : files) {
         out += "Configuration file: " + file + "\n";
-        ConfigFree();
-        const std::string refused = ReadConfigurationFile(file.c_str());
+        ConfigFree(state.session);
+        const std::string refused = ReadConfigurationFile(state.session, file.c_str());
         if (!refused.empty()) {
             out += "It cannot be read: " + refused + "\n";
             clean = false;
@@ -193,15 +194,16 @@ int CheckConfiguration(const std::string& programPath, std::string& out) {
             clean = false;
         }
     }
-    ConfigFree();
-    ReadConfiguration(programPath);
+    ConfigFree(state.session);
+    ReadConfiguration(state.session, programPath);
     out += "Inventory file: ";
-    out +=
-        ComposeInventoryPath() ? state.session.inventoryPath : "(a name too long for the system)";
+    out += ComposeInventoryPath(state.session) ? state.session.inventoryPath
+                                               : "(a name too long for the system)";
     out += "\nPrint file: ";
-    out += ComposePrintPath() ? state.session.printPath : "(a name too long for the system)";
+    out += ComposePrintPath(state.session) ? state.session.printPath
+                                           : "(a name too long for the system)";
     out += "\n" + problems;
-    ConfigFree();
+    ConfigFree(state.session);
     if (clean) out += "Nothing to report: every line is used as written.\n";
     return clean ? 0 : 1;
 }

@@ -77,7 +77,7 @@ int PrintShoppingListFile(const std::string& programPath, int store, std::string
                           std::string* done) {
     int status = ExitOk;
     if (!PrepareList(programPath, store, errors, status)) return status;
-    if (!ComposePrintPath()) {
+    if (!ComposePrintPath(state.session)) {
         errors += Line(std::string(state.session.printPath) + ": " + std::strerror(ENAMETOOLONG));
         return ExitFileCommand;
     }
@@ -137,7 +137,7 @@ int RunFileCommand(const CommandLine& commandLine, const std::string& programPat
             break;
     }
     ConsoleAttach(nullptr);
-    ConfigFree();
+    ConfigFree(state.session);
     if (!commandLine.quiet) errors += done;
     // Names and values from outside are shown, never obeyed by the terminal.
     const std::string shown = EscapeLines(errors);

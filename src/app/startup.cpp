@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "platform/console.h"
+#include "platform/terminal_guard.h"
 #include "store/emergency_save.h"
 #include "store/inventory_lock.h"
 #include "ui/file_report.h"
@@ -54,7 +55,7 @@ class StartupReport : public FileReport {
 // As an editor offers its swap file: the newest copy newer than the file may be opened in its
 // place, as unsaved changes; the file and the other copies stay as they are.
 void OfferEmergencyCopy() {
-    NewerCopies copies = NewerEmergencyCopies();
+    NewerCopies copies = NewerEmergencyCopies(state.session);
     if (copies.count == 0) return;
     ShowNamedMessage("Unsaved changes of the last run are kept in ", copies.newest);
     const int others = copies.count - 1;
@@ -68,22 +69,37 @@ void OfferEmergencyCopy() {
     if (PromptBox("Open these unsaved changes (y/n)? ", answer, 1) <= 0) return;
     if (answer[0] != 'y' && answer[0] != 'Y') return;
     FileReport report;
-    ReadInventoryCopy(copies.newest, report);
+    if (ReadInventoryCopy(state.session, state.inv, copies.newest, report) == FileLoad::Done) {
+        TakeLoadedInventory();
+    }
+}
+
+// The unsaved work goes to an emergency copy when the terminal goes away.
+void OnTerminalEnd(int) {
+    WriteEmergencyCopy(state.session, state.inv);
 }
 
 }  // namespace
 
-FileResult LoadInventory(const std::string& programPath, InventoryLock* lock,
-                         StartUpFailure* failure) {
+FileLoad LoadInventory(const std::string& programPath, InventoryLock* lock,
+                       StartUpFailure* failure) {
     StartupReport report(failure);
-    return ReadInventory(programPath, report, lock, WhenMissing::Create,
-                         FileAccess::ReadWriteOrRead);
+    state.session.programPath = programPath;
+    FileLoad loaded = ReadInventory(state.session, state.inv, report, lock, WhenMissing::Create,
+                                    FileAccess::ReadWriteOrRead);
+    if (loaded == FileLoad::Done) TakeLoadedInventory();
+    return loaded;
+}
+
+void TakeLoadedInventory() {
+    ChooseListAttributes();
+    state.trip.shopListCount = state.inv.listCount;
 }
 
 bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure& failure) {
-    FileResult loaded = LoadInventory(programPath, &lock, &failure);
-    if (loaded == FileInUse) return false;
-    if (loaded != FileDone) {
+    FileLoad loaded = LoadInventory(programPath, &lock, &failure);
+    if (loaded == FileLoad::InUse) return false;
+    if (loaded != FileLoad::Done) {
         Print("initialization failed!\n");
         // Why, where the user is looking; standard error has it again once the screen is gone.
         if (!failure.reason.empty()) {
@@ -95,7 +111,7 @@ bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure
         return false;
     }
     OfferEmergencyCopy();
-    ArmEmergencyCopy();
+    SetTerminalEndHook(OnTerminalEnd);
     PlaceCursor();
     return true;
 }

@@ -18,15 +18,18 @@ struct StartUpFailure {
 };
 
 // Reads the configuration and the inventory file, with the meter, the version warning and the
-// messages on screen; with a lock, takes it first (FileInUse when another Orvik holds the file,
-// after a message that stays up until a key). FileDone on success.
-FileResult LoadInventory(const std::string& programPath, InventoryLock* lock = nullptr,
-                         StartUpFailure* failure = nullptr);
+// messages on screen; with a lock, takes it first (FileLoad::InUse when another Orvik holds the
+// file, after a message that stays up until a key). FileLoad::Done on success.
+FileLoad LoadInventory(const std::string& programPath, InventoryLock* lock = nullptr,
+                       StartUpFailure* failure = nullptr);
 
 // Takes the lock and loads the inventory (a failure is reported and waits for Enter, or for a
 // key when the file is in use), tells about a newer emergency copy, arms the emergency copy and
 // places the cursor. True when the screens may run.
 bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure& failure);
+
+// What the screens take from a newly loaded inventory: the list colours and the shop list's size.
+void TakeLoadedInventory();
 
 // Puts the cursor on the first item, as a start does.
 void PlaceCursor();

@@ -5,26 +5,26 @@
 #include "ui/file_report.h"
 #include "ui/promptbox.h"
 
-FileResult SaveInventory() {
+FileSave SaveInventory() {
     FileReport report;
-    return WriteInventory(report);
+    return WriteInventory(state.session, state.inv, report);
 }
 
 SaveAnswer SaveChangesQuestion() {
-    if (state.session.unsavedChanges != 1) return SaveMayEnd;
+    if (state.session.unsavedChanges != 1) return SaveAnswer::MayEnd;
     char answer[2] = "";
-    if (PromptBox("Do you want to save changes (y/n)? ", answer, 1) <= 0) return SaveStay;
+    if (PromptBox("Do you want to save changes (y/n)? ", answer, 1) <= 0) return SaveAnswer::Stay;
     switch (answer[0]) {
         case 'n':
         case 'N':
-            return SaveMayEnd;
+            return SaveAnswer::MayEnd;
         // A failed save keeps the program running so the user can mend the cause and save again.
         case 'y':
         case 'Y':
-            return SaveInventory() == FileSaved ? SaveMayEnd : SaveStay;
+            return SaveInventory() == FileSave::Saved ? SaveAnswer::MayEnd : SaveAnswer::Stay;
         default:
             Beep();
             ShowMessage("Enter either \"y\" or \"n\" ");
-            return SaveStay;
+            return SaveAnswer::Stay;
     }
 }

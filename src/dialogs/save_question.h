@@ -3,9 +3,9 @@
 #pragma once
 #include "store/inventory_file.h"
 
-// Writes the whole inventory: FileSaved, or FileNotSaved after its message.
-FileResult SaveInventory();
+// Writes the whole inventory: Saved, or NotSaved after its message.
+FileSave SaveInventory();
 
-enum SaveAnswer : int { SaveMayEnd = -1, SaveStay = 1 };
+enum class SaveAnswer : int { MayEnd = -1, Stay = 1 };
 // Asks whether to save when there are unsaved changes.
 SaveAnswer SaveChangesQuestion();

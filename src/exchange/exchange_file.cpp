@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "core/day_number.h"
 #include "core/exit_status.h"
@@ -50,23 +51,35 @@ bool ReadSource(const std::string& source, std::string& text, std::string& error
     }
 }
 
-void ApplyImport(const ExchangeInventory& in) {
-    InventoryHeader& h = state.inv.header;
+void ApplyImport(const ExchangeInventory& in, Inventory& inventory) {
+    InventoryHeader& h = inventory.header;
     if (in.daysBetweenShoppings) h.daysBetweenShoppings = *in.daysBetweenShoppings;
     if (in.taxRate) h.taxRate = *in.taxRate;
     if (in.shadesOfGray) h.shadesOfGray = *in.shadesOfGray;
     // The program's own files always hold five names.
     h.storeCount = kStoreCount;
     for (int s = 0; s < kStoreCount; ++s) {
-        if (in.storeNames[s]) PutText(state.inv.storeNames[s], kStoreNameBytes, *in.storeNames[s]);
+        if (in.storeNames[s]) PutText(inventory.storeNames[s], kStoreNameBytes, *in.storeNames[s]);
     }
     if (in.items) {
         h.itemCount = uint16_t(in.items->size());
-        for (size_t i = 0; i < in.items->size(); ++i) state.inv.items[i] = (*in.items)[i];
-        SortItemsByName(state.inv.items, h.itemCount);
+        for (size_t i = 0; i < in.items->size(); ++i) inventory.items[i] = (*in.items)[i];
+        SortItemsByName(inventory.items, h.itemCount);
     }
-    state.session.unsavedChanges = 1;
 }
+
+// A session of the command's own, its configuration released when the command ends.
+struct CommandSession {
+    Session session;
+    explicit CommandSession(const std::string& programPath) {
+        session.programPath = programPath;
+        session.configOption = state.session.configOption;
+        session.inventoryOption = state.session.inventoryOption;
+    }
+    ~CommandSession() { ConfigFree(session); }
+    CommandSession(const CommandSession&) = delete;
+    CommandSession& operator=(const CommandSession&) = delete;
+};
 
 }  // namespace
 
@@ -89,6 +102,10 @@ bool FormatOfFile(const std::string& path, ExchangeFormat& format) {
     return FormatByName(path.substr(dot + 1), format);
 }
 
+const Session& CommandReport::RunSession() const {
+    return session_ ? *session_ : state.session;
+}
+
 void CommandReport::Message(const char* message) {
     // The prompt box's words, with the system's reason when there is one.
     int error = errno;
@@ -98,7 +115,7 @@ void CommandReport::Message(const char* message) {
 
 void CommandReport::VersionWarning(bool newer) {
     if (newer) {
-        errors_ += Line(std::string("warning: ") + state.session.inventoryPath +
+        errors_ += Line(std::string("warning: ") + RunSession().inventoryPath +
                         " was written by a newer version of Orvik");
     }
 }
@@ -122,16 +139,19 @@ void CommandReport::ChangedOnDisk(const char* path, const char* copy, bool kept)
 }
 
 void CommandReport::TellFailure() {
-    if (!told_) errors_ += Line(std::string(state.session.inventoryPath) + ": " + message_);
+    if (!told_) errors_ += Line(std::string(RunSession().inventoryPath) + ": " + message_);
     told_ = true;
 }
 
 bool LoadForCommand(const std::string& programPath, std::string& errors) {
     CommandReport report(errors);
     errno = 0;
-    if (ReadInventory(programPath, report, nullptr, WhenMissing::Refuse, FileAccess::ReadOnly) ==
-        FileDone)
+    state.session.programPath = programPath;
+    if (ReadInventory(state.session, state.inv, report, nullptr, WhenMissing::Refuse,
+                      FileAccess::ReadOnly) == FileLoad::Done) {
+        state.trip.shopListCount = state.inv.listCount;
         return true;
+    }
     report.TellFailure();
     return false;
 }
@@ -168,27 +188,32 @@ int ImportInventory(const std::string& programPath, const std::string& source,
         return ExitFileCommand;
     }
     // Held until the import is written: no other Orvik may load the file meanwhile.
+    // Built aside in an inventory of its own: a running program's state is never touched.
     InventoryLock lock;
-    CommandReport report(errors);
+    CommandSession command(programPath);
+    Session& session = command.session;
+    auto inventory = std::make_unique<Inventory>();
+    CommandReport report(errors, &session);
     errno = 0;
-    FileResult loaded = ReadInventory(programPath, report, &lock, WhenMissing::StartInMemory);
-    if (loaded != FileDone) {
+    FileLoad loaded = ReadInventory(session, *inventory, report, &lock, WhenMissing::StartInMemory);
+    if (loaded != FileLoad::Done) {
         report.TellFailure();
         errors += Line("nothing imported");
         return ExitFileCommand;
     }
     // Only a file that was there is kept as .bak by the save.
-    const bool replaced = state.session.inventoryIdentity.known;
-    ApplyImport(in);
+    const bool replaced = session.inventoryIdentity.known;
+    ApplyImport(in, *inventory);
+    session.unsavedChanges = 1;
     errno = 0;
-    if (WriteInventory(report) != FileSaved) {
+    if (WriteInventory(session, *inventory, report) != FileSave::Saved) {
         report.TellFailure();
         return ExitFileCommand;
     }
     if (done) {
-        const int count = state.inv.header.itemCount;
+        const int count = inventory->header.itemCount;
         const std::string items = std::to_string(count) + (count == 1 ? " item" : " items");
-        const std::string path = state.session.inventoryPath;
+        const std::string path = session.inventoryPath;
         *done =
             Line((in.items ? "imported " + items + " into " + path
                            : "imported the settings into " + path + " (its " + items + " kept)") +

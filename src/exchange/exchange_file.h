@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "core/session.h"
 #include "store/inventory_file.h"
 
 enum class ExchangeFormat { Csv, Json };
@@ -15,7 +16,9 @@ bool FormatOfFile(const std::string& path, ExchangeFormat& format);
 // The load's report for a command: failures and warnings as lines for standard error.
 class CommandReport : public FileObserver {
   public:
-    explicit CommandReport(std::string& errors) : errors_(errors) {}
+    // The inventory path in messages is session's (the running program's when none is given).
+    explicit CommandReport(std::string& errors, const Session* session = nullptr)
+        : errors_(errors), session_(session) {}
     void Message(const char* message) override;
     void VersionWarning(bool newer) override;
     void Failed(const char* path, const char* reason) override;
@@ -25,7 +28,9 @@ class CommandReport : public FileObserver {
     void TellFailure();
 
   private:
+    const Session& RunSession() const;
     std::string& errors_;
+    const Session* session_;
     std::string message_;
     bool told_ = false;
 };

@@ -19,10 +19,10 @@ constexpr char kChoicesLine[] = "Recommend  Clear  Save  Quit  Options          
 static_assert(sizeof kBlankLine == 65 && sizeof kChoicesLine == 65, "the bar is 64 wide");
 
 int16_t SaveCommand(void*) {
-    return SaveInventory() == FileSaved ? MenuClose : MenuStayOpen;
+    return SaveInventory() == FileSave::Saved ? MenuClose : MenuStayOpen;
 }
 int16_t QuitCommand(void*) {
-    return SaveChangesQuestion() == SaveMayEnd ? int16_t(CodeQuit) : int16_t(MenuStayOpen);
+    return SaveChangesQuestion() == SaveAnswer::MayEnd ? int16_t(CodeQuit) : int16_t(MenuStayOpen);
 }
 
 const MenuChoice kChoices[6] = {

@@ -129,7 +129,7 @@ bool WriteShoppingList(PrintWriter& out, Meter* meter, void (*failed)(const char
 
 int OpenPrintFile(int* fd) {
     *fd = -1;
-    if (!ComposePrintPath()) {
+    if (!ComposePrintPath(state.session)) {
         ShowMessage("Print file name too long.");
         return PrintNameTooLong;
     }

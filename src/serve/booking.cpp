@@ -7,7 +7,6 @@
 
 #include "core/cp437_text.h"
 #include "core/day_number.h"
-#include "core/state.h"
 #include "core/text_format.h"
 #include "exchange/exchange_file.h"
 #include "serve/page_data_json.h"
@@ -15,6 +14,7 @@
 #include "serve/trip_booking.h"
 #include "serve/trip_ledger.h"
 #include "serve/trip_request.h"
+#include "store/config_file.h"
 #include "store/inventory_file.h"
 
 namespace {
@@ -35,8 +35,30 @@ void Tell(const std::string& line) {
 
 }  // namespace
 
+ServedInventory::ServedInventory(const std::string& programPath, const std::string& configFile,
+                                 const std::string& inventoryFile) {
+    session_.programPath = programPath;
+    session_.configOption = configFile;
+    session_.inventoryOption = inventoryFile;
+}
+
+ServedInventory::~ServedInventory() {
+    ConfigFree(session_);
+}
+
+bool ServedInventory::Load(InventoryLock& lock, std::string& errors) {
+    CommandReport report(errors, &session_);
+    errno = 0;
+    if (ReadInventory(session_, *inventory_, report, &lock, WhenMissing::Refuse,
+                      FileAccess::ReadWrite) == FileLoad::Done) {
+        return true;
+    }
+    report.TellFailure();
+    return false;
+}
+
 HttpAnswer ServedInventory::Data() {
-    return JsonAnswer(200, PageDataJson(state.inv, dayNumber()));
+    return JsonAnswer(200, PageDataJson(*inventory_, dayNumber()));
 }
 
 // Recorded as begun before the inventory is saved and as booked after: a trip whose booking was
@@ -45,7 +67,7 @@ HttpAnswer ServedInventory::Book(const std::string& body) {
     TripRequest request;
     const std::string wrong = ReadTripRequest(body, request);
     if (!wrong.empty()) return Error(400, wrong);
-    TripLedger ledger(state.session.inventoryPath);
+    TripLedger ledger(session_.inventoryPath);
     std::string answer;
     std::string why;
     switch (ledger.Find(request.id, answer, why)) {
@@ -63,7 +85,7 @@ HttpAnswer ServedInventory::Book(const std::string& body) {
             break;
     }
     const int32_t today = dayNumber();
-    auto booked = std::make_unique<Inventory>(state.inv);
+    auto booked = std::make_unique<Inventory>(*inventory_);
     const TripOutcome outcome = BookTrip(*booked, request, today);
     if (outcome.kind == TripOutcome::Kind::Conflicts) {
         nlohmann::json conflicts = nlohmann::json::array();
@@ -71,31 +93,28 @@ HttpAnswer ServedInventory::Book(const std::string& body) {
             conflicts.push_back({{"item", Shown(c.item)}, {"reason", c.reason}});
         }
         nlohmann::json names = nlohmann::json::array();
-        for (int i = 0; i < state.inv.header.itemCount && i < kMaxItems; ++i) {
-            const ItemRecord& item = state.inv.items[i];
+        for (int i = 0; i < inventory_->header.itemCount && i < kMaxItems; ++i) {
+            const ItemRecord& item = inventory_->items[i];
             names.push_back(Shown(std::string(item.name, size_t(FieldLength(item.name)))));
         }
         return JsonAnswer(409, nlohmann::json({{"conflicts", conflicts}, {"names", names}}).dump());
     }
     if (!ledger.Begin(request.id, why)) return Error(500, "nothing booked: " + why);
-    auto kept = std::make_unique<Inventory>(state.inv);
-    state.inv = *booked;
-    state.session.unsavedChanges = 1;
+    session_.unsavedChanges = 1;
     std::string errors;
-    CommandReport report(errors);
+    CommandReport report(errors, &session_);
     errno = 0;
-    if (WriteInventory(report) != FileSaved) {
+    if (WriteInventory(session_, *booked, report) != FileSave::Saved) {
         report.TellFailure();
-        state.inv = *kept;
         std::string ignored;
         ledger.Fail(request.id, ignored);
         return Error(500, "nothing booked: " + EscapeLines(errors));
     }
+    inventory_ = std::move(booked);
     answer = nlohmann::json({{"booked", outcome.settled}, {"trip", request.id}}).dump();
     if (!ledger.Finish(request.id, answer, why)) {
         Tell("orvik: trip " + request.id + " is booked, but " + why);
     }
-    Tell(FormatText("Booked a trip: %d item(s) into ", outcome.settled) +
-         state.session.inventoryPath);
+    Tell(FormatText("Booked a trip: %d item(s) into ", outcome.settled) + session_.inventoryPath);
     return JsonAnswer(200, answer);
 }

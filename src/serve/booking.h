@@ -1,14 +1,33 @@
-// The inventory orvik-serve serves: its data for the page, and the booking of the trips the page
-// sends back, saved as the full screen's Save saves.
+// The inventory orvik-serve serves, in a session and an inventory of its own: its data for the
+// page, and the booking of the trips the page sends back, saved as the full screen's Save saves.
 #pragma once
+#include <memory>
 #include <string>
 
+#include "core/inventory.h"
+#include "core/session.h"
 #include "serve/http_server.h"
+
+class InventoryLock;
 
 class ServedInventory {
   public:
-    ServedInventory() = default;
+    // The configuration is found from programPath, as the full screen finds it; configFile and
+    // inventoryFile are the command line's, "" when not given.
+    ServedInventory(const std::string& programPath, const std::string& configFile,
+                    const std::string& inventoryFile);
+    ~ServedInventory();
+    ServedInventory(const ServedInventory&) = delete;
+    ServedInventory& operator=(const ServedInventory&) = delete;
+
+    // Loads the inventory under lock, which it keeps; false with the lines for standard error.
+    bool Load(InventoryLock& lock, std::string& errors);
+    const char* path() const { return session_.inventoryPath; }
 
     HttpAnswer Data();
     HttpAnswer Book(const std::string& body);
+
+  private:
+    Session session_;
+    std::unique_ptr<Inventory> inventory_ = std::make_unique<Inventory>();
 };

@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "core/exit_status.h"
-#include "core/state.h"
 #include "core/text_format.h"
-#include "exchange/exchange_file.h"
 #include "platform/console.h"
 #include "serve/booking.h"
 #include "serve/http_server.h"
@@ -21,7 +19,6 @@
 #include "serve/page_routes.h"
 #include "serve/qr_code.h"
 #include "serve/token_file.h"
-#include "store/config_file.h"
 #include "store/inventory_lock.h"
 
 namespace {
@@ -98,8 +95,6 @@ std::string PageAddress(const std::string& host, int port, const std::string& to
 }
 
 int RunServer(const ServeOptions& options, const std::string& programPath) {
-    state.session.configOption = options.configFile;
-    state.session.inventoryOption = options.inventoryFile;
     ClockBackend clock;
     ConsoleAttach(&clock);
     // The stop signals arrive as a descriptor the loop polls, never in a handler.
@@ -114,24 +109,16 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
 
     std::string errors;
     InventoryLock lock;
-    CommandReport report(errors);
-    errno = 0;
-    if (stopFd < 0 || ReadInventory(programPath, report, &lock, WhenMissing::Refuse,
-                                    FileAccess::ReadWrite) != FileDone) {
-        report.TellFailure();
+    ServedInventory served(programPath, options.configFile, options.inventoryFile);
+    if (stopFd < 0 || !served.Load(lock, errors)) {
         Say(errors);
-        ConfigFree();
         return ExitFileCommand;
     }
-    const std::string tokenPath = TokenPathFor(state.session.inventoryPath);
+    const std::string tokenPath = TokenPathFor(served.path());
     ServeSettings settings;
     bool changed = false;
-    if (!TokenForRun(options, tokenPath, settings, changed)) {
-        ConfigFree();
-        return ExitFileCommand;
-    }
+    if (!TokenForRun(options, tokenPath, settings, changed)) return ExitFileCommand;
     const int port = options.port != 0 ? options.port : settings.port;
-    ServedInventory served;
     PageRoutes routes(
         settings.token, [&served] { return served.Data(); },
         [&served](const std::string& body) { return served.Book(body); });
@@ -140,20 +127,17 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
     if (!server.Listen(options.address, port, why)) {
         Say(FormatText("orvik: cannot listen on %s port %d: ", options.address.c_str(), port) +
             why + "\n");
-        ConfigFree();
         return ExitFileCommand;
     }
     if (changed || settings.port != server.port()) {
         settings.port = server.port();
         if (!WriteTokenFile(tokenPath, settings, why)) {
             Say("orvik: cannot keep the access token: " + why + "\n");
-            ConfigFree();
             return ExitFileCommand;
         }
     }
     const std::string address = PageAddress(options.address, server.port(), settings.token);
-    std::string shown =
-        "Orvik serves " + std::string(state.session.inventoryPath) + "\nOpen " + address + "\n";
+    std::string shown = "Orvik serves " + std::string(served.path()) + "\nOpen " + address + "\n";
     if (isatty(STDOUT_FILENO)) {
         shown += QrHalfBlocks(address);
         shown += "Ctrl-C stops it.\n";
@@ -163,7 +147,6 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
     server.Run(stopFd);
     close(stopFd);
     lock.Release();
-    ConfigFree();
     ConsoleAttach(nullptr);
     std::fputs("Orvik stopped serving.\n", stdout);
     return ExitOk;

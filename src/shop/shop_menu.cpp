@@ -13,10 +13,10 @@
 namespace {
 
 int16_t MenuSave(void*) {
-    return SaveInventory() == FileSaved ? MenuClose : MenuStayOpen;
+    return SaveInventory() == FileSave::Saved ? MenuClose : MenuStayOpen;
 }
 int16_t MenuQuit(void*) {
-    return SaveChangesQuestion() == SaveMayEnd ? int16_t(CodeQuit) : int16_t(MenuStayOpen);
+    return SaveChangesQuestion() == SaveAnswer::MayEnd ? int16_t(CodeQuit) : int16_t(MenuStayOpen);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "core/exit_status.h"
-#include "core/state.h"
+#include "core/session.h"
 #include "platform/console.h"
 #include "store/file_ops.h"
 #include "store/safe_open.h"
@@ -77,7 +77,7 @@ struct SectionCopy {
 };
 
 // A line is text up to its first NUL, as it always was for the C string reader.
-void ParseLine(char* raw, int lineNumber, SectionCopy& section) {
+void ParseLine(Session& session, char* raw, int lineNumber, SectionCopy& section) {
     char* line = Trim(raw);
     if (*line == '\0' || *line == ';') return;
     size_t n = std::strlen(line);
@@ -97,7 +97,7 @@ void ParseLine(char* raw, int lineNumber, SectionCopy& section) {
     char* valueCopy = db_strdup(value);
     char* keyCopy = db_strdup(key);
     if (!section.copy) section.copy = db_strdup(section.name.c_str());
-    AddConfigEntry(section.copy, keyCopy, valueCopy, lineNumber);
+    AddConfigEntry(session, section.copy, keyCopy, valueCopy, lineNumber);
 }
 
 // A name the system cannot take (with its terminating zero) is refused whole.
@@ -107,11 +107,12 @@ int StorePath(const std::string& path, char (&out)[PATH_MAX]) {
     return 1;
 }
 
-int ComposePath(const char* section, const char* extension, char (&out)[PATH_MAX]) {
-    return StorePath(
-        ComposeFileName(ConfigLookup(section, "Directory", ""),
-                        ConfigLookup(section, "FileName", "SHOPLIST"), extension, UserHome()),
-        out);
+int ComposePath(const Session& session, const char* section, const char* extension,
+                char (&out)[PATH_MAX]) {
+    return StorePath(ComposeFileName(ConfigLookup(session, section, "Directory", ""),
+                                     ConfigLookup(session, section, "FileName", "SHOPLIST"),
+                                     extension, UserHome()),
+                     out);
 }
 
 // The extension is cut only within the file name, so a dotted directory stays whole; a leading
@@ -163,19 +164,19 @@ char* db_strdup(const char* text) {
     return copy;
 }
 
-void AddConfigEntry(const char* section, char* key, char* value, int line) {
+void AddConfigEntry(Session& session, const char* section, char* key, char* value, int line) {
     auto* entry =
         static_cast<ConfigEntry*>(Allocate(sizeof(ConfigEntry), "out of mem in AddConfigEntry\n"));
     *entry = ConfigEntry{nullptr, section, key, value, line};
-    if (state.session.configTail) {
-        state.session.configTail->next = entry;
+    if (session.configTail) {
+        session.configTail->next = entry;
     } else {
-        state.session.configHead = entry;
+        session.configHead = entry;
     }
-    state.session.configTail = entry;
+    session.configTail = entry;
 }
 
-std::string ReadConfigurationFile(const char* name) {
+std::string ReadConfigurationFile(Session& session, const char* name) {
     std::string refused;
     std::FILE* file = OpenConfiguration(name, refused);
     if (!file) return "";
@@ -201,7 +202,7 @@ std::string ReadConfigurationFile(const char* name) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         if (end < text.size()) text[end] = '\0';  // the last line ends at the string's own
-        ParseLine(&text[start], ++lineNumber, section);
+        ParseLine(session, &text[start], ++lineNumber, section);
         start = end + 1;
     }
     return "";
@@ -215,11 +216,12 @@ std::string ConfigFileProblem(const char* name) {
     return refused;
 }
 
-const char* ConfigLookup(const char* section, const char* key, const char* fallback) {
+const char* ConfigLookup(const Session& session, const char* section, const char* key,
+                         const char* fallback) {
     // The entries of one section share its name's copy: the name is compared once per section.
     const char* lastSection = nullptr;
     bool inSection = false;
-    for (ConfigEntry* e = state.session.configHead; e; e = e->next) {
+    for (ConfigEntry* e = session.configHead; e; e = e->next) {
         if (e->section != lastSection) {
             lastSection = e->section;
             inSection = std::strcmp(e->section, section) == 0;
@@ -229,8 +231,8 @@ const char* ConfigLookup(const char* section, const char* key, const char* fallb
     return fallback;
 }
 
-int ConfigLookupNumber(const char* section, const char* key, int fallback) {
-    const char* value = ConfigLookup(section, key, "");
+int ConfigLookupNumber(const Session& session, const char* section, const char* key, int fallback) {
+    const char* value = ConfigLookup(session, section, key, "");
     if (*value < '0' || *value > '9') return fallback;
     int number = 0;
     for (const char* p = value; *p >= '0' && *p <= '9'; ++p) {
@@ -240,9 +242,10 @@ int ConfigLookupNumber(const char* section, const char* key, int fallback) {
     return number;
 }
 
-bool ConfigLookupSwitch(const char* section, const char* key, bool fallback) {
-    const char* value = ConfigLookup(section, key, "");
-    if (*value >= '0' && *value <= '9') return ConfigLookupNumber(section, key, 0) != 0;
+bool ConfigLookupSwitch(const Session& session, const char* section, const char* key,
+                        bool fallback) {
+    const char* value = ConfigLookup(session, section, key, "");
+    if (*value >= '0' && *value <= '9') return ConfigLookupNumber(session, section, key, 0) != 0;
     for (const char* word : {"yes", "on", "true"}) {
         if (strcasecmp(value, word) == 0) return true;
     }
@@ -252,9 +255,9 @@ bool ConfigLookupSwitch(const char* section, const char* key, bool fallback) {
     return fallback;
 }
 
-void ConfigFree() {
+void ConfigFree(Session& session) {
     const char* lastSection = nullptr;
-    for (ConfigEntry* e = state.session.configHead; e;) {
+    for (ConfigEntry* e = session.configHead; e;) {
         ConfigEntry* next = e->next;
         if (e->section != lastSection) {
             lastSection = e->section;
@@ -265,7 +268,7 @@ void ConfigFree() {
         std::free(e);
         e = next;
     }
-    state.session.configHead = state.session.configTail = nullptr;
+    session.configHead = session.configTail = nullptr;
 }
 
 std::string ConfigFileNameFor(const std::string& programPath) {
@@ -309,8 +312,8 @@ std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
     return unique;
 }
 
-std::vector<std::string> ConfigFilesToRead(const std::string& programPath) {
-    if (!state.session.configOption.empty()) return {state.session.configOption};
+std::vector<std::string> ConfigFilesToRead(const Session& session, const std::string& programPath) {
+    if (!session.configOption.empty()) return {session.configOption};
     std::string home = UserHome();
     std::vector<std::string> files;
     for (const std::string& candidate :
@@ -321,9 +324,10 @@ std::vector<std::string> ConfigFilesToRead(const std::string& programPath) {
     return files;
 }
 
-std::string ReadConfiguration(const std::string& programPath, std::string* refusedFile) {
-    for (const std::string& file : ConfigFilesToRead(programPath)) {
-        std::string refused = ReadConfigurationFile(file.c_str());
+std::string ReadConfiguration(Session& session, const std::string& programPath,
+                              std::string* refusedFile) {
+    for (const std::string& file : ConfigFilesToRead(session, programPath)) {
+        std::string refused = ReadConfigurationFile(session, file.c_str());
         if (refused.empty()) continue;
         if (refusedFile) *refusedFile = file;
         return refused;
@@ -369,11 +373,11 @@ std::string ComposeFileName(const std::string& directory, const std::string& fil
     return ReplaceExtension(path, extension);
 }
 
-int ComposeInventoryPath() {
-    if (!state.session.inventoryOption.empty())
-        return StorePath(state.session.inventoryOption, state.session.inventoryPath);
-    return ComposePath("Inventory", ".ORV", state.session.inventoryPath);
+int ComposeInventoryPath(Session& session) {
+    if (!session.inventoryOption.empty())
+        return StorePath(session.inventoryOption, session.inventoryPath);
+    return ComposePath(session, "Inventory", ".ORV", session.inventoryPath);
 }
-int ComposePrintPath() {
-    return ComposePath("PrintFile", ".PRN", state.session.printPath);
+int ComposePrintPath(Session& session) {
+    return ComposePath(session, "PrintFile", ".PRN", session.printPath);
 }

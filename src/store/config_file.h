@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/session.h"
+
 struct ConfigEntry {
     ConfigEntry* next;
     const char* section;  // shared by the entries of one section
@@ -13,25 +15,27 @@ struct ConfigEntry {
 
 // Reads and parses the file; a file that cannot be opened or read leaves no entries and returns
 // "". A file that is no regular file, or larger than 1 MiB, is not read: the reason is returned.
-std::string ReadConfigurationFile(const char* name);
+std::string ReadConfigurationFile(Session& session, const char* name);
 // Why the file cannot be the configuration: the system's reason, or that it is no regular file
 // or too large; "" when it can be read.
 std::string ConfigFileProblem(const char* name);
 // Appends an entry at the tail; takes ownership of key and value (and of section, when it is not
 // the previous entry's section).
-void AddConfigEntry(const char* section, char* key, char* value, int line);
+void AddConfigEntry(Session& session, const char* section, char* key, char* value, int line);
 // A heap copy; out of memory ends the process with status 255.
 char* db_strdup(const char* text);
 // The first entry (in file order) with this section and key, else the default.
-const char* ConfigLookup(const char* section, const char* key, const char* fallback);
+const char* ConfigLookup(const Session& session, const char* section, const char* key,
+                         const char* fallback);
 // The number the value's leading decimal digits form, at most 3600 (an hour of seconds), else
 // the default.
-int ConfigLookupNumber(const char* section, const char* key, int fallback);
+int ConfigLookupNumber(const Session& session, const char* section, const char* key, int fallback);
 // A setting that is on or off: a number (0 is off), or yes/no, on/off, true/false in any case;
 // anything else, or no entry, gives the default.
-bool ConfigLookupSwitch(const char* section, const char* key, bool fallback);
+bool ConfigLookupSwitch(const Session& session, const char* section, const char* key,
+                        bool fallback);
 // Releases every entry.
-void ConfigFree();
+void ConfigFree(Session& session);
 
 // Makes the configuration reader's allocations fail from the given one on (1 = the next);
 // 0 clears it. Tests only.
@@ -52,10 +56,11 @@ std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
 // The configuration files for this run, earliest first: the one named on the command line alone,
 // else every file of the search order that exists. Read in this order, they merge key by key,
 // the earlier winning (a lookup takes the first entry).
-std::vector<std::string> ConfigFilesToRead(const std::string& programPath);
+std::vector<std::string> ConfigFilesToRead(const Session& session, const std::string& programPath);
 // Reads the files of this run in order; "" when all could be read, else the first refused one's
 // name and why (the settings read before it stay).
-std::string ReadConfiguration(const std::string& programPath, std::string* refusedFile = nullptr);
+std::string ReadConfiguration(Session& session, const std::string& programPath,
+                              std::string* refusedFile = nullptr);
 
 // The user's home directory: $HOME, else the password entry's; "" when neither is known.
 std::string UserHome();
@@ -73,5 +78,5 @@ std::string ComposeFileName(const std::string& directory, const std::string& fil
 
 // Compose inventoryPath / printPath from the configuration (inventoryPath is the file named on
 // the command line, as given, when there is one); 1, or 0 when the system could not take it.
-int ComposeInventoryPath();
-int ComposePrintPath();
+int ComposeInventoryPath(Session& session);
+int ComposePrintPath(Session& session);

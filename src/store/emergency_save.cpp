@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "core/state.h"
-#include "platform/terminal_guard.h"
+#include "core/inventory.h"
+#include "core/session.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
@@ -15,10 +15,6 @@ namespace {
 
 // Names are looked up one by one (no directory listing): a run of misses this long ends the look.
 constexpr int kMissesEndingTheLook = 16;
-
-void OnTerminalEnd(int) {
-    WriteEmergencyCopy();
-}
 
 // base with ".save" appended, then ".save.1", ".save.2", ...
 std::string NumberedCopy(std::string base, int n) {
@@ -34,12 +30,12 @@ bool NewerThan(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-std::string EmergencyCopyName(int n) {
-    return NumberedCopy(state.session.inventoryPath, n);
+std::string EmergencyCopyName(const Session& session, int n) {
+    return NumberedCopy(session.inventoryPath, n);
 }
 
-std::string EmergencyCopyPath() {
-    return EmergencyCopyName(0);
+std::string EmergencyCopyPath(const Session& session) {
+    return EmergencyCopyName(session, 0);
 }
 
 std::string UserDataFolder(bool make) {
@@ -56,36 +52,32 @@ std::string UserDataFolder(bool make) {
     return folder;
 }
 
-std::string FallbackCopyName(int n) {
+std::string FallbackCopyName(const Session& session, int n) {
     std::string folder = UserDataFolder(false);
     if (folder.empty()) return "";
-    std::string path = state.session.inventoryPath;
+    std::string path = session.inventoryPath;
     size_t slash = path.rfind('/');
     return NumberedCopy(folder + "/" + (slash == std::string::npos ? path : path.substr(slash + 1)),
                         n);
 }
 
-bool WriteEmergencyCopy(std::string* written) {
-    if (state.session.unsavedChanges != 1 || state.session.inventoryPath[0] == '\0') return false;
+bool WriteEmergencyCopy(const Session& session, const Inventory& inventory, std::string* written) {
+    if (session.unsavedChanges != 1 || session.inventoryPath[0] == '\0') return false;
     std::string name;
-    ImageWrite result = WriteInventoryCopy(name);
+    ImageWrite result = WriteInventoryCopy(session, inventory, name);
     if (result != ImageWrite::Ok && result != ImageWrite::DirectorySync) return false;
     if (written) *written = name;
     return true;
 }
 
-void ArmEmergencyCopy() {
-    SetTerminalEndHook(OnTerminalEnd);
-}
-
-NewerCopies NewerEmergencyCopies() {
+NewerCopies NewerEmergencyCopies(const Session& session) {
     struct stat fileInfo {};
-    const bool fileKnown = Files().Stat(state.session.inventoryPath, &fileInfo) == 0;
+    const bool fileKnown = Files().Stat(session.inventoryPath, &fileInfo) == 0;
     NewerCopies found;
     struct stat newest {};
     for (auto nameOf : {EmergencyCopyName, FallbackCopyName}) {
         for (int n = 0, misses = 0; n < kEmergencyCopies && misses < kMissesEndingTheLook; ++n) {
-            std::string name = nameOf(n);
+            std::string name = nameOf(session, n);
             struct stat info {};
             // lstat: a link planted under a copy's name is no copy of ours.
             if (name.empty() || Files().Lstat(name.c_str(), &info) != 0) {

@@ -3,27 +3,27 @@
 #pragma once
 #include <string>
 
+struct Inventory;
+struct Session;
+
 // How many copies may stand beside one inventory file.
 constexpr int kEmergencyCopies = 1000;
 
 // The emergency copies' names: the inventory file's name with ".save" appended (n = 0), then
 // ".save.1", ".save.2", ...
-std::string EmergencyCopyName(int n);
+std::string EmergencyCopyName(const Session& session, int n);
 // The first of them.
-std::string EmergencyCopyPath();
+std::string EmergencyCopyPath(const Session& session);
 // The same names in the user's data folder ($XDG_DATA_HOME/orvik, else ~/.local/share/orvik),
 // where copies go when the inventory's own folder cannot be written; "" when no home is known.
-std::string FallbackCopyName(int n);
+std::string FallbackCopyName(const Session& session, int n);
 // The user's data folder for Orvik, made (mode 700) when missing; "" when it cannot be had.
 std::string UserDataFolder(bool make);
 
 // Writes the inventory in memory to a new emergency copy when there are unsaved changes. True
 // when a copy was written; its name goes to written when given.
-bool WriteEmergencyCopy(std::string* written = nullptr);
-
-// Has WriteEmergencyCopy run when SIGHUP or SIGTERM ends the program (from the program's own
-// code once the signal has been noted, never inside the handler).
-void ArmEmergencyCopy();
+bool WriteEmergencyCopy(const Session& session, const Inventory& inventory,
+                        std::string* written = nullptr);
 
 // At start-up: the emergency copies newer than the inventory file, so that the user can be told
 // where an earlier run's changes are kept: the newest one's name ("" when there is none) and how
@@ -32,4 +32,4 @@ struct NewerCopies {
     std::string newest;
     int count = 0;
 };
-NewerCopies NewerEmergencyCopies();
+NewerCopies NewerEmergencyCopies(const Session& session);

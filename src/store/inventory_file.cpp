@@ -15,7 +15,8 @@
 #include <string_view>
 
 #include "core/day_number.h"
-#include "core/state.h"
+#include "core/inventory.h"
+#include "core/session.h"
 #include "core/stock.h"
 #include "store/config_file.h"
 #include "store/emergency_save.h"
@@ -26,7 +27,8 @@
 namespace {
 
 // OpenInventoryFile's result when the file is missing and was not to be created.
-constexpr int kMissing = -100;
+// The file is not there (yet): a load may start a new one.
+constexpr FileLoad kMissing = FileLoad(-100);
 
 constexpr char kCurrentVersion[] = "1.00";
 
@@ -67,37 +69,37 @@ class ProgressScope {
 };
 
 // Composes inventoryPath and opens the file (for reading and writing unless access says only
-// reading): FileDone, kMissing, or FileNameTooLong or FileCannotOpen after its message. Only a
-// regular file is an inventory: a FIFO would block the read for ever.
-int OpenInventoryFile(FileHandle& file, FileObserver& observer,
-                      FileAccess access = FileAccess::ReadWrite) {
-    if (!ComposeInventoryPath()) {
+// reading): FileLoad::Done, kMissing, or FileLoad::NameTooLong or FileLoad::CannotOpen after its
+// message. Only a regular file is an inventory: a FIFO would block the read for ever.
+FileLoad OpenInventoryFile(Session& session, FileHandle& file, FileObserver& observer,
+                           FileAccess access = FileAccess::ReadWrite) {
+    if (!ComposeInventoryPath(session)) {
         observer.Message("Inventory file name too long.");
-        observer.Failed(state.session.inventoryPath, std::strerror(ENAMETOOLONG));
-        return FileNameTooLong;
+        observer.Failed(session.inventoryPath, std::strerror(ENAMETOOLONG));
+        return FileLoad::NameTooLong;
     }
     int flags = access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR;
-    int fd = OpenNamedFile(state.session.inventoryPath, flags, 0, true);
+    int fd = OpenNamedFile(session.inventoryPath, flags, 0, true);
     // A file this user may read but not write still serves for viewing and planning.
     if (fd < 0 && access == FileAccess::ReadWriteOrRead &&
         (errno == EACCES || errno == EROFS || errno == EPERM)) {
         int error = errno;
-        fd = OpenNamedFile(state.session.inventoryPath, O_RDONLY, 0, true);
+        fd = OpenNamedFile(session.inventoryPath, O_RDONLY, 0, true);
         if (fd >= 0) {
-            state.session.readOnly = true;
+            session.readOnly = true;
         } else {
             errno = error;
         }
     }
     if (fd >= 0) {
         file.Reset(fd);
-        return FileDone;
+        return FileLoad::Done;
     }
     if (errno == ENOENT) return kMissing;
     const char* reason = FileErrorText(errno);
     observer.Message("Can't open inventory file");
-    observer.Failed(state.session.inventoryPath, reason);
-    return FileCannotOpen;
+    observer.Failed(session.inventoryPath, reason);
+    return FileLoad::CannotOpen;
 }
 
 FileIdentity IdentityOf(const struct stat& info) {
@@ -115,8 +117,8 @@ void SaveProgress(long written, long total, void* context) {
     static_cast<ProgressScope*>(context)->Set(written, total);
 }
 
-void SetNewInventory() {
-    InventoryHeader& h = state.inv.header;
+void SetNewInventory(Inventory& inventory) {
+    InventoryHeader& h = inventory.header;
     h = InventoryHeader{};
     h.magic1 = kMagic1;
     h.magic2 = kMagic2;
@@ -129,8 +131,8 @@ void SetNewInventory() {
     h.dataDirectory[0] = '.';
     h.dataDirectory[1] = '\\';
     for (int s = 0; s < kStoreCount; ++s) {
-        std::memset(state.inv.storeNames[s], 0, kStoreNameBytes);
-        std::snprintf(state.inv.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
+        std::memset(inventory.storeNames[s], 0, kStoreNameBytes);
+        std::snprintf(inventory.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
     }
 }
 
@@ -140,10 +142,10 @@ void WarnAboutVersion(const InventoryHeader& header, FileObserver& observer) {
     observer.VersionWarning(!(version == "0.97" || version == "0.98"));
 }
 
-// Reads an existing file (named path in messages) into inventory: FileDone, or the failure's
+// Reads an existing file (named path in messages) into inventory: FileLoad::Done, or the failure's
 // result after its message; identity receives the file's.
-FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char* path,
-                            Inventory& inventory, FileIdentity& identity) {
+FileLoad ReadExistingFile(FileHandle& file, FileObserver& observer, const char* path,
+                          Inventory& inventory, FileIdentity& identity) {
     struct stat info {};
     bool known = Files().Fstat(file.get(), &info) == 0;
     long length = known ? long(info.st_size) : 0;
@@ -153,7 +155,7 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char
         const char* reason = got < 0 ? FileErrorText(errno) : "the file ends too soon";
         observer.Message(message);
         observer.Failed(path, reason);
-        return FileCorrupted;
+        return FileLoad::Corrupted;
     };
 
     uint8_t header[kHeaderBytes];
@@ -166,7 +168,7 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char
     if (inventory.header.magic2 != kMagic2 || inventory.header.magic1 != kMagic1) {
         observer.Message("Inventory file has been tampered with!");
         observer.Failed(path, "not an Orvik inventory file");
-        return FileTampered;
+        return FileLoad::Tampered;
     }
     WarnAboutVersion(inventory.header, observer);
     // Bytes after the terminator are kept: only the five bytes of "1.00" change.
@@ -175,13 +177,13 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char
     if (inventory.header.itemCount > kMaxItems) {
         observer.Message("Too many items.");
         observer.Failed(path, "more than 250 items");
-        return FileTooManyItems;
+        return FileLoad::TooManyItems;
     }
     // More store names than the table holds would overrun it.
     if (inventory.header.storeCount > kStoreCount) {
         observer.Message("Inventory file is corrupted.");
         observer.Failed(path, "more than 5 stores");
-        return FileCorrupted;
+        return FileLoad::Corrupted;
     }
     // One read per block, as the save writes them: a read per record made loading slow.
     uint8_t records[kMaxItems * kItemBytes];
@@ -204,23 +206,21 @@ FileResult ReadExistingFile(FileHandle& file, FileObserver& observer, const char
     }
     meter.Set(1, 1);
     identity = known ? IdentityOf(info) : FileIdentity{};
-    return FileDone;
+    return FileLoad::Done;
 }
 
-void SetLoadedState() {
-    state.session.today = dayNumber();
-    state.session.nextShoppingDay = state.session.today + state.inv.header.daysBetweenShoppings;
-    ChooseListAttributes();
-    RefreshStockEstimates(state.inv, state.session.today);
-    state.inv.listCount = 0;
-    state.inv.listCost = 0;
-    for (int i = 0; i < state.inv.header.itemCount; ++i) {
-        if (!IsListed(state.inv.items[i])) continue;
-        ++state.inv.listCount;
-        state.inv.listCost = state.inv.listCost + ItemCost(state.inv, i);  // float store
+void SetLoadedState(Session& session, Inventory& inventory) {
+    session.today = dayNumber();
+    session.nextShoppingDay = session.today + inventory.header.daysBetweenShoppings;
+    RefreshStockEstimates(inventory, session.today);
+    inventory.listCount = 0;
+    inventory.listCost = 0;
+    for (int i = 0; i < inventory.header.itemCount; ++i) {
+        if (!IsListed(inventory.items[i])) continue;
+        ++inventory.listCount;
+        inventory.listCost = inventory.listCost + ItemCost(inventory, i);  // float store
     }
-    state.trip.shopListCount = state.inv.listCount;
-    state.session.unsavedChanges = 0;
+    session.unsavedChanges = 0;
 }
 
 // The directory holding path, for flushing the rename to disk.
@@ -311,8 +311,8 @@ bool CopyRest(int from, int to) {
 
 // Keeps the inventory file (open as from, described by info) beside it as ".bak": a whole copy is
 // written under a temporary name and renamed over an older backup (never through a link there).
-bool KeepBackup(int from, const struct stat& info) {
-    std::string backup = std::string(state.session.inventoryPath) + ".bak";
+bool KeepBackup(const Session& session, int from, const struct stat& info) {
+    std::string backup = std::string(session.inventoryPath) + ".bak";
     char temporary[PATH_MAX];
     FileHandle to(CreateTemporary(backup.c_str(), temporary));
     if (!to.valid()) return false;
@@ -330,13 +330,14 @@ bool KeepBackup(int from, const struct stat& info) {
 
 // Someone else's version of the file is never written over: the inventory goes to the
 // emergency copy, and the changes stay unsaved.
-FileResult KeepBesideChangedFile(FileObserver& observer) {
+FileSave KeepBesideChangedFile(const Session& session, const Inventory& inventory,
+                               FileObserver& observer) {
     std::string copy;
-    ImageWrite written = WriteInventoryCopy(copy);
+    ImageWrite written = WriteInventoryCopy(session, inventory, copy);
     bool kept = written == ImageWrite::Ok || written == ImageWrite::DirectorySync;
-    if (!kept) copy = EmergencyCopyPath();
-    observer.ChangedOnDisk(state.session.inventoryPath, copy.c_str(), kept);
-    return FileNotSaved;
+    if (!kept) copy = EmergencyCopyPath(session);
+    observer.ChangedOnDisk(session.inventoryPath, copy.c_str(), kept);
+    return FileSave::NotSaved;
 }
 
 // Makes the user's data folder for Orvik (mode 700) when path lies in it and it is missing.
@@ -352,50 +353,50 @@ void MakeDataFolderFor(const char* path) {
 // After a new file was started where the configuration says: a user who kept the inventory in
 // the working directory (the default before a configuration moved it) is told, never silently
 // given an empty one.
-void TellOfInventoryHere(FileObserver& observer) {
+void TellOfInventoryHere(const Session& session, FileObserver& observer) {
     constexpr const char* kHere = "SHOPLIST.ORV";
-    if (!state.session.inventoryOption.empty()) return;
+    if (!session.inventoryOption.empty()) return;
     struct stat here {
     }, created{};
     if (Files().Stat(kHere, &here) != 0 || !S_ISREG(here.st_mode)) return;
-    if (Files().Stat(state.session.inventoryPath, &created) == 0 && created.st_dev == here.st_dev &&
+    if (Files().Stat(session.inventoryPath, &created) == 0 && created.st_dev == here.st_dev &&
         created.st_ino == here.st_ino) {
         return;
     }
-    observer.OtherInventoryHere(state.session.inventoryPath, kHere);
+    observer.OtherInventoryHere(session.inventoryPath, kHere);
 }
 
 // A new inventory appears whole or not at all: written under a temporary name and renamed into
 // place, as a save is. The directory is tried first, so that a refusal comes before the message.
-FileResult StartNewFile(FileObserver& observer) {
+FileLoad StartNewFile(Session& session, Inventory& inventory, FileObserver& observer) {
     char dir[PATH_MAX];
-    DirectoryOf(state.session.inventoryPath, dir);
+    DirectoryOf(session.inventoryPath, dir);
     if (access(dir, W_OK | X_OK) != 0) {
         const char* reason = FileErrorText(errno);
         observer.Message("Cannot create inventory file.");
-        observer.Failed(state.session.inventoryPath, reason);
-        return FileLoadOpenFailed;
+        observer.Failed(session.inventoryPath, reason);
+        return FileLoad::OpenFailed;
     }
-    SetNewInventory();
+    SetNewInventory(inventory);
     observer.Message("Starting a new inventory file");
     FileIdentity written;
     ImageWrite step =
-        WriteInventoryImage(state.session.inventoryPath, state.inv, nullptr, nullptr, &written);
+        WriteInventoryImage(session.inventoryPath, inventory, nullptr, nullptr, &written);
     const char* reason = FileErrorText(errno);
     // In place either way when only the directory's flush failed: its entry may merely lag.
     if (step == ImageWrite::Ok || step == ImageWrite::DirectorySync) {
-        state.session.inventoryIdentity = written;
-        return FileDone;
+        session.inventoryIdentity = written;
+        return FileLoad::Done;
     }
     const char* message = "Can't write inventory file.";
-    FileResult result = FileNotWritten;
+    FileLoad result = FileLoad::NotWritten;
     if (step == ImageWrite::Create || step == ImageWrite::Header) {
         message = step == ImageWrite::Create ? "Cannot create inventory file."
                                              : "Can't write inventory file!";
-        result = FileLoadOpenFailed;
+        result = FileLoad::OpenFailed;
     }
     observer.Message(message);
-    observer.Failed(state.session.inventoryPath, reason);
+    observer.Failed(session.inventoryPath, reason);
     return result;
 }
 
@@ -450,17 +451,18 @@ ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory, Ima
     return SyncDirectory(target) ? ImageWrite::Ok : ImageWrite::DirectorySync;
 }
 
-ImageWrite WriteInventoryCopy(std::string& written) {
-    struct stat inventory {};
-    const bool known = Files().Stat(state.session.inventoryPath, &inventory) == 0;
-    const mode_t mode = CopyMode(known ? inventory.st_mode : 0600);
+ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory,
+                              std::string& written) {
+    struct stat fileInfo {};
+    const bool known = Files().Stat(session.inventoryPath, &fileInfo) == 0;
+    const mode_t mode = CopyMode(known ? fileInfo.st_mode : 0600);
     // The first free name: an earlier run's copy is never written over. Beside the file, or
     // where the user's own data lives when its folder cannot be written.
     FileHandle file;
     for (auto nameOf : {EmergencyCopyName, FallbackCopyName}) {
         if (nameOf == FallbackCopyName && UserDataFolder(true).empty()) break;
         for (int n = 0; n < kEmergencyCopies && !file.valid(); ++n) {
-            written = nameOf(n);
+            written = nameOf(session, n);
             file.Reset(CreateOwnFile(written.c_str(), mode));
             if (!file.valid() && errno != EEXIST) break;
         }
@@ -468,8 +470,8 @@ ImageWrite WriteInventoryCopy(std::string& written) {
     }
     if (!file.valid()) return ImageWrite::Create;
     ImageWrite result = ImageWrite::Ok;
-    if (known && !KeepOwnership(file.get(), inventory, mode)) result = ImageWrite::Create;
-    if (result == ImageWrite::Ok) result = WriteBlocks(file.get(), state.inv, nullptr, nullptr);
+    if (known && !KeepOwnership(file.get(), fileInfo, mode)) result = ImageWrite::Create;
+    if (result == ImageWrite::Ok) result = WriteBlocks(file.get(), inventory, nullptr, nullptr);
     if (result == ImageWrite::Ok && Files().Fsync(file.get()) != 0) result = ImageWrite::Sync;
     if (!file.Close() && result == ImageWrite::Ok) result = ImageWrite::Sync;
     if (result != ImageWrite::Ok) {
@@ -482,74 +484,75 @@ ImageWrite WriteInventoryCopy(std::string& written) {
     return SyncDirectory(written.c_str()) ? ImageWrite::Ok : ImageWrite::DirectorySync;
 }
 
-FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
-                         InventoryLock* lock, WhenMissing missing, FileAccess access) {
-    state.session.programPath = programPath;
+FileLoad ReadInventory(Session& session, Inventory& inventory, FileObserver& observer,
+                       InventoryLock* lock, WhenMissing missing, FileAccess access) {
+    const std::string& programPath = session.programPath;
     // A configuration refused is not passed over: its settings may name another inventory.
     std::string config;
-    const std::string refused = ReadConfiguration(programPath, &config);
+    const std::string refused = ReadConfiguration(session, programPath, &config);
     if (!refused.empty()) {
         observer.Failed(config.c_str(), refused.c_str());
-        return FileCannotOpen;
+        return FileLoad::CannotOpen;
     }
     // Taken before the file is read or made, so that two runs never share it.
-    state.session.readOnly = false;
-    if (lock && ComposeInventoryPath()) {
-        InventoryLock::Result taken = lock->Take(state.session.inventoryPath);
+    session.readOnly = false;
+    if (lock && ComposeInventoryPath(session)) {
+        InventoryLock::Result taken = lock->Take(session.inventoryPath);
         // No lock can be made where nothing can be written: the file is only read, then.
         if (taken == InventoryLock::Result::Unavailable && access == FileAccess::ReadWriteOrRead) {
-            state.session.readOnly = true;
+            session.readOnly = true;
         }
         if (taken == InventoryLock::Result::Busy) {
-            observer.InUse(state.session.inventoryPath, long(lock->holder()));
-            return FileInUse;
+            observer.InUse(session.inventoryPath, long(lock->holder()));
+            return FileLoad::InUse;
         }
         if (taken == InventoryLock::Result::Refused) {
             observer.Message("Can't lock inventory file.");
-            observer.Failed(LockPathFor(state.session.inventoryPath).c_str(), lock->reason());
-            return FileLoadOpenFailed;
+            observer.Failed(LockPathFor(session.inventoryPath).c_str(), lock->reason());
+            return FileLoad::OpenFailed;
         }
     }
     FileHandle file;
-    int opened = OpenInventoryFile(file, observer, access);
+    FileLoad opened = OpenInventoryFile(session, file, observer, access);
     // The user's data folder, where an installed Orvik keeps the inventory, is made on first use.
     if (opened == kMissing && missing != WhenMissing::Refuse)
-        MakeDataFolderFor(state.session.inventoryPath);
+        MakeDataFolderFor(session.inventoryPath);
     if (opened == kMissing && missing == WhenMissing::Refuse) {
-        observer.Failed(state.session.inventoryPath, std::strerror(ENOENT));
-        return FileCannotOpen;
+        observer.Failed(session.inventoryPath, std::strerror(ENOENT));
+        return FileLoad::CannotOpen;
     } else if (opened == kMissing && missing == WhenMissing::StartInMemory) {
-        SetNewInventory();
-        state.session.inventoryIdentity = FileIdentity{};
+        SetNewInventory(inventory);
+        session.inventoryIdentity = FileIdentity{};
     } else if (opened == kMissing) {
-        FileResult result = StartNewFile(observer);
-        if (result != FileDone) return result;
-        TellOfInventoryHere(observer);
-    } else if (opened == FileDone) {
-        FileResult result = ReadExistingFile(file, observer, state.session.inventoryPath, state.inv,
-                                             state.session.inventoryIdentity);
-        if (result != FileDone) return result;
+        FileLoad result = StartNewFile(session, inventory, observer);
+        if (result != FileLoad::Done) return result;
+        TellOfInventoryHere(session, observer);
+    } else if (opened == FileLoad::Done) {
+        FileLoad result = ReadExistingFile(file, observer, session.inventoryPath, inventory,
+                                           session.inventoryIdentity);
+        if (result != FileLoad::Done) return result;
     } else {
-        return FileLoadOpenFailed;
+        return FileLoad::OpenFailed;
     }
-    if (opened == kMissing) state.session.readOnly = false;  // made, so it can be written
-    state.session.savedThisRun = false;
-    SetLoadedState();
-    if (state.session.readOnly) observer.ReadOnly(state.session.inventoryPath);
-    return FileDone;
+    if (opened == kMissing) session.readOnly = false;  // made, so it can be written
+    session.savedThisRun = false;
+    SetLoadedState(session, inventory);
+    if (session.readOnly) observer.ReadOnly(session.inventoryPath);
+    return FileLoad::Done;
 }
 
-FileResult ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer) {
+FileLoad ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer) {
     FileHandle file(OpenNamedFile(path, O_RDONLY, 0, true));
     if (!file.valid()) {
         observer.Failed(path, FileErrorText(errno));
-        return FileCannotOpen;
+        return FileLoad::CannotOpen;
     }
     FileIdentity identity;
     return ReadExistingFile(file, observer, path, inventory, identity);
 }
 
-FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer) {
+FileLoad ReadInventoryCopy(Session& session, Inventory& inventory, const std::string& copy,
+                           FileObserver& observer) {
     // What the copy's reading overwrites, for a copy that turns out damaged.
     struct Kept {
         InventoryHeader header;
@@ -558,89 +561,90 @@ FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer) {
         FileIdentity identity;
     };
     auto kept = std::make_unique<Kept>();
-    kept->header = state.inv.header;
-    std::copy(std::begin(state.inv.items), std::end(state.inv.items), kept->items);
-    std::memcpy(kept->storeNames, state.inv.storeNames, sizeof kept->storeNames);
-    kept->identity = state.session.inventoryIdentity;
+    kept->header = inventory.header;
+    std::copy(std::begin(inventory.items), std::end(inventory.items), kept->items);
+    std::memcpy(kept->storeNames, inventory.storeNames, sizeof kept->storeNames);
+    kept->identity = session.inventoryIdentity;
 
     FileHandle file(OpenNamedFile(copy.c_str(), O_RDONLY, 0, true));
-    FileResult result = FileCannotOpen;
+    FileLoad result = FileLoad::CannotOpen;
     if (!file.valid()) {
         observer.Message("Can't open inventory file");
         observer.Failed(copy.c_str(), FileErrorText(errno));
     } else {
         FileIdentity ignored;  // a save compares with the file on disk, not with the copy
-        result = ReadExistingFile(file, observer, copy.c_str(), state.inv, ignored);
+        result = ReadExistingFile(file, observer, copy.c_str(), inventory, ignored);
     }
     // A save compares with the file on disk, not with the copy.
-    state.session.inventoryIdentity = kept->identity;
-    if (result != FileDone) {
-        state.inv.header = kept->header;
-        std::copy(std::begin(kept->items), std::end(kept->items), state.inv.items);
-        std::memcpy(state.inv.storeNames, kept->storeNames, sizeof kept->storeNames);
+    session.inventoryIdentity = kept->identity;
+    if (result != FileLoad::Done) {
+        inventory.header = kept->header;
+        std::copy(std::begin(kept->items), std::end(kept->items), inventory.items);
+        std::memcpy(inventory.storeNames, kept->storeNames, sizeof kept->storeNames);
         return result;
     }
-    SetLoadedState();
-    state.session.unsavedChanges = 1;
-    state.session.recoveredCopy = copy;
-    return FileDone;
+    SetLoadedState(session, inventory);
+    session.unsavedChanges = 1;
+    session.recoveredCopy = copy;
+    return FileLoad::Done;
 }
 
-FileResult WriteInventory(FileObserver& observer) {
-    if (state.session.readOnly) {
+FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserver& observer) {
+    if (session.readOnly) {
         std::string copy;
-        ImageWrite written = WriteInventoryCopy(copy);
+        ImageWrite written = WriteInventoryCopy(session, inventory, copy);
         bool kept = written == ImageWrite::Ok || written == ImageWrite::DirectorySync;
-        observer.NotWritable(state.session.inventoryPath, kept ? copy.c_str() : nullptr);
+        observer.NotWritable(session.inventoryPath, kept ? copy.c_str() : nullptr);
         // The work is safe in the copy, which the message named; the file stays as it is.
-        if (kept) state.session.unsavedChanges = 0;
-        return FileNotSaved;
+        if (kept) session.unsavedChanges = 0;
+        return FileSave::NotSaved;
     }
     FileHandle file;
-    int opened = OpenInventoryFile(file, observer);
+    FileLoad opened = OpenInventoryFile(session, file, observer);
     // A file gone missing since the start is written anew: memory holds the only copy.
-    if (opened != FileDone && opened != kMissing) {
+    if (opened != FileLoad::Done && opened != kMissing) {
         observer.Message("Cannot open inventory file.");
-        return FileNotSaved;
+        return FileSave::NotSaved;
     }
     struct stat info {};
-    if (opened == FileDone) {
+    if (opened == FileLoad::Done) {
         if (Files().Fstat(file.get(), &info) != 0) {
             observer.Message("Cannot open inventory file.");
-            return FileNotSaved;
+            return FileSave::NotSaved;
         }
-        const FileIdentity& known = state.session.inventoryIdentity;
+        const FileIdentity& known = session.inventoryIdentity;
         if (known.known && !(IdentityOf(info) == known)) {
             file.Close();
-            return KeepBesideChangedFile(observer);
+            return KeepBesideChangedFile(session, inventory, observer);
         }
     }
     ProgressScope meter(observer, FileJob::Save);
     // The run's first save can be undone: the file as loaded is kept beside it.
-    if (opened == FileDone && !state.session.savedThisRun && !KeepBackup(file.get(), info)) {
+    if (opened == FileLoad::Done && !session.savedThisRun &&
+        !KeepBackup(session, file.get(), info)) {
         observer.Message("Can't write inventory file.");
-        return FileNotSaved;
+        return FileSave::NotSaved;
     }
     file.Close();
     FileIdentity identity;
-    ImageWrite written = WriteInventoryImage(state.session.inventoryPath, state.inv, SaveProgress,
-                                             &meter, &identity);
+    ImageWrite written =
+        WriteInventoryImage(session.inventoryPath, inventory, SaveProgress, &meter, &identity);
     if (written == ImageWrite::Ok || written == ImageWrite::DirectorySync) {
         // In place either way: the next save compares with this file.
-        state.session.inventoryIdentity = identity;
-        state.session.savedThisRun = true;
+        session.inventoryIdentity = identity;
+        session.savedThisRun = true;
     }
     if (written != ImageWrite::Ok) {
         observer.Message(SaveFailureMessage(written));
-        return FileNotSaved;
+        return FileSave::NotSaved;
     }
     meter.Set(1, 1);
     meter.End();
-    state.session.unsavedChanges = 0;
+    session.unsavedChanges = 0;
     // The copy opened at start is in the file now.
-    if (!state.session.recoveredCopy.empty()) {
-        Files().Unlink(state.session.recoveredCopy.c_str());
-        state.session.recoveredCopy.clear();
+    if (!session.recoveredCopy.empty()) {
+        Files().Unlink(session.recoveredCopy.c_str());
+        session.recoveredCopy.clear();
     }
-    return FileSaved;
+    return FileSave::Saved;
 }

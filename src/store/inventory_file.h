@@ -4,25 +4,28 @@
 #include <string>
 
 struct Inventory;
+struct Session;
 class FileHandle;
 class InventoryLock;
 struct FileIdentity;
 
-enum FileResult : int {
-    FileLoadOpenFailed = -2,
-    FileDone = 1,
-    FileNotSaved = 1,  // the save's failure; the old file is left intact
-    FileSaved = 2,
-    FileNameTooLong = 101,
-    FileCannotOpen = 102,
-    FileCorrupted = 103,
-    FileTampered = 104,
-    FileTooManyItems = 105,
-    FileCreatedNew = 107,
-    FileCannotCreate = 108,
-    FileNotWritten = 109,
-    FileInUse = 110,  // another Orvik holds the file
+// What a load gives (the numbers are the program's documented result codes).
+enum class FileLoad : int {
+    OpenFailed = -2,
+    Done = 1,
+    NameTooLong = 101,
+    CannotOpen = 102,
+    Corrupted = 103,
+    Tampered = 104,
+    TooManyItems = 105,
+    CreatedNew = 107,
+    CannotCreate = 108,
+    NotWritten = 109,
+    InUse = 110,  // another Orvik holds the file
 };
+
+// What a save gives: the old file is left intact when not saved.
+enum class FileSave : int { NotSaved = 1, Saved = 2 };
 
 // The jobs that report their progress.
 enum class FileJob { Load, Save };
@@ -60,28 +63,30 @@ class FileObserver {
 };
 
 // What a load does when the inventory file does not exist: create it (a start of the program),
-// refuse (FileCannotOpen, reported as Failed), or begin a new inventory in memory only, to be
+// refuse (FileLoad::CannotOpen, reported as Failed), or begin a new inventory in memory only, to be
 // written by the next save.
 enum class WhenMissing { Create, Refuse, StartInMemory };
 
 // A command that only reads the file opens it read-only: a file or file system it may not write
-// still serves it. The full screen opens such a file read-only (state.session.readOnly) rather than
+// still serves it. The full screen opens such a file read-only (Session::readOnly) rather than
 // not at all: its saves go to an emergency copy.
 enum class FileAccess { ReadWrite, ReadOnly, ReadWriteOrRead };
 
-// Reads the configuration, takes the lock when one is given (FileInUse when another Orvik holds
-// it), opens or creates the inventory file and fills the tables. FileDone on success.
-FileResult ReadInventory(const std::string& programPath, FileObserver& observer,
-                         InventoryLock* lock = nullptr, WhenMissing missing = WhenMissing::Create,
-                         FileAccess access = FileAccess::ReadWrite);
+// Reads the configuration for session.programPath into session, takes the lock when one is given
+// (FileLoad::InUse when another Orvik holds it), opens or creates the inventory file and fills
+// inventory with its derived figures for session's today. FileLoad::Done on success.
+FileLoad ReadInventory(Session& session, Inventory& inventory, FileObserver& observer,
+                       InventoryLock* lock = nullptr, WhenMissing missing = WhenMissing::Create,
+                       FileAccess access = FileAccess::ReadWrite);
 // Opens an emergency copy in place of the loaded file (after ReadInventory): its contents become
 // the inventory as unsaved changes, and the copy is removed once a save has put them in the file.
 // On failure (after its message) the loaded file's contents stay.
-FileResult ReadInventoryCopy(const std::string& copy, FileObserver& observer);
-// Writes the whole inventory: FileSaved, or FileNotSaved (the old file is left intact). The
-// run's first save keeps the file as loaded beside it as ".bak"; a file changed on disk since it
-// was loaded or saved is not written over (the inventory goes to the emergency copy instead).
-FileResult WriteInventory(FileObserver& observer);
+FileLoad ReadInventoryCopy(Session& session, Inventory& inventory, const std::string& copy,
+                           FileObserver& observer);
+// Writes the whole inventory: FileSave::Saved, or FileSave::NotSaved (the old file is left intact).
+// The run's first save keeps the file as loaded beside it as ".bak"; a file changed on disk since
+// it was loaded or saved is not written over (the inventory goes to the emergency copy instead).
+FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserver& observer);
 
 // The step at which writing an inventory image failed.
 enum class ImageWrite { Ok, Create, Header, Items, Names, Sync, Rename, DirectorySync };
@@ -98,10 +103,12 @@ using ImageProgress = void (*)(long written, long total, void* context);
 ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory, ImageProgress progress,
                                void* context, FileIdentity* written = nullptr);
 // Reads the inventory file at path into inventory, with the load's checks and messages, and
-// nothing else: no configuration, no lock, no state of the running program. FileDone on success.
-FileResult ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer);
+// nothing else: no configuration, no lock, no state of the running program. FileLoad::Done on
+// success.
+FileLoad ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer);
 
 // Writes the in-memory inventory to a new emergency copy beside the inventory file, under the
 // first of the copies' names that is free (created, never written over, never through a link),
 // with the inventory's mode and group; written receives its name. Shows nothing.
-ImageWrite WriteInventoryCopy(std::string& written);
+ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory,
+                              std::string& written);

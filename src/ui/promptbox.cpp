@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "platform/console.h"
 #include "store/config_file.h"
 #include "ui/cmdbar.h"
@@ -62,7 +63,7 @@ int Ask(char* answer, int n, int inputColumn) {
 }  // namespace
 
 int PromptDelay() {
-    return ConfigLookupNumber("Display", "PromptDelay", 3);
+    return ConfigLookupNumber(state.session, "Display", "PromptDelay", 3);
 }
 
 namespace {

@@ -216,13 +216,13 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         {"no such directory",
          [](TempDir& d) {
              d.Write("print.cfg", "[PrintFile]\nDirectory=gone\n");
-             ReadConfigurationFile("print.cfg");
+             ReadConfigurationFile(state.session, "print.cfg");
          },
          0, "Cannot create Print file."},
         {"a name longer than the system takes",
          [](TempDir& d) {
              d.Write("print.cfg", "[PrintFile]\nDirectory=~\n");
-             ReadConfigurationFile("print.cfg");
+             ReadConfigurationFile(state.session, "print.cfg");
          },
          0, "Print file name too long."},
         {"the first line", nothing, 1, "Can't write Print file!"},
@@ -243,7 +243,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         EXPECT_EQ(Tables(), before);
         EXPECT_EQ(state.session.unsavedChanges, 0);
         installed.Remove();
-        ConfigFree();
+        ConfigFree(state.session);
         rmdir(dir.File("SHOPLIST.PRN").c_str());
         unlink(dir.File("SHOPLIST.PRN").c_str());
     }

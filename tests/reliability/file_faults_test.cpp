@@ -79,7 +79,7 @@ class FileFaults : public ::testing::Test {
     }
     ~FileFaults() override {
         ConsoleAttach(nullptr);
-        ConfigFree();
+        ConfigFree(state.session);
     }
 
     // Runs the whole program on a fresh state; its exit status, -1000 when the keys ran out.

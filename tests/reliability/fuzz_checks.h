@@ -55,7 +55,7 @@ class FuzzWorkspace {
         if (loaded_) {
             state.session.configHead = loaded_->session.configHead;
             state.session.configTail = loaded_->session.configTail;
-            ConfigFree();
+            ConfigFree(state.session);
         }
         SetFileOps(nullptr);
     }
@@ -92,7 +92,7 @@ class FuzzWorkspace {
         if (loaded_ && state.session.configHead == loaded_->session.configHead) {
             state.session.configHead = state.session.configTail = nullptr;
         }
-        ConfigFree();
+        ConfigFree(state.session);
     }
 
     // The sample inventory as a start loads it, on a fresh console and backend, with only the
@@ -105,7 +105,7 @@ class FuzzWorkspace {
         }
         if (!loaded_) {
             Reset();
-            if (LoadInventory(Program()) != FileDone) std::abort();
+            if (LoadInventory(Program()) != FileLoad::Done) std::abort();
             loaded_ = std::make_unique<AppState>(state);
             clean_ = files_.changes();
         }
@@ -139,9 +139,9 @@ class FuzzWorkspace {
 // Loads SHOPLIST.ORV and, when it is accepted, saves it; false when the load refused it.
 inline bool LoadAndSave(FuzzWorkspace& ws, std::string& saved, std::string& problem) {
     ws.Reset();
-    bool accepted = LoadInventory(ws.Program()) == FileDone;
+    bool accepted = LoadInventory(ws.Program()) == FileLoad::Done;
     if (accepted) {
-        if (SaveInventory() != FileSaved) problem = "an accepted file could not be saved";
+        if (SaveInventory() != FileSave::Saved) problem = "an accepted file could not be saved";
         saved = ws.Read("SHOPLIST.ORV");
     }
     ws.Finish();
@@ -184,21 +184,22 @@ inline bool EndsWith(const char (&name)[PATH_MAX], const char* extension) {
 inline std::string CheckConfigBytes(FuzzWorkspace& ws, std::string_view input) {
     ws.Finish();
     ws.Write("fuzz.cfg", input);
-    ReadConfigurationFile(ws.Path("fuzz.cfg").c_str());
+    ReadConfigurationFile(state.session, ws.Path("fuzz.cfg").c_str());
     std::string problem;
     static const char* const kSections[] = {"Inventory", "PrintFile", "Display", ""};
     static const char* const kKeys[] = {"Directory", "FileName", "PromptDelay", ""};
     for (const char* section : kSections) {
         for (const char* key : kKeys) {
-            if (!ConfigLookup(section, key, "default")) problem = "a lookup gave no text";
-            int number = ConfigLookupNumber(section, key, 3);
+            if (!ConfigLookup(state.session, section, key, "default"))
+                problem = "a lookup gave no text";
+            int number = ConfigLookupNumber(state.session, section, key, 3);
             if (number < -32768 || number > 32767) problem = "a number outside 16 bits";
         }
     }
-    if (ComposeInventoryPath() && !EndsWith(state.session.inventoryPath, ".ORV")) {
+    if (ComposeInventoryPath(state.session) && !EndsWith(state.session.inventoryPath, ".ORV")) {
         problem = "a bad inventory file name";
     }
-    if (ComposePrintPath() && !EndsWith(state.session.printPath, ".PRN")) {
+    if (ComposePrintPath(state.session) && !EndsWith(state.session.printPath, ".PRN")) {
         problem = "a bad print file name";
     }
     ws.Finish();
@@ -233,7 +234,7 @@ inline std::string RunKeys(FuzzWorkspace& ws, std::string_view keys) {
     if (!backend.failure().empty()) return backend.failure();
     if (!ws.FilesChanged()) return "";
     ws.Reset();
-    bool loads = LoadInventory(ws.Program()) == FileDone;
+    bool loads = LoadInventory(ws.Program()) == FileLoad::Done;
     ws.Finish();
     return loads ? "" : "the saved inventory does not load";
 }
@@ -278,7 +279,7 @@ inline std::string CheckDamagedKeyBytes(FuzzWorkspace& ws, std::string_view inpu
     ws.StartLoaded();
     ws.Write("SHOPLIST.ORV", inventory);
     ws.Reset();
-    if (LoadInventory(ws.Program()) != FileDone) {
+    if (LoadInventory(ws.Program()) != FileLoad::Done) {
         ws.Finish();
         return "";
     }

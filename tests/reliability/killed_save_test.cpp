@@ -52,13 +52,13 @@ TEST_F(KilledSave, TheInventoryFileIsAlwaysTheOldOrTheNewImage) {
     std::vector<uint8_t> sample =
         SampleInventoryImage(250, 3, DayNumberOf(CalendarDate{2026, 12, 13}));
     dir.WriteBytes("SHOPLIST.ORV", sample);
-    ASSERT_EQ(LoadInventory(ProgramPath()), FileDone);
+    ASSERT_EQ(LoadInventory(ProgramPath()), FileLoad::Done);
     // Both images as a save writes them.
     ChangeNames('A');
-    ASSERT_EQ(SaveInventory(), FileSaved);
+    ASSERT_EQ(SaveInventory(), FileSave::Saved);
     const std::string imageA = dir.Read("SHOPLIST.ORV");
     ChangeNames('B');
-    ASSERT_EQ(SaveInventory(), FileSaved);
+    ASSERT_EQ(SaveInventory(), FileSave::Saved);
     const std::string imageB = dir.Read("SHOPLIST.ORV");
     ASSERT_EQ(imageA.size(), size_t(81 + 147 * 250 + 80));
     ASSERT_NE(imageA, imageB);
@@ -74,7 +74,7 @@ TEST_F(KilledSave, TheInventoryFileIsAlwaysTheOldOrTheNewImage) {
             for (bool a = true;; a = !a) {
                 ChangeNames(a ? 'A' : 'B');
                 state.session.unsavedChanges = 1;
-                if (SaveInventory() != FileSaved) _exit(3);
+                if (SaveInventory() != FileSave::Saved) _exit(3);
             }
         }
         SleepMicroseconds(long(random() % 20000));

@@ -60,18 +60,18 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
     }
 
     // What the keys left in memory is saved, loaded and saved again to the same bytes.
-    ASSERT_EQ(SaveInventory(), FileSaved);
+    ASSERT_EQ(SaveInventory(), FileSave::Saved);
     const std::string saved = dir.Read("SHOPLIST.ORV");
     const int items = state.inv.header.itemCount;
     ResetProgram(&backend);
-    ASSERT_EQ(LoadInventory(program), FileDone);
+    ASSERT_EQ(LoadInventory(program), FileLoad::Done);
     EXPECT_EQ(state.inv.header.itemCount, items);
     EXPECT_EQ(saved.size(), size_t(81 + 147 * items + 80));
     state.session.unsavedChanges = 1;
-    ASSERT_EQ(SaveInventory(), FileSaved);
+    ASSERT_EQ(SaveInventory(), FileSave::Saved);
     EXPECT_TRUE(dir.Read("SHOPLIST.ORV") == saved) << "a load and save changed the inventory";
     ConsoleAttach(nullptr);
-    ConfigFree();
+    ConfigFree(state.session);
 }
 
 }  // namespace

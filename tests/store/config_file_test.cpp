@@ -18,10 +18,10 @@ class ConfigFileTest : public StoreTest {
   protected:
     void Read(const std::string& text) {
         dir.Write("test.cfg", text);
-        ReadConfigurationFile(dir.File("test.cfg").c_str());
+        ReadConfigurationFile(state.session, dir.File("test.cfg").c_str());
     }
     std::string Get(const char* section, const char* key) {
-        return ConfigLookup(section, key, "<default>");
+        return ConfigLookup(state.session, section, key, "<default>");
     }
 };
 
@@ -58,7 +58,7 @@ TEST_F(ConfigFileTest, LinesBecomeEntriesByTheirRules) {
     EXPECT_EQ(Get("Inventory", "Directory"), "<default>") << "section names match case";
     EXPECT_EQ(Get(" Display ", "PromptDelay"), "5");
     EXPECT_EQ(Get("Display", "PromptDelay"), "<default>");
-    EXPECT_EQ(ConfigLookupNumber("Display", "PromptDelay", 3), 3);
+    EXPECT_EQ(ConfigLookupNumber(state.session, "Display", "PromptDelay", 3), 3);
 
     // File order, one shared copy of each section's name, line numbers counted from 1.
     ConfigEntry* e = state.session.configHead;
@@ -101,7 +101,7 @@ TEST_F(ConfigFileTest, OnlyARegularFileOfAtMost1MiBIsRead) {
     ASSERT_EQ(largest.size(), size_t(1) << 20);
     Read(largest);
     EXPECT_EQ(Get("S", "K"), "V") << "1 MiB is read";
-    ConfigFree();
+    ConfigFree(state.session);
     Read(largest + "\n");
     EXPECT_EQ(Get("S", "K"), "<default>") << "a byte more is not";
     ASSERT_EQ(mkfifo(dir.File("fifo.cfg").c_str(), 0600), 0);
@@ -110,7 +110,7 @@ TEST_F(ConfigFileTest, OnlyARegularFileOfAtMost1MiBIsRead) {
         EXPECT_EXIT(
             {
                 alarm(20);
-                ReadConfigurationFile(name.c_str());
+                ReadConfigurationFile(state.session, name.c_str());
                 std::exit(state.session.configHead ? 1 : 0);
             },
             ::testing::ExitedWithCode(0), "")
@@ -119,7 +119,7 @@ TEST_F(ConfigFileTest, OnlyARegularFileOfAtMost1MiBIsRead) {
 }
 
 TEST_F(ConfigFileTest, AMissingFileLeavesNoEntries) {
-    ReadConfigurationFile(dir.File("absent.cfg").c_str());
+    ReadConfigurationFile(state.session, dir.File("absent.cfg").c_str());
     EXPECT_EQ(state.session.configHead, nullptr);
     EXPECT_EQ(Get("Display", "PromptDelay"), "<default>");
 }
@@ -159,9 +159,9 @@ TEST_F(ConfigFileTest, NumbersComeFromLeadingDigits) {
                  {"N=65541", 3600},
                  {"N=99999999999999999999", 3600}};
     for (const Case& c : cases) {
-        ConfigFree();
+        ConfigFree(state.session);
         Read(std::string("[D]\n") + c.line + "\n");
-        EXPECT_EQ(ConfigLookupNumber("D", "N", 3), c.expected) << c.line;
+        EXPECT_EQ(ConfigLookupNumber(state.session, "D", "N", 3), c.expected) << c.line;
     }
 }
 
@@ -231,10 +231,10 @@ TEST_F(ConfigFileTest, FileNamesAreComposedFromTheConfiguration) {
          "/home/name/.local/share/orvik/SHOPLIST.ORV", "SHOPLIST.PRN"},
     };
     for (const auto& c : cases) {
-        ConfigFree();
+        ConfigFree(state.session);
         Read(c.config);
-        EXPECT_EQ(ComposeInventoryPath(), 1) << c.config;
-        EXPECT_EQ(ComposePrintPath(), 1) << c.config;
+        EXPECT_EQ(ComposeInventoryPath(state.session), 1) << c.config;
+        EXPECT_EQ(ComposePrintPath(state.session), 1) << c.config;
         EXPECT_STREQ(state.session.inventoryPath, c.inventory) << c.config;
         EXPECT_STREQ(state.session.printPath, c.print) << c.config;
     }
@@ -246,9 +246,9 @@ TEST_F(ConfigFileTest, ANameTheSystemCannotTakeIsRefusedWhole) {
     ScopedEnv env("HOME", home.c_str());
     Read("[Inventory]\nDirectory=~\nFileName=ab\n[PrintFile]\nDirectory=~\nFileName=abc\n");
     std::strcpy(state.session.printPath, "unchanged");
-    EXPECT_EQ(ComposeInventoryPath(), 1) << "PATH_MAX - 1 characters fit";
+    EXPECT_EQ(ComposeInventoryPath(state.session), 1) << "PATH_MAX - 1 characters fit";
     EXPECT_EQ(std::strlen(state.session.inventoryPath), size_t(PATH_MAX - 1));
-    EXPECT_EQ(ComposePrintPath(), 0);
+    EXPECT_EQ(ComposePrintPath(state.session), 0);
     EXPECT_STREQ(state.session.printPath, "unchanged");
 }
 
@@ -256,13 +256,13 @@ TEST_F(ConfigFileTest, TheInventoryNamedOnTheCommandLineIsUsedAsGiven) {
     Read("[Inventory]\nDirectory=elsewhere\nFileName=OTHER\n[PrintFile]\nFileName=printed\n");
     for (const char* name : {"some/where/list.orv", "list", "a.b/c.d.e", "~/x"}) {
         state.session.inventoryOption = name;
-        EXPECT_EQ(ComposeInventoryPath(), 1) << name;
+        EXPECT_EQ(ComposeInventoryPath(state.session), 1) << name;
         EXPECT_STREQ(state.session.inventoryPath, name);
     }
-    EXPECT_EQ(ComposePrintPath(), 1);
+    EXPECT_EQ(ComposePrintPath(state.session), 1);
     EXPECT_STREQ(state.session.printPath, "printed.PRN") << "the print file stays as configured";
     state.session.inventoryOption = std::string(PATH_MAX, 'n');
-    EXPECT_EQ(ComposeInventoryPath(), 0);
+    EXPECT_EQ(ComposeInventoryPath(state.session), 0);
 }
 
 TEST(ConfigFileName, ReplacesOnlyTheExtensionOfTheLastComponent) {
@@ -288,13 +288,13 @@ TEST_F(ConfigFileTest, OutOfMemoryEndsWith255) {
     EXPECT_EXIT(
         {
             ConfigFailAllocationAfter(1);
-            ReadConfigurationFile(dir.File("test.cfg").c_str());
+            ReadConfigurationFile(state.session, dir.File("test.cfg").c_str());
         },
         ::testing::ExitedWithCode(255), "^out of mem in db_strdup\n$");
     EXPECT_EXIT(
         {
             ConfigFailAllocationAfter(4);
-            ReadConfigurationFile(dir.File("test.cfg").c_str());
+            ReadConfigurationFile(state.session, dir.File("test.cfg").c_str());
         },
         ::testing::ExitedWithCode(255), "^out of mem in AddConfigEntry\n$");
 }
@@ -390,7 +390,7 @@ TEST_F(ConfigChoice, TheNamedOneAloneElseEveryOneThatExistsInOrder) {
         }
         std::vector<std::string> expected;
         for (unsigned bit : c.expected) expected.push_back(dir.File(files.at(bit)));
-        EXPECT_EQ(ConfigFilesToRead(dir.File("orvik")), expected)
+        EXPECT_EQ(ConfigFilesToRead(state.session, dir.File("orvik")), expected)
             << "present " << c.present << ", XDG_CONFIG_HOME " << (c.xdgSet ? "set" : "unset");
     }
 }
@@ -420,7 +420,7 @@ TEST_F(ProgramConfig, TheProgramReadsTheConfigurationBesideItself) {
 TEST_F(ProgramConfig, AConfigurationTooLargeStopsTheStart) {
     dir.Write("orvik.cfg", "[Inventory]\nFileName=MINE\n" + std::string(1 << 20, ';'));
     StartUpFailure failure;
-    EXPECT_EQ(LoadInventory(dir.File("orvik"), nullptr, &failure), FileCannotOpen);
+    EXPECT_EQ(LoadInventory(dir.File("orvik"), nullptr, &failure), FileLoad::CannotOpen);
     EXPECT_EQ(failure.path, dir.File("orvik.cfg"));
     EXPECT_EQ(failure.reason, "larger than 1 MiB");
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV"));
@@ -477,7 +477,7 @@ TEST_F(InstalledConfig, FilesMergeKeyByKeyAndThePantryLivesInTheDataFolder) {
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), old);
 
     // The next start, from anywhere, opens that pantry without a word.
-    ConfigFree();
+    ConfigFree(state.session);
     state = AppState{};
     backend.messages.clear();
     dir.Write("home/.local/share/orvik/SYSTEM.ORV", dir.Read("home/.local/share/orvik/SYSTEM.ORV"));

@@ -36,7 +36,7 @@ TEST_F(EmergencyCopy, UnsavedChangesGoBesideTheInventoryFileNeverOverIt) {
     ASSERT_EQ(state.session.unsavedChanges, 1);
     std::string before = dir.Read("SHOPLIST.ORV");
 
-    ASSERT_TRUE(WriteEmergencyCopy());
+    ASSERT_TRUE(WriteEmergencyCopy(state.session, state.inv));
     EXPECT_EQ(dir.Read("SHOPLIST.ORV"), before);
     ASSERT_TRUE(dir.Exists("SHOPLIST.ORV.save"));
 
@@ -52,13 +52,13 @@ TEST_F(EmergencyCopy, UnsavedChangesGoBesideTheInventoryFileNeverOverIt) {
 TEST_F(EmergencyCopy, NothingIsWrittenWithoutUnsavedChanges) {
     RunWith("Down");
     ASSERT_EQ(state.session.unsavedChanges, 0);
-    EXPECT_FALSE(WriteEmergencyCopy());
+    EXPECT_FALSE(WriteEmergencyCopy(state.session, state.inv));
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV.save"));
 }
 
 TEST_F(EmergencyCopy, TheNextStartTellsWhereTheChangesAreOnlyWhileTheCopyIsNewer) {
     RunWith("F2 \"Tea\" F10 F10");
-    ASSERT_TRUE(WriteEmergencyCopy());
+    ASSERT_TRUE(WriteEmergencyCopy(state.session, state.inv));
     // Make the inventory file clearly older than the copy.
     struct utimbuf old {
         1000000000, 1000000000
@@ -66,7 +66,7 @@ TEST_F(EmergencyCopy, TheNextStartTellsWhereTheChangesAreOnlyWhileTheCopyIsNewer
     ASSERT_EQ(utime(dir.File("SHOPLIST.ORV").c_str(), &old), 0);
 
     rec.frames.clear();
-    ConfigFree();
+    ConfigFree(state.session);
     state = AppState{};
     RunWith("Down");
     EXPECT_TRUE(Shown("Unsaved changes of the last run are kept in SHOPLIST.ORV.save"));
@@ -79,7 +79,7 @@ TEST_F(EmergencyCopy, TheNextStartTellsWhereTheChangesAreOnlyWhileTheCopyIsNewer
     };
     ASSERT_EQ(utime(dir.File("SHOPLIST.ORV.save").c_str(), &older), 0);
     rec.frames.clear();
-    ConfigFree();
+    ConfigFree(state.session);
     state = AppState{};
     RunWith("Down");
     EXPECT_FALSE(Shown("Unsaved changes of the last run"));

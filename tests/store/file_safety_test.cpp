@@ -137,7 +137,7 @@ TEST_F(FileSafety, AFailedStartNamesTheFileAndTheReasonOnStandardError) {
         installed.Remove();
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "orvik: " + dir.File("SHOPLIST.ORV") + ": " + c.reason + "\n");
-        ConfigFree();
+        ConfigFree(state.session);
         state = AppState{};
     }
 }
@@ -156,14 +156,14 @@ class ChangedFile : public StoreTest, public ::testing::WithParamInterface<Chang
 
 TEST_P(ChangedFile, IsNotSavedOverAndTheChangesGoToTheEmergencyCopy) {
     dir.WriteBytes("SHOPLIST.ORV", kTwoItems);
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     GetParam().change(dir);
     const std::vector<uint8_t> theirs = Bytes("SHOPLIST.ORV");
     std::strcpy(state.inv.items[0].name, "Mine");
     state.session.unsavedChanges = 1;
     backend.messages.clear();
 
-    EXPECT_EQ(SaveInventory(), FileNotSaved);
+    EXPECT_EQ(SaveInventory(), FileSave::NotSaved);
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), theirs);
     EXPECT_EQ(state.session.unsavedChanges, 1);
     EXPECT_EQ(backend.messages,
@@ -174,9 +174,9 @@ TEST_P(ChangedFile, IsNotSavedOverAndTheChangesGoToTheEmergencyCopy) {
 
     // The copy is the inventory with the change.
     ASSERT_EQ(rename("SHOPLIST.ORV.save", "SHOPLIST.ORV"), 0);
-    ConfigFree();
+    ConfigFree(state.session);
     state = AppState{};
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     EXPECT_STREQ(state.inv.items[0].name, "Mine");
     EXPECT_EQ(state.inv.header.itemCount, 2);
 }
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FileSafety, AChangedFileWhoseCopyCannotBeWrittenSaysSo) {
     dir.WriteBytes("SHOPLIST.ORV", kTwoItems);
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     dir.WriteBytes("SHOPLIST.ORV", MakeImage({.itemCount = 1}, 9));
     state.session.unsavedChanges = 1;
     backend.messages.clear();
@@ -219,7 +219,7 @@ TEST_F(FileSafety, AChangedFileWhoseCopyCannotBeWrittenSaysSo) {
     FaultyFileOps faults;
     faults.FailAt(FileCall::Open, 2, ENOSPC);
     InstalledFileOps installed(faults);
-    EXPECT_EQ(SaveInventory(), FileNotSaved);
+    EXPECT_EQ(SaveInventory(), FileSave::NotSaved);
     installed.Remove();
     EXPECT_EQ(backend.messages,
               (std::vector<std::string>{"Not saved: another program has changed SHOPLIST.ORV",
@@ -232,11 +232,11 @@ TEST_F(FileSafety, TheFirstSaveKeepsTheFileAsLoadedAndLaterSavesLeaveIt) {
     dir.WriteBytes("SHOPLIST.ORV", kTwoItems);
     dir.Write("SHOPLIST.ORV.bak", "an older backup");
     ASSERT_EQ(chmod("SHOPLIST.ORV", 0640), 0);
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     for (const char* name : {"First", "Second"}) {
         std::strcpy(state.inv.items[0].name, name);
         state.session.unsavedChanges = 1;
-        ASSERT_EQ(SaveInventory(), FileSaved) << name;
+        ASSERT_EQ(SaveInventory(), FileSave::Saved) << name;
         EXPECT_EQ(Bytes("SHOPLIST.ORV.bak"), kTwoItems) << "after the save of " << name;
     }
     EXPECT_EQ(Bytes("SHOPLIST.ORV")[81], 'S');
@@ -258,7 +258,7 @@ TEST_F(FileSafety, ANewFileAppearsWholeWhicheverStepFails) {
     int counted[16] = {};
     {
         std::remove("SHOPLIST.ORV");
-        ConfigFree();
+        ConfigFree(state.session);
         state = AppState{};
         FaultyFileOps counter;
         InstalledFileOps installed(counter);
@@ -272,7 +272,7 @@ TEST_F(FileSafety, ANewFileAppearsWholeWhicheverStepFails) {
             SCOPED_TRACE("call kind " + std::to_string(int(call)) + " number " +
                          std::to_string(nth));
             std::remove("SHOPLIST.ORV");
-            ConfigFree();
+            ConfigFree(state.session);
             state = AppState{};
             backend.messages.clear();
             FaultyFileOps faults;
@@ -292,7 +292,7 @@ TEST_F(FileSafety, ANewFileAppearsWholeWhicheverStepFails) {
                                           std::strerror(ENOSPC) + "\n");
             }
             // The next start works.
-            ConfigFree();
+            ConfigFree(state.session);
             state = AppState{};
             EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
             EXPECT_EQ(Bytes("SHOPLIST.ORV"), image);

@@ -49,14 +49,14 @@ TEST_F(HostileFiles, EmergencyCopiesNeverGoThroughALinkNorOverAnEarlierCopy) {
     ChangeSomething();
     ASSERT_EQ(symlink("victim.txt", "SHOPLIST.ORV.save"), 0);
     std::string first, second;
-    ASSERT_TRUE(WriteEmergencyCopy(&first));
+    ASSERT_TRUE(WriteEmergencyCopy(state.session, state.inv, &first));
     EXPECT_EQ(first, "SHOPLIST.ORV.save.1");
     EXPECT_EQ(dir.Read("victim.txt"), "dear diary\n");
     EXPECT_TRUE(S_ISLNK(Info("SHOPLIST.ORV.save").st_mode));
 
     // The next copy takes the next free name; the earlier one keeps its work.
     const std::string kept = dir.Read("SHOPLIST.ORV.save.1");
-    ASSERT_TRUE(WriteEmergencyCopy(&second));
+    ASSERT_TRUE(WriteEmergencyCopy(state.session, state.inv, &second));
     EXPECT_EQ(second, "SHOPLIST.ORV.save.2");
     EXPECT_EQ(dir.Read("SHOPLIST.ORV.save.1"), kept);
     EXPECT_EQ(dir.Read("SHOPLIST.ORV.save.2"), kept);
@@ -76,7 +76,7 @@ TEST_F(HostileFiles, ASaveOverAFileChangedOnDiskNamesTheCopyItWrote) {
         std::string copy;
         bool kept = false;
     } seen;
-    EXPECT_EQ(WriteInventory(seen), FileNotSaved);
+    EXPECT_EQ(WriteInventory(state.session, state.inv, seen), FileSave::NotSaved);
     EXPECT_TRUE(seen.kept);
     EXPECT_EQ(seen.copy, "SHOPLIST.ORV.save.1");
     EXPECT_EQ(dir.Read("SHOPLIST.ORV.save"), "an earlier run's work");
@@ -92,13 +92,13 @@ TEST_F(HostileFiles, CopiesTakeTheInventorysModeWithinTheUmask) {
         ASSERT_EQ(chmod("SHOPLIST.ORV", c.inventory), 0);
         mode_t old = umask(c.mask);
         std::string copy;
-        bool written = WriteEmergencyCopy(&copy);
+        bool written = WriteEmergencyCopy(state.session, state.inv, &copy);
         umask(old);
         ASSERT_TRUE(written);
         EXPECT_EQ(Info(copy).st_mode & 07777, c.copy);
         unlink(copy.c_str());
         unlink("SHOPLIST.ORV");
-        ConfigFree();
+        ConfigFree(state.session);
         state = AppState{};
     }
 }
@@ -110,7 +110,7 @@ TEST_F(HostileFiles, ASaveKeepsTheFilesOwnerGroupAndMode) {
     ASSERT_EQ(chmod("SHOPLIST.ORV", 0660), 0);
     state.session.inventoryIdentity.known = false;  // the change of owner is no change of content
     FileObserver quiet;
-    ASSERT_EQ(WriteInventory(quiet), FileSaved);
+    ASSERT_EQ(WriteInventory(state.session, state.inv, quiet), FileSave::Saved);
     for (const char* name : {"SHOPLIST.ORV", "SHOPLIST.ORV.bak"}) {
         SCOPED_TRACE(name);
         struct stat info = Info(name);
@@ -120,7 +120,7 @@ TEST_F(HostileFiles, ASaveKeepsTheFilesOwnerGroupAndMode) {
     EXPECT_EQ(Info("SHOPLIST.ORV").st_mode & 07777, 0660u);
     std::string copy;
     state.session.unsavedChanges = 1;
-    ASSERT_TRUE(WriteEmergencyCopy(&copy));
+    ASSERT_TRUE(WriteEmergencyCopy(state.session, state.inv, &copy));
     EXPECT_EQ(Info(copy).st_gid, kHouseholdGroup);
 }
 
@@ -222,13 +222,14 @@ TEST_F(HostileFiles, ANameTooLongForTheSystemIsSaidToBe) {
     }
     name += std::string(4085 - name.size() - 4, 'x') + ".ORV";
     state.session.inventoryOption = name;  // as named on the command line
-    ASSERT_EQ(ComposeInventoryPath(), 1);
+    ASSERT_EQ(ComposeInventoryPath(state.session), 1);
     class Seen : public FileObserver {
       public:
         void Failed(const char*, const char* why) override { reason = why; }
         std::string reason;
     } seen;
-    EXPECT_NE(ReadInventory(dir.File("orvik"), seen), FileDone);
+    state.session.programPath = dir.File("orvik");
+    EXPECT_NE(ReadInventory(state.session, state.inv, seen), FileLoad::Done);
     EXPECT_EQ(seen.reason, std::strerror(ENAMETOOLONG));
 }
 

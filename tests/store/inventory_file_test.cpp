@@ -233,7 +233,7 @@ TEST_P(VersionWarning, IsPrintedForThreeSecondsAndTheFileLoadsAndIsWrittenBackAs
     std::vector<uint8_t> file = MakeImage({.version = c.version});
     dir.WriteBytes("SHOPLIST.ORV", file);
 
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     EXPECT_EQ(backend.sleptSeconds(), c.slept);
     for (size_t i = 0; i < 3; ++i) {
         std::string row = MessageBackend::RowOf(
@@ -243,7 +243,7 @@ TEST_P(VersionWarning, IsPrintedForThreeSecondsAndTheFileLoadsAndIsWrittenBackAs
     }
 
     state.session.unsavedChanges = 1;
-    ASSERT_EQ(SaveInventory(), FileSaved);
+    ASSERT_EQ(SaveInventory(), FileSave::Saved);
     std::memcpy(file.data() + 4, "1.00", 5);  // only the version's five bytes change
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), file);
 }
@@ -263,12 +263,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InventoryFileTest, SaveAfterLoadOfAFullFileGivesBackTheSameBytes) {
     std::vector<uint8_t> file = MakeImage({.itemCount = 250}, 42);
     dir.WriteBytes("SHOPLIST.ORV", file);
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     EXPECT_EQ(state.inv.header.itemCount, 250);
     EXPECT_EQ(state.session.unsavedChanges, 0);
 
     state.session.unsavedChanges = 1;
-    EXPECT_EQ(SaveInventory(), FileSaved);
+    EXPECT_EQ(SaveInventory(), FileSave::Saved);
     EXPECT_EQ(state.session.unsavedChanges, 0);
     std::vector<uint8_t> saved = Bytes("SHOPLIST.ORV");
     EXPECT_EQ(saved.size(), 81u + 147 * 250 + 80);
@@ -280,7 +280,7 @@ TEST_F(InventoryFileTest, SaveAfterLoadOfAFullFileGivesBackTheSameBytes) {
 TEST_F(InventoryFileTest, FewerStoreNamesAreReadAndTheRestKept) {
     dir.WriteBytes("SHOPLIST.ORV", MakeImage({.itemCount = 0, .storeCount = 2}));
     std::strcpy(state.inv.storeNames[4], "Kept");
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     EXPECT_STREQ(state.inv.storeNames[4], "Kept");
     EXPECT_EQ(Bytes("SHOPLIST.ORV").size(), 81u + 32);
 }
@@ -291,7 +291,7 @@ TEST_F(InventoryFileTest, ListedItemsAreCountedAndStrayStatusesAreNot) {
     for (int i = 0; i < 4; ++i) file[81 + 147 * i + 63] = statuses[i];
     dir.WriteBytes("SHOPLIST.ORV", file);
     backend.SetToday({2026, 3, 10});
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     EXPECT_EQ(state.inv.listCount, 2);
     EXPECT_EQ(state.trip.shopListCount, 2);
     EXPECT_EQ(state.session.today, 46 * 365 + 3 * 30 + 10);
@@ -318,7 +318,7 @@ class SaveFailure : public StoreTest, public ::testing::WithParamInterface<SaveF
 TEST_P(SaveFailure, ShowsItsMessageAndLeavesTheOldFileAndTheChangesPending) {
     const SaveFault& c = GetParam();
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     state.session.savedThisRun = true;
     std::strcpy(state.inv.items[0].name, "Changed");
     state.session.unsavedChanges = 1;
@@ -327,7 +327,7 @@ TEST_P(SaveFailure, ShowsItsMessageAndLeavesTheOldFileAndTheChangesPending) {
     FaultyFileOps faults;
     faults.FailAt(c.call, c.nth, c.error);
     InstalledFileOps installed(faults);
-    EXPECT_EQ(SaveInventory(), 1);
+    EXPECT_EQ(SaveInventory(), FileSave::NotSaved);
     EXPECT_GE(faults.Calls(c.call), c.nth) << "the fault was never reached";
     installed.Remove();
 
@@ -338,7 +338,7 @@ TEST_P(SaveFailure, ShowsItsMessageAndLeavesTheOldFileAndTheChangesPending) {
               (std::vector<std::string>{"SHOPLIST.ORV", "orvik.cfg"}));
 
     // Once the cause is gone, saving again works.
-    EXPECT_EQ(SaveInventory(), FileSaved);
+    EXPECT_EQ(SaveInventory(), FileSave::Saved);
     EXPECT_EQ(Bytes("SHOPLIST.ORV")[81], 'C');
 }
 
@@ -361,22 +361,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(InventoryFileTest, FailedDirectoryFlushKeepsTheChangesPending) {
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     state.session.savedThisRun = true;
     state.session.unsavedChanges = 1;
     FaultyFileOps faults;
     faults.FailAt(FileCall::Fsync, 2, EIO);
     InstalledFileOps installed(faults);
-    EXPECT_EQ(SaveInventory(), 1);
+    EXPECT_EQ(SaveInventory(), FileSave::NotSaved);
     EXPECT_EQ(LastMessage(backend), "Can't write inventory file.");
     EXPECT_EQ(state.session.unsavedChanges, 1);
 }
 
 TEST_F(InventoryFileTest, AFileGoneMissingIsWrittenAnewOnSave) {
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     ASSERT_EQ(unlink(dir.File("SHOPLIST.ORV").c_str()), 0);
     state.session.unsavedChanges = 1;
-    EXPECT_EQ(SaveInventory(), FileSaved);
+    EXPECT_EQ(SaveInventory(), FileSave::Saved);
     EXPECT_EQ(Bytes("SHOPLIST.ORV").size(), 161u);
     EXPECT_EQ(state.session.unsavedChanges, 0);
 }
@@ -385,9 +385,9 @@ TEST_F(InventoryFileTest, SaveKeepsPermissionBitsAndWritesThroughALink) {
     dir.WriteBytes("real.ORV", kThreeItems);
     ASSERT_EQ(chmod(dir.File("real.ORV").c_str(), 0640), 0);
     ASSERT_EQ(symlink("real.ORV", dir.File("SHOPLIST.ORV").c_str()), 0);
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     std::strcpy(state.inv.items[0].name, "Changed");
-    EXPECT_EQ(SaveInventory(), FileSaved);
+    EXPECT_EQ(SaveInventory(), FileSave::Saved);
 
     struct stat info {};
     ASSERT_EQ(lstat(dir.File("SHOPLIST.ORV").c_str(), &info), 0);
@@ -399,7 +399,7 @@ TEST_F(InventoryFileTest, SaveKeepsPermissionBitsAndWritesThroughALink) {
 
 struct Answer {
     const char* script;
-    int result;
+    SaveAnswer result;
     bool saved;
     int beeps;
 };
@@ -413,14 +413,14 @@ class SaveQuestion : public StoreTest, public ::testing::WithParamInterface<Answ
 TEST_P(SaveQuestion, AnswersDecideWhetherToSaveAndWhetherToEnd) {
     const Answer& c = GetParam();
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     std::strcpy(state.inv.items[0].name, "Changed");
     state.session.unsavedChanges = 1;
     backend.messages.clear();
     backend.ResetCounts();
     Keys(c.script);
 
-    int result = 0;
+    SaveAnswer result{};
     try {
         result = SaveChangesQuestion();
     } catch (const ScriptEnded&) {
@@ -439,30 +439,31 @@ TEST_P(SaveQuestion, AnswersDecideWhetherToSaveAndWhetherToEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion,
-                         ::testing::Values(Answer{"\"n\" Enter", -1, false, 0},
-                                           Answer{"\"N\" Enter", -1, false, 0},
-                                           Answer{"\"y\" Enter", -1, true, 0},
-                                           Answer{"\"Y\" Enter", -1, true, 0},
-                                           Answer{"Esc", 1, false, 0}, Answer{"Enter", 1, false, 0},
-                                           Answer{"\"x\" Enter", 1, false, 1}));
+                         ::testing::Values(Answer{"\"n\" Enter", SaveAnswer::MayEnd, false, 0},
+                                           Answer{"\"N\" Enter", SaveAnswer::MayEnd, false, 0},
+                                           Answer{"\"y\" Enter", SaveAnswer::MayEnd, true, 0},
+                                           Answer{"\"Y\" Enter", SaveAnswer::MayEnd, true, 0},
+                                           Answer{"Esc", SaveAnswer::Stay, false, 0},
+                                           Answer{"Enter", SaveAnswer::Stay, false, 0},
+                                           Answer{"\"x\" Enter", SaveAnswer::Stay, false, 1}));
 
 TEST_F(InventoryFileTest, NoQuestionWithoutChanges) {
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     Keys("Esc");
-    EXPECT_EQ(SaveChangesQuestion(), -1);
+    EXPECT_EQ(SaveChangesQuestion(), SaveAnswer::MayEnd);
     EXPECT_EQ(backend.keysLeft(), 1u);
 }
 
 TEST_F(InventoryFileTest, AFailedSaveFromTheQuestionKeepsTheProgramRunning) {
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     state.session.savedThisRun = true;  // the header is the first write
     state.session.unsavedChanges = 1;
     FaultyFileOps faults;
     faults.FailAt(FileCall::Write, 1, ENOSPC);
     InstalledFileOps installed(faults);
     Keys("\"y\" Enter");
-    EXPECT_EQ(SaveChangesQuestion(), 1);
+    EXPECT_EQ(SaveChangesQuestion(), SaveAnswer::Stay);
     EXPECT_EQ(LastMessage(backend), "Can't write inventory file!");
     EXPECT_EQ(state.session.unsavedChanges, 1);
     EXPECT_TRUE(Bytes("SHOPLIST.ORV") == kThreeItems);
@@ -500,10 +501,10 @@ TEST_F(InventoryFileTest, AMeterFillsWhileLoadingAndSavingAndIsRemovedAfterwards
     std::vector<uint8_t> before(ScreenImage(), ScreenImage() + kScreenBytes);
     WatchingFileOps watch;
     InstalledFileOps installed(watch);
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     state.session.savedThisRun = true;  // no backup to read: every read is the load's
     state.session.unsavedChanges = 1;
-    ASSERT_EQ(SaveInventory(), FileSaved);
+    ASSERT_EQ(SaveInventory(), FileSave::Saved);
     installed.Remove();
 
     ASSERT_GE(watch.reads.size(), 3u);

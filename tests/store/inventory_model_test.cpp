@@ -34,8 +34,8 @@ TEST(InventoryModel, TwoInventoriesLiveSideBySideAndTravelThroughTheirFilesApart
 
     Inventory a, b;
     FileObserver quiet;
-    ASSERT_EQ(ReadInventoryFile("cellar.orv", b, quiet), FileDone);
-    ASSERT_EQ(ReadInventoryFile("pantry.orv", a, quiet), FileDone);
+    ASSERT_EQ(ReadInventoryFile("cellar.orv", b, quiet), FileLoad::Done);
+    ASSERT_EQ(ReadInventoryFile("pantry.orv", a, quiet), FileLoad::Done);
     EXPECT_EQ(a.header.itemCount, 3);
     EXPECT_EQ(b.header.itemCount, 250);
     EXPECT_STREQ(a.items[2].name, "Tea 2");

@@ -51,12 +51,12 @@ TEST_F(ReadOnlyFile, WhereNothingBesideTheFileCanBeWrittenTheCopyGoesToTheDataFo
     dir.WriteBytes("SHOPLIST.ORV", kTwoItems);
     TempDir home;
     ScopedEnv data("XDG_DATA_HOME", nullptr), user("HOME", home.path().c_str());
-    ASSERT_EQ(Load(), FileDone);
+    ASSERT_EQ(Load(), FileLoad::Done);
     state.session.unsavedChanges = 1;
     state.session.readOnly = true;
     faults.FailAt(FileCall::Open, 1, EACCES);  // the copy beside the file
     installed.Install(faults);
-    EXPECT_EQ(SaveInventory(), FileNotSaved);
+    EXPECT_EQ(SaveInventory(), FileSave::NotSaved);
     installed.Remove();
     const std::string copy = home.path() + "/.local/share/orvik/SHOPLIST.ORV.save";
     EXPECT_EQ(backend.messages.back(), copy) << "the copy is named";
@@ -90,7 +90,7 @@ TEST_F(ReadOnlyFile, AnEarlierRunsCopyIsOfferedAndTakenOnlyWhenTheUserSaysSo) {
         EXPECT_EQ(Bytes("SHOPLIST.ORV").size(), (c.taken ? kOneItem : kTwoItems).size());
         EXPECT_EQ(dir.Exists("SHOPLIST.ORV.save"), !c.taken);
         EXPECT_TRUE(dir.Exists("SHOPLIST.ORV.save.1"));
-        ConfigFree();
+        ConfigFree(state.session);
         state = AppState{};
     }
 }

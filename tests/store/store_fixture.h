@@ -33,7 +33,7 @@ class StoreTest : public ::testing::Test {
     }
     ~StoreTest() override {
         ConsoleAttach(nullptr);
-        ConfigFree();
+        ConfigFree(state.session);
     }
 
     void Keys(const std::string& script) { ASSERT_TRUE(backend.AddKeys(script)) << script; }
@@ -46,7 +46,7 @@ class StoreTest : public ::testing::Test {
             return -1000;
         }
     }
-    int Load() { return LoadInventory(dir.File("orvik")); }
+    FileLoad Load() { return LoadInventory(dir.File("orvik")); }
     std::vector<uint8_t> Bytes(const std::string& name) const {
         std::string s = dir.Read(name);
         return std::vector<uint8_t>(s.begin(), s.end());

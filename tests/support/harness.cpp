@@ -58,7 +58,7 @@ ConsoleTest::ConsoleTest() {
 
 ConsoleTest::~ConsoleTest() {
     ConsoleAttach(nullptr);
-    ConfigFree();
+    ConfigFree(state.session);
 }
 
 void ConsoleTest::Keys(const std::string& script) {

@@ -10,7 +10,7 @@
 // Clears what a run leaves behind (the shared state, the configuration read, an allocation
 // failure still armed, the screen image) and draws on the given backend from now on.
 inline void ResetProgram(Backend* backend) {
-    ConfigFree();
+    ConfigFree(state.session);
     state = AppState{};
     FailAllocationAt(nullptr, 0);
     ConsoleReset();

@@ -146,11 +146,11 @@ TEST_F(Messages, DelayIsLookedUpAtEveryMessage) {
     TempDir dir;
     dir.Write("a.cfg", "[Display]\nPromptDelay=5\n");
     dir.Write("b.cfg", "[Display]\nPromptDelay=0\n");
-    ReadConfigurationFile(dir.File("a.cfg").c_str());
+    ReadConfigurationFile(state.session, dir.File("a.cfg").c_str());
     ShowMessage("Bad input.");
     EXPECT_EQ(rec.sleptSeconds(), 5);
-    ConfigFree();
-    ReadConfigurationFile(dir.File("b.cfg").c_str());
+    ConfigFree(state.session);
+    ReadConfigurationFile(state.session, dir.File("b.cfg").c_str());
     ShowMessage("Bad input.");
     EXPECT_EQ(rec.sleptSeconds(), 5);  // removed at once
     EXPECT_EQ(rec.frames.size(), 1u);
