@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "core/text_format.h"
 
 // An inventory read from an exchange file, every value checked. Settings, store names and the
 // item list the file leaves out keep the values of the inventory it replaces; a list given empty
@@ -116,8 +117,6 @@ std::string FieldText(const ItemRecord& item, const FieldInfo& info, int store);
 std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store, std::string_view text,
                          char decimalPoint = '.');
 
-// The shortest text that reads back as exactly this float, without an exponent.
-std::string NumberText(float value);
 // A number from text (blanks around it allowed) whose decimal point is decimalPoint ('.' or
 // ','); "" or what is wrong, naming the range.
 std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value,

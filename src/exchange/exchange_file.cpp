@@ -138,6 +138,10 @@ void CommandReport::ChangedOnDisk(const char* path, const char* copy, bool kept)
     told_ = true;
 }
 
+void CommandReport::HistoryNotWritten(const char* path, const char* reason) {
+    errors_ += Line(std::string("warning: ") + path + ": purchase history not written: " + reason);
+}
+
 void CommandReport::TellFailure() {
     if (!told_) errors_ += Line(std::string(RunSession().inventoryPath) + ": " + message_);
     told_ = true;

@@ -24,6 +24,7 @@ class CommandReport : public FileObserver {
     void Failed(const char* path, const char* reason) override;
     void InUse(const char* path, long holder) override;
     void ChangedOnDisk(const char* path, const char* copy, bool kept) override;
+    void HistoryNotWritten(const char* path, const char* reason) override;
     // After a failed load or save: its message, unless a line already told why.
     void TellFailure();
 

@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "shop/shop_display.h"
 #include "shop/shop_figures.h"
+#include "store/history_file.h"
 #include "ui/cmdbar.h"
 #include "ui/help.h"
 #include "ui/list_window.h"
@@ -253,7 +254,9 @@ int16_t ShopDone() {
         Beep();
         return BarKeepRunning;
     }
-    BookBoughtItems(state.inv, state.trip, state.session.today);
+    std::vector<BookedPurchase> booked;
+    BookBoughtItems(state.inv, state.trip, state.session.today, &booked);
+    state.session.pendingHistory += HistoryLines(state.inv, booked, state.session.todayDate);
     DrawShopList();
     ShowCounts();
     ShowTax();
