@@ -7,7 +7,19 @@
 struct CommandLine {
     // Export to Print: commands on the inventory file that need no screen.
     // CheckConfig: report on the configuration file.
-    enum class Action { Run, Help, Version, Error, Export, Import, List, Print, CheckConfig };
+    // History: report on the purchase history.
+    enum class Action {
+        Run,
+        Help,
+        Version,
+        Error,
+        Export,
+        Import,
+        List,
+        Print,
+        CheckConfig,
+        History
+    };
     Action action = Action::Run;
     // Export and Import: the format; Import: the file to read ("-": standard input).
     ExchangeFormat format = ExchangeFormat::Csv;
@@ -20,6 +32,12 @@ struct CommandLine {
     std::string inventoryFile;
     // --no-mouse: leave mouse reporting off.
     bool noMouse = false;
+    // History: --item NAME, --months N, and --export's format ("" for the report).
+    std::string historyItem;
+    int historyMonths = 12;
+    std::string historyFormat;
+    // --with-history: a JSON export carries the purchase history.
+    bool withHistory = false;
     // -q, --quiet: no line on standard error when an import or a print file is written.
     bool quiet = false;
     // For Error: the lines for the standard error stream.

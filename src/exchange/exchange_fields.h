@@ -21,6 +21,9 @@ struct ExchangeInventory {
     std::optional<int32_t> shadesOfGray;
     std::optional<std::string> storeNames[kStoreCount];  // code page 437
     std::optional<std::vector<ItemRecord>> items;
+    // A JSON file held the purchase history (an export with it): an import never changes the
+    // history, so it was passed over.
+    bool historyIgnored = false;
 };
 
 // One thing wrong with an import file: where (a CSV line and column, a JSON path) and what.
