@@ -339,6 +339,8 @@ const char kHelpText[] =
     "  Enter, Tab      next item on the list; in forms: next field\n"
     "  Shift+Tab       previous field\n"
     "  Alt+letter      the field or menu choice with that first letter\n"
+    "  Alt+H           on either list: the item's purchases and its price per\n"
+    "                  store, from the purchase history\n"
     "  Esc             cancel\n"
     "  Ctrl-Z          suspend Orvik; `fg' brings it back\n"
     "  Alt+1 ... Alt+0 act as F1 ... F10, for terminals that keep F1 or F10 for\n"

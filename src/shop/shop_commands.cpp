@@ -10,6 +10,7 @@
 #include "core/stock.h"
 #include "core/text_format.h"
 #include "dialogs/coupons.h"
+#include "history/history_popup.h"
 #include "platform/console.h"
 #include "shop/shop_display.h"
 #include "shop/shop_figures.h"
@@ -65,6 +66,11 @@ int16_t ShopHelp() {
     CloseShopLocatingBox();
     HelpShopScreen();
     return BarKeepRunning;
+}
+
+int16_t ShopItemHistory() {
+    if (ListIsEmpty()) return BarKeepRunning;
+    return ShowItemHistory(state.session.inventoryPath, Item(CurrentItem()));
 }
 
 int16_t ShopToggleBought() {

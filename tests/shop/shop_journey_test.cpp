@@ -368,4 +368,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "2026-12-13,1,Corner,Apples,2,1,0,0,0.00,2.00\n"},
         HistoryTrip{"not saved", "F9 End Space F8 F10 \"q\" \"n\" Enter", ""}));
 
+// Alt+H over either list: the item's purchases in a pop-up, the screen as it was after a key.
+TEST_F(ShopJourneyTest, AltHShowsTheItemsPurchasesAndRestoresTheScreen) {
+    WriteInventory();
+    dir.Write("SHOPLIST.ORV.history",
+              "date (orvik history 1),store,store name,item,quantity,unit price,store coupon,"
+              "maker coupon,tax,total\n"
+              "2026-11-02,2,Market,Bread,1,1.8,0,0,0.00,1.80\n"
+              "2026-12-13,1,Corner,Bread,2,2.1,0,0,0.00,4.20\n");
+    EXPECT_EQ(Trip(""), -1000);
+    const std::vector<uint8_t> before = keys.seen;
+    EXPECT_EQ(Trip("A-h"), -1000);
+    EXPECT_TRUE(keys.SeenAnywhere(" Purchases of Bread ")) << Cp437ToUtf8(keys.Seen(2, 1, 80));
+    EXPECT_TRUE(keys.SeenAnywhere("Lowest 1.80   highest 2.10"));
+    EXPECT_TRUE(keys.SeenAnywhere("2026-12-13 Corner                   2 x   2.10"));
+    EXPECT_EQ(Trip("A-h Esc"), -1000);
+    EXPECT_EQ(keys.seen, before);
+    // On the shop screen the item under the bar, here Milk (aisle 1 comes first at Corner).
+    EXPECT_EQ(Trip("F10 \"r\" F9 Up A-h"), -1000);
+    EXPECT_TRUE(keys.SeenAnywhere(" Purchases of Milk "));
+    EXPECT_TRUE(keys.SeenAnywhere("No purchases in the history yet."));
+}
+
 }  // namespace
