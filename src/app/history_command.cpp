@@ -18,7 +18,7 @@
 namespace {
 
 std::string Line(const std::string& text) {
-    return "orvik: " + text + "\n";
+    return std::string("orvik: ") + text + "\n";
 }
 
 ChartStyle StyleFor(int fd) {

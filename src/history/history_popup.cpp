@@ -42,7 +42,7 @@ std::string ScreenText(const std::string& utf8) {
 }
 
 std::string Framed(const std::string& text) {
-    std::string line = "\xB3 " + text.substr(0, kInside - 2);
+    std::string line = std::string("\xB3 ") + text.substr(0, kInside - 2);
     line.resize(kInside + 1, ' ');
     return line + "\xB3";
 }
@@ -63,7 +63,7 @@ int16_t ShowItemHistory(const char* inventoryPath, const ItemRecord& item) {
     std::string top(kInside + 2, '\xC4');
     top.front() = '\xDA';
     top.back() = '\xBF';
-    const std::string title = " Purchases of " + ScreenText(name) + " ";
+    const std::string title = std::string(" Purchases of ") + ScreenText(name) + " ";
     top.replace(2, title.size() < size_t(kInside - 2) ? title.size() : size_t(kInside - 2),
                 title.substr(0, size_t(kInside - 2)));
     lines.push_back(top);

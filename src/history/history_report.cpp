@@ -61,10 +61,6 @@ std::string Money(double amount) {
     return FormatText("%.2f", amount);
 }
 
-bool SameDay(CalendarDate a, CalendarDate b) {
-    return a.year == b.year && a.month == b.month && a.day == b.day;
-}
-
 bool Before(CalendarDate a, CalendarDate b) {
     if (a.year != b.year) return a.year < b.year;
     if (a.month != b.month) return a.month < b.month;
@@ -133,7 +129,7 @@ std::string SpendingReport(const std::vector<HistoryLine>& lines, CalendarDate t
     if (style != ChartStyle::Plain) {
         out += "  ";
         for (int s = 0; s < kStores; ++s) {
-            if (used[s]) out += " " + Fill(style, s, 2) + " " + names[size_t(s)];
+            if (used[s]) out += std::string(" ") + Fill(style, s, 2) + " " + names[size_t(s)];
         }
         out += "\n";
     }
@@ -145,9 +141,10 @@ std::string SpendingReport(const std::vector<HistoryLine>& lines, CalendarDate t
         out += FormatText("%04d-%02d", m / 12, m % 12 + 1);
         if (style == ChartStyle::Plain) {
             for (int s = 0; s < kStores; ++s) {
-                if (used[s]) out += "  " + names[size_t(s)] + " " + Money(month[size_t(s)]);
+                if (used[s])
+                    out += std::string("  ") + names[size_t(s)] + " " + Money(month[size_t(s)]);
             }
-            out += "  total " + Money(sum) + "\n";
+            out += std::string("  total ") + Money(sum) + "\n";
             continue;
         }
         // Each store's part of the bar ends where its running sum ends, so the parts add up.
@@ -160,21 +157,18 @@ std::string SpendingReport(const std::vector<HistoryLine>& lines, CalendarDate t
             bar += Fill(style, s, end - drawn);
             drawn = end;
         }
-        out += " " + Padded(bar, kBarWidth) + FormatText(" %9s\n", Money(sum).c_str());
+        out += std::string(" ") + Padded(bar, kBarWidth) + FormatText(" %9s\n", Money(sum).c_str());
     }
 
+    // A trip is a store's purchases of one day, wherever its lines stand in the file.
     std::vector<Trip> trips;
+    std::map<std::pair<long, int>, size_t> tripOf;
     for (const HistoryLine& line : lines) {
-        auto same = [&](const Trip& t) {
-            return SameDay(t.date, line.date) && t.store == line.store;
-        };
-        auto found = std::find_if(trips.begin(), trips.end(), same);
-        if (found == trips.end()) {
-            trips.push_back({line.date, line.store});
-            found = trips.end() - 1;
-        }
-        ++found->items;
-        found->total += double(line.total);
+        auto [at, added] = tripOf.try_emplace({DaysOf(line.date), line.store}, trips.size());
+        if (added) trips.push_back({line.date, line.store});
+        Trip& trip = trips[at->second];
+        ++trip.items;
+        trip.total += double(line.total);
     }
     std::stable_sort(trips.begin(), trips.end(),
                      [](const Trip& a, const Trip& b) { return Before(b.date, a.date); });
@@ -207,10 +201,10 @@ ItemMatch MatchItem(const std::vector<HistoryLine>& lines, const std::string& na
         match.found = true;
         match.name = candidates.front();
     } else if (candidates.empty()) {
-        match.why = "no purchase of '" + name + "' in the history";
+        match.why = std::string("no purchase of '") + name + "' in the history";
     } else {
-        match.why = "'" + name + "' could be any of:";
-        for (const std::string& c : candidates) match.why += " '" + c + "'";
+        match.why = std::string("'") + name + "' could be any of:";
+        for (const std::string& c : candidates) match.why += std::string(" '") + c + "'";
     }
     return match;
 }
@@ -292,11 +286,11 @@ std::string ItemReport(const std::vector<HistoryLine>& lines, const std::string&
     }
     float high = lowest->price;
     for (const Bought& b : bought) high = std::max(high, b.price);
-    out += "  lowest  " + Money(double(lowest->price)) + " at " + names[size_t(lowest->store - 1)] +
-           " on " + DateText(lowest->date) + "\n";
-    out += "  latest  " + Money(double(latest->price)) + " at " + names[size_t(latest->store - 1)] +
-           " on " + DateText(latest->date) + "\n";
-    out += "  average " + Money(quantity > 0 ? paid / quantity : 0) + " a unit\n";
+    out += std::string("  lowest  ") + Money(double(lowest->price)) + " at " +
+           names[size_t(lowest->store - 1)] + " on " + DateText(lowest->date) + "\n";
+    out += std::string("  latest  ") + Money(double(latest->price)) + " at " +
+           names[size_t(latest->store - 1)] + " on " + DateText(latest->date) + "\n";
+    out += std::string("  average ") + Money(quantity > 0 ? paid / quantity : 0) + " a unit\n";
     out += "\nUnit price paid per store, oldest first\n";
     for (int s = 1; s <= kStores; ++s) {
         std::vector<float> prices;
@@ -304,10 +298,11 @@ std::string ItemReport(const std::vector<HistoryLine>& lines, const std::string&
             if (b.store == s && b.price > 0) prices.push_back(b.price);
         }
         if (prices.empty()) continue;
-        out += "  " + Padded(names[size_t(s - 1)], 20) + " ";
+        out += std::string("  ") + Padded(names[size_t(s - 1)], 20) + " ";
         if (style == ChartStyle::Plain) {
             for (size_t k = 0; k < prices.size(); ++k) {
-                out += (k ? " " : "") + Money(double(prices[k]));
+                if (k) out += ' ';
+                out += Money(double(prices[k]));
             }
             out += "\n";
             continue;
@@ -343,7 +338,8 @@ std::vector<std::string> ItemPopupLines(const std::vector<HistoryLine>& lines,
             if (chart.empty()) continue;
             out.push_back(Padded(Cut(names[size_t(s - 1)], 20), 21) + chart);
         }
-        out.push_back("Lowest " + Money(double(low)) + "   highest " + Money(double(high)));
+        out.push_back(std::string("Lowest ") + Money(double(low)) + "   highest " +
+                      Money(double(high)));
     }
     out.push_back("");
     const int room = rows - int(out.size());

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,14 +41,15 @@ void PutField(std::string& out, std::string_view text) {
     out += '"';
 }
 
-// Splits one line into fields (quotes as above); false on a quoting fault.
-bool SplitLine(std::string_view text, std::vector<std::string>& fields) {
-    fields.clear();
-    std::string field;
+// Splits one line into exactly kHistoryFields fields (quotes as above); a quoted field is
+// unquoted into its scratch string. False on a quoting fault or another number of fields.
+bool SplitLine(std::string_view text, std::string_view (&fields)[kHistoryFields],
+               std::string (&scratch)[kHistoryFields]) {
     size_t k = 0;
-    for (;;) {
-        field.clear();
+    for (int n = 0;; ++n) {
+        if (n == kHistoryFields) return false;
         if (k < text.size() && text[k] == '"') {
+            std::string& field = scratch[n];
             for (++k;; ++k) {
                 if (k >= text.size()) return false;
                 if (text[k] == '"') {
@@ -60,34 +64,76 @@ bool SplitLine(std::string_view text, std::vector<std::string>& fields) {
                 field += text[k];
             }
             if (k < text.size() && text[k] != ',') return false;
+            fields[n] = field;
         } else {
             size_t end = text.find(',', k);
             if (end == std::string_view::npos) end = text.size();
-            field.assign(text.substr(k, end - k));
+            fields[n] = text.substr(k, end - k);
             k = end;
         }
-        fields.push_back(field);
-        if (fields.size() > size_t(kHistoryFields)) return false;
-        if (k >= text.size()) return true;
+        if (k >= text.size()) return n == kHistoryFields - 1;
         ++k;  // the comma
     }
 }
 
-bool ReadFloat(const std::string& text, float& value) {
-    if (text.empty()) return false;
+// A whole field that is a number, no more. Most fields are short decimals: worked out in double
+// and rounded once to float, which is exactly strtof's result unless the double lies near the
+// middle between two floats; those, and every other form, go to strtof.
+bool ReadFloat(std::string_view text, float& value) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t k = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    uint64_t mantissa = 0;
+    int places = 0, digits = 0;
+    bool point = false, fast = k < text.size();
+    for (size_t j = k; j < text.size() && fast; ++j) {
+        const char c = text[j];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9' && digits < 15) {
+            mantissa = mantissa * 10 + uint64_t(c - '0');
+            digits += mantissa != 0 ? 1 : 0;
+            places += point ? 1 : 0;
+        } else {
+            fast = false;
+        }
+    }
+    if (fast && places < 16 && text.back() != '.') {
+        const double exact = double(mantissa) / kTens[places];
+        const float rounded = float(exact);
+        // The distance to the neighbour on exact's side: half of it is where the rounding turns.
+        const double off = exact - double(rounded);
+        const float neighbour = std::nextafter(rounded, off < 0 ? -HUGE_VALF : HUGE_VALF);
+        const double gap = std::fabs(double(neighbour) - double(rounded));
+        if (std::fabs(off) < 0.49 * gap || mantissa == 0) {
+            value = k == 1 ? -rounded : rounded;
+            return true;
+        }
+    }
+    char buffer[64];
+    if (text.empty() || text.size() >= sizeof buffer) return false;
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
     char* end = nullptr;
     errno = 0;
-    value = std::strtof(text.c_str(), &end);
-    return *end == '\0' && errno == 0;
+    value = std::strtof(buffer, &end);
+    return end == buffer + text.size() && errno == 0;
 }
 
-bool ReadDate(const std::string& text, CalendarDate& date) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) {
-        return false;
+int Digits(std::string_view text) {
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
     }
-    if (m < 1 || m > 12 || d < 1 || d > 31) return false;
+    return value;
+}
+
+bool ReadDate(std::string_view text, CalendarDate& date) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    const int y = Digits(text.substr(0, 4)), m = Digits(text.substr(5, 2)),
+              d = Digits(text.substr(8, 2));
+    if (y < 0 || m < 1 || m > 12 || d < 1 || d > 31) return false;
     date = {y, m, d};
     return true;
 }
@@ -151,25 +197,27 @@ std::string HistoryLineText(const HistoryLine& line) {
 
 bool ParseHistoryLine(std::string_view text, HistoryLine& line) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    std::vector<std::string> f;
-    if (!SplitLine(text, f) || f.size() != size_t(kHistoryFields)) return false;
+    std::string_view f[kHistoryFields];
+    std::string scratch[kHistoryFields];
+    if (!SplitLine(text, f, scratch)) return false;
     HistoryLine read;
     if (!ReadDate(f[0], read.date)) return false;
     if (f[1].size() != 1 || f[1][0] < '1' || f[1][0] > '5') return false;
     read.store = f[1][0] - '0';
-    read.storeName = f[2];
-    read.item = f[3];
     float* numbers[] = {&read.quantity,    &read.unitPrice, &read.storeCoupon,
                         &read.makerCoupon, &read.tax,       &read.total};
     for (int k = 0; k < 6; ++k) {
-        if (!ReadFloat(f[size_t(4 + k)], *numbers[k])) return false;
+        if (!ReadFloat(f[4 + k], *numbers[k])) return false;
     }
+    read.storeName.assign(f[2]);
+    read.item.assign(f[3]);
     line = std::move(read);
     return true;
 }
 
 HistoryText ReadHistoryText(std::string_view text) {
     HistoryText out;
+    out.lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')));
     bool first = true;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);

@@ -45,6 +45,21 @@ TEST(HistoryLines, ReadBackExactlyAsWrittenWhateverTheNamesHold) {
     EXPECT_EQ(HistoryLineText(read), text);
 }
 
+// Numbers read back as strtof reads them: the short decimals the file holds take a quicker way,
+// which must give the very same floats, near a rounding turn too.
+TEST(HistoryLines, NumbersReadExactlyAsStrtofReadsThem) {
+    for (const char* number : {"0", "-0", "0.1", "2.65", "0.15", "1.3333334", "16777217",
+                               "16777219", "0.30000001192092896", "3.4028235e38", "123456.789",
+                               "99999.99", "0.000001", "8388608.5", "1.00000006"}) {
+        HistoryLine line;
+        ASSERT_TRUE(
+            ParseHistoryLine(std::string("2026-01-01,1,S,I,") + number + ",0,0,0,0,0", line))
+            << number;
+        const float expected = std::strtof(number, nullptr);
+        EXPECT_EQ(std::memcmp(&line.quantity, &expected, sizeof expected), 0) << number;
+    }
+}
+
 struct DamagedText {
     const char* name;
     std::string text;
