@@ -102,6 +102,25 @@ for shape in deep-json many-keys-json newlines-csv commas-csv; do
         "$(awk '{print $2}' "$work/import.runs" | median)" "$budget" "<= 1.0x" KiB
 done
 
+# --history over ten years of a large household's purchases, against reading and splitting the
+# same file with plain stdio.
+history_runs=${ORVIK_BENCH_HISTORY_RUNS:-11}
+if "$tools/history_driver" make "$work/SHOPLIST.ORV.history"; then
+    fresh
+    : >"$work/history.runs"
+    : >"$work/split.runs"
+    for i in $(seq 1 "$history_runs"); do
+        (cd "$work" && "$tools/import_driver" run -- ./orvik --history --months 120) >>"$work/history.runs"
+        "$tools/import_driver" run -- "$tools/history_driver" split "$work/SHOPLIST.ORV.history" >>"$work/split.runs"
+    done
+    row "--history, 100,000 lines (median of $history_runs)" \
+        "$(awk '{print $1}' "$work/history.runs" | median)" \
+        "$(awk '{print $1}' "$work/split.runs" | median)" "<= 2x" ms
+    row "--history, 100,000 lines, time (median)" \
+        "$(awk '{print $1}' "$work/history.runs" | median)" "" "<= 100 ms" ms
+    rm -f "$work/SHOPLIST.ORV.history"
+fi
+
 # In-process: load and save against plain file I/O, keys per second.
 "$tools/orvik_bench" --benchmark_format=csv --benchmark_repetitions=5 --benchmark_min_time=0.2 \
     --benchmark_report_aggregates_only=true >"$work/gbench.csv" 2>"$work/gbench.err"

@@ -18,6 +18,9 @@ CommandLine Refused(const std::string& what) {
 // them; the last is the option given for each, "" when none was.
 struct FileCommand {
     std::string option;
+    bool history = false;  // --history, which --export may join
+    std::string item, months;
+    bool itemGiven = false, monthsGiven = false;
     std::string format;  // --export's value or --format's
     bool formatGiven = false;
     std::string store;
@@ -55,6 +58,19 @@ int FileCommandOption(const std::string& arg, int& i, int argc, const char* cons
         {"--list", Action::List, false},    {"--print", Action::Print, false},
         {"--serve", Action::Serve, true},   {"--check-config", Action::CheckConfig, false}};
     std::string value;
+    if (arg == "--history") {
+        if (!command.option.empty() && command.option != "--export") {
+            refused =
+                Refused("options '" + command.option + "' and '--history' cannot be used together");
+            return -1;
+        }
+        command.history = true;
+        return 1;
+    }
+    if (arg == "--with-history") {
+        line.withHistory = true;
+        return 1;
+    }
     for (const Named& named : kCommands) {
         int got = named.takesValue ? ValueOption(arg, named.name, i, argc, argv, value)
                                    : (arg == named.name ? 1 : 0);
@@ -66,9 +82,11 @@ int FileCommandOption(const std::string& arg, int& i, int argc, const char* cons
                                                                : "a file name"));
             return -1;
         }
-        if (!command.option.empty()) {
-            refused = Refused("options '" + command.option + "' and '" + named.name +
-                              "' cannot be used together");
+        const bool joinsHistory = command.history && named.action == Action::Export;
+        if (!command.option.empty() || (command.history && !joinsHistory)) {
+            const std::string other = command.option.empty() ? "--history" : command.option;
+            refused =
+                Refused("options '" + other + "' and '" + named.name + "' cannot be used together");
             return -1;
         }
         command.option = named.name;
@@ -88,14 +106,66 @@ int FileCommandOption(const std::string& arg, int& i, int argc, const char* cons
     } else if ((got = ValueOption(arg, "--store", i, argc, argv, value)) != 0) {
         command.store = value;
         command.storeGiven = true;
+    } else if ((got = ValueOption(arg, "--item", i, argc, argv, value)) != 0) {
+        command.item = value;
+        command.itemGiven = true;
+    } else if ((got = ValueOption(arg, "--months", i, argc, argv, value)) != 0) {
+        command.months = value;
+        command.monthsGiven = true;
     }
     if (got < 0) refused = Refused("option '" + arg + "' needs a value");
     return got;
 }
 
 // Checks the file command's options as a whole; "" when they hold together, else why not.
+// --history and the options that go with it.
+std::string CheckHistoryCommand(CommandLine& line, const FileCommand& command) {
+    using Action = CommandLine::Action;
+    if (!command.history) {
+        if (command.itemGiven || command.monthsGiven) {
+            return std::string("option '") + (command.itemGiven ? "--item" : "--months") +
+                   "' goes with '--history'";
+        }
+        return "";
+    }
+    if (line.action == Action::Export) {
+        if (command.format != "csv" && command.format != "json") {
+            return "unknown format '" + command.format + "' (csv or json)";
+        }
+        line.historyFormat = command.format;
+    }
+    if (command.formatGiven) return "option '--format' goes with '--import'";
+    if (command.storeGiven) return "option '--store' goes with '--list' or '--print'";
+    line.action = Action::History;
+    if (command.itemGiven) {
+        if (command.item.empty()) return "option '--item' needs an item's name";
+        line.historyItem = command.item;
+    }
+    if (command.monthsGiven) {
+        const std::string& n = command.months;
+        int months = 0;
+        for (char c : n) {
+            if (c < '0' || c > '9' || months > 1200)
+                return "option '--months' takes a number of months from 1 to 1200";
+            months = months * 10 + (c - '0');
+        }
+        if (n.empty() || months < 1 || months > 1200) {
+            return "option '--months' takes a number of months from 1 to 1200";
+        }
+        line.historyMonths = months;
+    }
+    if (line.withHistory) return "option '--with-history' goes with '--export json'";
+    return "";
+}
+
 std::string CheckFileCommand(CommandLine& line, const FileCommand& command) {
     using Action = CommandLine::Action;
+    if (std::string wrong = CheckHistoryCommand(line, command); !wrong.empty() || command.history) {
+        return wrong;
+    }
+    if (line.withHistory && line.action != Action::Export) {
+        return "option '--with-history' goes with '--export json'";
+    }
     if (command.newToken && line.action != Action::Serve) {
         return "option '--new-token' goes with '--serve'";
     }
@@ -119,6 +189,9 @@ std::string CheckFileCommand(CommandLine& line, const FileCommand& command) {
     } else if (line.action == Action::Export || command.formatGiven) {
         if (!FormatByName(command.format, line.format)) {
             return "unknown format '" + command.format + "' (csv or json)";
+        }
+        if (line.withHistory && line.format != ExchangeFormat::Json) {
+            return "option '--with-history' goes with '--export json'";
         }
     } else if (line.action == Action::Import && !FormatOfFile(line.importFile, line.format)) {
         return "cannot tell the format of '" + line.importFile +
@@ -197,6 +270,8 @@ const char kHelpText[] =
     "             [INVENTORY]\n"
     "       orvik [-c FILE] [-q] --print [--store N] [INVENTORY]\n"
     "       orvik [-c FILE] --check-config [INVENTORY]\n"
+    "       orvik [-c FILE] --history [--item NAME] [--months N] [INVENTORY]\n"
+    "       orvik [-c FILE] --history --export csv|json [INVENTORY] > FILE\n"
     "       orvik [-c FILE] --serve [ADDRESS:]PORT [--new-token] [INVENTORY]\n"
     "       orvik --help | --version\n"
     "\n"
@@ -231,6 +306,14 @@ const char kHelpText[] =
     "                     (default 1)\n"
     "  -q, --quiet        say nothing when --import or --print succeeds (else one\n"
     "                     line on standard error tells what was written)\n"
+    "  --history          draw what the purchase history (INVENTORY.history, one\n"
+    "                     line per item booked by a saved Done) tells: spending\n"
+    "                     per month and store, and the last trips\n"
+    "  --item NAME        with --history: that item's unit price paid per store\n"
+    "                     over time, lowest, latest and average (NAME exactly, or\n"
+    "                     the start of one item's name)\n"
+    "  --months N         with --history: how many months to chart (default 12)\n"
+    "  --with-history     with --export json: the purchase history as well\n"
     "  --check-config     print the configuration file used (or where one was\n"
     "                     looked for), the inventory and print files it gives, and\n"
     "                     every line of it not used as written; exit status 1 when\n"
@@ -287,6 +370,8 @@ const char kHelpText[] =
     "  Enter, Tab      next item on the list; in forms: next field\n"
     "  Shift+Tab       previous field\n"
     "  Alt+letter      the field or menu choice with that first letter\n"
+    "  Alt+H           on either list: the item's purchases and its price per\n"
+    "                  store, from the purchase history\n"
     "  Esc             cancel\n"
     "  Ctrl-Z          suspend Orvik; `fg' brings it back\n"
     "  Alt+1 ... Alt+0 act as F1 ... F10, for terminals that keep F1 or F10 for\n"

@@ -7,7 +7,9 @@
 
 struct CommandLine {
     // Export to Print: commands on the inventory file that need no screen.
-    // CheckConfig: report on the configuration file. Serve: run orvik-serve with these arguments.
+    // CheckConfig: report on the configuration file.
+    // History: report on the purchase history.
+    // Serve: run orvik-serve with these arguments.
     enum class Action {
         Run,
         Help,
@@ -18,6 +20,7 @@ struct CommandLine {
         List,
         Print,
         CheckConfig,
+        History,
         Serve
     };
     Action action = Action::Run;
@@ -34,6 +37,12 @@ struct CommandLine {
     std::string inventoryFile;
     // --no-mouse: leave mouse reporting off.
     bool noMouse = false;
+    // History: --item NAME, --months N, and --export's format ("" for the report).
+    std::string historyItem;
+    int historyMonths = 12;
+    std::string historyFormat;
+    // --with-history: a JSON export carries the purchase history.
+    bool withHistory = false;
     // -q, --quiet: no line on standard error when an import or a print file is written.
     bool quiet = false;
     // For Error: the lines for the standard error stream.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/history_command.h"
 #include "core/cp437_text.h"
 #include "core/day_number.h"
 #include "core/exit_status.h"
@@ -120,7 +121,8 @@ int RunFileCommand(const CommandLine& commandLine, const std::string& programPat
     int status = ExitInternal;
     switch (commandLine.action) {
         case CommandLine::Action::Export:
-            status = ExportInventory(programPath, commandLine.format, STDOUT_FILENO, errors);
+            status = ExportInventory(programPath, commandLine.format, STDOUT_FILENO, errors,
+                                     commandLine.withHistory);
             break;
         case CommandLine::Action::Import:
             status = ImportInventory(programPath, commandLine.importFile, commandLine.format,
@@ -129,6 +131,12 @@ int RunFileCommand(const CommandLine& commandLine, const std::string& programPat
         case CommandLine::Action::List:
             status = ListShoppingList(programPath, commandLine.store, STDOUT_FILENO, errors,
                                       commandLine.listFormat);
+            break;
+        case CommandLine::Action::History:
+            status = RunHistoryCommand(
+                programPath,
+                {commandLine.historyItem, commandLine.historyMonths, commandLine.historyFormat},
+                ConsoleToday(), STDOUT_FILENO, errors);
             break;
         case CommandLine::Action::Print:
             status = PrintShoppingListFile(programPath, commandLine.store, errors, &done);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/backend.h"
+
 struct ConfigEntry;
 
 // The inventory file on disk as this run last loaded or wrote it, so that a save notices another
@@ -45,9 +47,15 @@ struct Session {
     ConfigEntry* configHead = nullptr;
     ConfigEntry* configTail = nullptr;
 
-    // Day numbers, read once at start.
+    // Day numbers, read once at start, and today's calendar date (for the purchase history).
     int32_t today = 0;
+    CalendarDate todayDate{};
     int32_t nextShoppingDay = 0;
     // 1 while the inventory in memory has changes its file does not have.
     uint16_t unsavedChanges = 0;
+    // Purchase history lines booked since the last save: appended to the history file by the
+    // save that carries them, dropped with the other changes when the run ends unsaved.
+    std::string pendingHistory;
+    // The user has been told that the history file could not be written.
+    bool historyFailureTold = false;
 };

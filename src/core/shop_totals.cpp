@@ -55,6 +55,10 @@ int PurchaseStore(const Inventory& inventory, ShopTrip& trip, int i) {
     return Known(inventory, trip, i).store;
 }
 
+Purchase PurchaseMade(const Inventory& inventory, ShopTrip& trip, int i) {
+    return Known(inventory, trip, i);
+}
+
 void ForgetPurchases(ShopTrip& trip) {
     for (Purchase& p : trip.purchases) p = Purchase{};
 }

@@ -25,6 +25,8 @@ void RebuildShopList(const Inventory& inventory, ShopTrip& trip);
 void ForgetPurchases(ShopTrip& trip);
 // The store a bought item was bought in (the current store for any other item).
 int PurchaseStore(const Inventory& inventory, ShopTrip& trip, int item);
+// What a bought item added to the running figures, and where it was bought.
+Purchase PurchaseMade(const Inventory& inventory, ShopTrip& trip, int item);
 // The bought items' tax again at the header's tax rate, after the user changed it.
 void RetaxBoughtItems(const Inventory& inventory, ShopTrip& trip);
 void MarkBought(Inventory& inventory, ShopTrip& trip, int item);

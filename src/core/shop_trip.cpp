@@ -58,10 +58,21 @@ void SettleBoughtItem(Inventory& inventory, ShopTrip& trip, int i, int32_t day) 
     item.listStatus = NotListed;
 }
 
-void BookBoughtItems(Inventory& inventory, ShopTrip& trip, int32_t day) {
+void BookBoughtItems(Inventory& inventory, ShopTrip& trip, int32_t day,
+                     std::vector<BookedPurchase>* booked) {
     for (int p = 0; p < trip.shopListCount; ++p) {
         int i = trip.shopList[p];
-        if (inventory.items[i].listStatus == Bought) SettleBoughtItem(inventory, trip, i, day);
+        const ItemRecord& item = inventory.items[i];
+        if (item.listStatus != Bought) continue;
+        if (booked) {
+            const Purchase made = PurchaseMade(inventory, trip, i);
+            const StoreSlot& slot = item.stores[made.store];
+            float coupons = ItemCoupon(inventory, trip, i);
+            booked->push_back({i, made.store, item.quantity, slot.unitPrice, slot.storeCoupon,
+                               item.manufacturerCoupon, made.tax,
+                               float(double(made.cost) + double(made.tax) - double(coupons))});
+        }
+        SettleBoughtItem(inventory, trip, i, day);
     }
     RefreshStockEstimates(inventory, day);
     RebuildShopList(inventory, trip);

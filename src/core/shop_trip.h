@@ -2,6 +2,7 @@
 // the running figures. Never saved; the shop screen and the phone page's server each keep one.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/records.h"
 
@@ -34,10 +35,25 @@ struct ShopTrip {
 int CompareShopEntries(const Inventory& inventory, int store, int a, int b);
 void SortShopList(const Inventory& inventory, ShopTrip& trip);
 
+// What a store's Done booked for one item: the purchase history's line, before the booking
+// cleared the item's coupons and quantity.
+struct BookedPurchase {
+    int item = 0;
+    int store = 0;
+    float quantity = 0;
+    float unitPrice = 0;  // the store's price paid (0 when the item had no price)
+    float storeCoupon = 0;
+    float makerCoupon = 0;
+    float tax = 0;
+    float total = 0;  // with tax, less the coupons that counted
+};
+
 // Books a bought item at the store it was bought in on day: the price paid into the average, the
 // coupons handed in cleared, the stock restocked and its consumption rate learned, and the item
 // taken off the list. Works from the item's stock estimate as last refreshed.
 void SettleBoughtItem(Inventory& inventory, ShopTrip& trip, int item, int32_t day);
 // The Done of a store: every bought item of the list booked on day, the estimates refreshed for
 // day, and the list rebuilt and sorted for what is left.
-void BookBoughtItems(Inventory& inventory, ShopTrip& trip, int32_t day);
+// booked, when given, receives what each item was bought for, in the list's order.
+void BookBoughtItems(Inventory& inventory, ShopTrip& trip, int32_t day,
+                     std::vector<BookedPurchase>* booked = nullptr);

@@ -18,6 +18,8 @@ std::string OverflowMark(int width, int decimals);
 // trailing text ignored. False when the text does not start with a finite number: "nan", "inf"
 // and a figure too large for a float are bad input, whatever range the field allows.
 bool ReadNumber(const char* text, float* value);
+// The shortest text that reads back as exactly this float, without an exponent.
+std::string NumberText(float value);
 // The same for a whole number; a value beyond int is clamped to it.
 bool ReadInteger(const char* text, int* value);
 

@@ -234,21 +234,6 @@ std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store, std
     return problem;
 }
 
-// The shortest fixed-point text that reads back as the very same float. By hand rather than
-// std::to_chars: the library's float conversions bring the maths library and their tables into
-// the program, a quarter more resident memory at every start.
-std::string NumberText(float value) {
-    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char buffer[128];
-    for (int places = 0;; ++places) {
-        std::snprintf(buffer, sizeof buffer, "%.*f", places, double(value));
-        // Every float is exact in 149 places, so the loop ends by then.
-        if (std::strtof(buffer, nullptr) == value || places >= 149) break;
-    }
-    return buffer;
-}
-
 std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value,
                        char decimalPoint) {
     std::string_view number = Trim(text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "core/text_format.h"
 
 // An inventory read from an exchange file, every value checked. Settings, store names and the
 // item list the file leaves out keep the values of the inventory it replaces; a list given empty
@@ -20,6 +21,9 @@ struct ExchangeInventory {
     std::optional<int32_t> shadesOfGray;
     std::optional<std::string> storeNames[kStoreCount];  // code page 437
     std::optional<std::vector<ItemRecord>> items;
+    // A JSON file held the purchase history (an export with it): an import never changes the
+    // history, so it was passed over.
+    bool historyIgnored = false;
 };
 
 // One thing wrong with an import file: where (a CSV line and column, a JSON path) and what.
@@ -116,8 +120,6 @@ std::string FieldText(const ItemRecord& item, const FieldInfo& info, int store);
 std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store, std::string_view text,
                          char decimalPoint = '.');
 
-// The shortest text that reads back as exactly this float, without an exponent.
-std::string NumberText(float value);
 // A number from text (blanks around it allowed) whose decimal point is decimalPoint ('.' or
 // ','); "" or what is wrong, naming the range.
 std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value,

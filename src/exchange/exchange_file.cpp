@@ -15,7 +15,9 @@
 #include "exchange/json_format.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
+#include "store/history_file.h"
 #include "store/inventory_lock.h"
+#include "store/safe_open.h"
 
 namespace {
 
@@ -138,6 +140,10 @@ void CommandReport::ChangedOnDisk(const char* path, const char* copy, bool kept)
     told_ = true;
 }
 
+void CommandReport::HistoryNotWritten(const char* path, const char* reason) {
+    errors_ += Line(std::string("warning: ") + path + ": purchase history not written: " + reason);
+}
+
 void CommandReport::TellFailure() {
     if (!told_) errors_ += Line(std::string(RunSession().inventoryPath) + ": " + message_);
     told_ = true;
@@ -157,9 +163,23 @@ bool LoadForCommand(const std::string& programPath, std::string& errors) {
 }
 
 int ExportInventory(const std::string& programPath, ExchangeFormat format, int fd,
-                    std::string& errors) {
+                    std::string& errors, bool withHistory) {
     if (!LoadForCommand(programPath, errors)) return ExitFileCommand;
-    const std::string text = format == ExchangeFormat::Csv ? InventoryCsv() : InventoryJson();
+    HistoryText history;
+    if (withHistory) {
+        const std::string path = HistoryPathFor(state.session.inventoryPath);
+        if (!ReadHistoryFile(path.c_str(), history)) {
+            errors += Line(path + ": " + FileErrorText(errno));
+            return ExitFileCommand;
+        }
+        if (history.skipped > 0) {
+            errors += Line(path + ": " + std::to_string(history.skipped) +
+                           " lines cut short or damaged, passed over");
+        }
+    }
+    const std::string text = format == ExchangeFormat::Csv
+                                 ? InventoryCsv()
+                                 : InventoryJson(withHistory ? &history.lines : nullptr);
     if (!WriteAll(fd, text.data(), text.size())) {
         errors += Line(std::string("cannot write the export: ") + std::strerror(errno));
         return ExitFileCommand;
@@ -188,6 +208,11 @@ int ImportInventory(const std::string& programPath, const std::string& source,
         return ExitFileCommand;
     }
     // Held until the import is written: no other Orvik may load the file meanwhile.
+    if (in.historyIgnored) {
+        errors += Line(name +
+                       ": its purchase history is passed over: an import never changes the "
+                       "history");
+    }
     // Built aside in an inventory of its own: a running program's state is never touched.
     InventoryLock lock;
     CommandSession command(programPath);

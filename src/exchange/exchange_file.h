@@ -24,6 +24,7 @@ class CommandReport : public FileObserver {
     void Failed(const char* path, const char* reason) override;
     void InUse(const char* path, long holder) override;
     void ChangedOnDisk(const char* path, const char* copy, bool kept) override;
+    void HistoryNotWritten(const char* path, const char* reason) override;
     // After a failed load or save: its message, unless a line already told why.
     void TellFailure();
 
@@ -41,8 +42,9 @@ class CommandReport : public FileObserver {
 bool LoadForCommand(const std::string& programPath, std::string& errors);
 
 // Writes the whole inventory file to fd as format. An exit status.
+// withHistory: a JSON export carries the purchase history as its "history" member.
 [[gnu::cold]] int ExportInventory(const std::string& programPath, ExchangeFormat format, int fd,
-                                  std::string& errors);
+                                  std::string& errors, bool withHistory = false);
 
 // Replaces the inventory file's contents with what the file at source ("-": standard input)
 // holds, once all of it has been checked; every problem found is reported and then nothing is

@@ -5,6 +5,7 @@
 #include "core/cp437_text.h"
 #include "core/state.h"
 #include "core/text_format.h"
+#include "exchange/history_exchange.h"
 #include "exchange/json_document.h"
 
 namespace {
@@ -64,6 +65,8 @@ class JsonReader {
                 StoreNames(value);
             } else if (key == kItems) {
                 Items(value);
+            } else if (key == "history") {
+                in_.historyIgnored = true;
             } else {
                 Fail(Excerpt(key), "unknown member (settings, storeNames and items are known)");
             }
@@ -234,7 +237,7 @@ class JsonReader {
 
 }  // namespace
 
-std::string InventoryJson() {
+std::string InventoryJson(const std::vector<HistoryLine>* history) {
     const InventoryHeader& h = state.inv.header;
     Json root = Json::object();
     root[kSettings] = Json::object();
@@ -261,6 +264,7 @@ std::string InventoryJson() {
         object[kStores] = std::move(stores);
         root[kItems].push_back(std::move(object));
     }
+    if (history) root["history"] = Json::parse(HistoryJson(*history));
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

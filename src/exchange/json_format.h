@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/exchange_fields.h"
+#include "store/history_file.h"
 
 // The inventory in the tables as JSON text.
-std::string InventoryJson();
+// With history, the purchase history as its "history" member.
+std::string InventoryJson(const std::vector<HistoryLine>* history = nullptr);
 
 // Reads JSON text whole; every problem goes to errors with its path (items[3].stock). An item
 // without a stock day gets today, as a new item does.

@@ -9,6 +9,7 @@
 #include "core/stock.h"
 #include "core/text_format.h"
 #include "dialogs/coupons.h"
+#include "history/history_popup.h"
 #include "inventory/inventory_display.h"
 #include "inventory/inventory_menu.h"
 #include "inventory/item_form.h"
@@ -314,8 +315,23 @@ void SortInventory() {
     if (haveCursor) MoveCursorToName(remembered);
 }
 
+namespace {
+
+// Alt+H: the purchase history of the item under the bar.
+int16_t ItemHistory() {
+    const int i = state.currentItem;
+    if (i < 0 || i >= state.inv.header.itemCount) {
+        Beep();
+        return BarKeepRunning;
+    }
+    return ShowItemHistory(state.session.inventoryPath, state.inv.items[i]);
+}
+
+}  // namespace
+
 const ListScreenCommands kInventoryKeys = {DecreaseQuantity, IncreaseQuantity, NextListedItem,
-                                           ToggleListed,     DeleteItem,       UndeleteItem};
+                                           ToggleListed,     DeleteItem,       UndeleteItem,
+                                           ItemHistory};
 
 int RunInventoryBar() {
     return CommandBarRunScreen(kInventoryBar, ListScreenKey<InventoryListWindow, kInventoryKeys>,

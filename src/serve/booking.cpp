@@ -101,11 +101,15 @@ HttpAnswer ServedInventory::Book(const std::string& body) {
     }
     if (!ledger.Begin(request.id, why)) return Error(500, "nothing booked: " + why);
     session_.unsavedChanges = 1;
+    // Appended to the purchase history by the save that carries the booking, as Save does.
+    session_.pendingHistory += outcome.history;
     std::string errors;
     CommandReport report(errors, &session_);
     errno = 0;
     if (WriteInventory(session_, *booked, report) != FileSave::Saved) {
         report.TellFailure();
+        // The inventory in memory is still the one before the booking.
+        session_.pendingHistory.clear();
         std::string ignored;
         ledger.Fail(request.id, ignored);
         return Error(500, "nothing booked: " + EscapeLines(errors));

@@ -1,5 +1,6 @@
 #include "serve/trip_booking.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -8,6 +9,8 @@
 #include "core/shop_totals.h"
 #include "core/shop_trip.h"
 #include "core/stock.h"
+#include "exchange/exchange_fields.h"
+#include "store/history_file.h"
 
 namespace {
 
@@ -49,29 +52,46 @@ bool FindItems(const Inventory& inventory, const TripRequest& request,
     return conflicts.empty();
 }
 
-// The Done of a store: as the shop screen's, each item on the day the phone recorded, held
-// between its stock day and today.
-int BookDone(Inventory& inventory, ShopTrip& trip, int32_t day, int32_t today) {
-    std::vector<std::pair<int, int32_t>> bought;
+// A day number as the history dates it; today's date for one no calendar has.
+CalendarDate DateOf(int32_t day, int32_t today) {
+    CalendarDate date{};
+    if (std::sscanf(DayText(day).c_str(), "%d-%d-%d", &date.year, &date.month, &date.day) == 3) {
+        return date;
+    }
+    std::sscanf(DayText(today).c_str(), "%d-%d-%d", &date.year, &date.month, &date.day);
+    return date;
+}
+
+// The Done of a store: the shop screen's own booking, each item on the day the phone recorded,
+// held between its stock day and today. Items that come to different days are booked in turns,
+// each turn a list of its own items under the same purchases, from estimates of its own day.
+int BookDone(Inventory& inventory, ShopTrip& trip, int32_t day, int32_t today,
+             std::string& history) {
+    std::vector<std::pair<uint16_t, int32_t>> bought;
     for (int p = 0; p < trip.shopListCount; ++p) {
-        const int i = trip.shopList[p];
+        const uint16_t i = trip.shopList[p];
         const ItemRecord& item = inventory.items[i];
         if (item.listStatus != Bought) continue;
         int32_t on = day < item.stockDay ? item.stockDay : day;
         if (on > today) on = today;
         bought.emplace_back(i, on);
     }
-    // The estimates each item is settled from are those of its own day.
-    std::vector<bool> settled(bought.size(), false);
+    std::vector<bool> done(bought.size(), false);
+    auto turn = std::make_unique<ShopTrip>();
     for (size_t k = 0; k < bought.size(); ++k) {
-        if (settled[k]) continue;
+        if (done[k]) continue;
         const int32_t on = bought[k].second;
-        RefreshStockEstimates(inventory, on);
+        *turn = trip;
+        turn->shopListCount = 0;
         for (size_t j = k; j < bought.size(); ++j) {
-            if (settled[j] || bought[j].second != on) continue;
-            SettleBoughtItem(inventory, trip, bought[j].first, on);
-            settled[j] = true;
+            if (done[j] || bought[j].second != on) continue;
+            turn->shopList[turn->shopListCount++] = bought[j].first;
+            done[j] = true;
         }
+        RefreshStockEstimates(inventory, on);
+        std::vector<BookedPurchase> booked;
+        BookBoughtItems(inventory, *turn, on, &booked);
+        history += HistoryLines(inventory, booked, DateOf(on, today));
     }
     RefreshStockEstimates(inventory, today);
     RebuildShopList(inventory, trip);
@@ -111,7 +131,7 @@ TripOutcome BookTrip(Inventory& inventory, const TripRequest& request, int32_t t
         }
         if (step.kind == StepKind::Done) {
             if (trip->boughtCount > 0)
-                outcome.settled += BookDone(inventory, *trip, step.day, today);
+                outcome.settled += BookDone(inventory, *trip, step.day, today, outcome.history);
             continue;
         }
         const int i = found[step.item];

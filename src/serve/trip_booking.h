@@ -19,6 +19,8 @@ struct TripOutcome {
     enum class Kind { Booked, Conflicts };
     Kind kind = Kind::Booked;
     int settled = 0;  // items booked by the trip's Dones
+    // The purchase history's lines for them, each dated on the day it was booked on.
+    std::string history;
     std::vector<TripConflict> conflicts;
 };
 

@@ -10,9 +10,11 @@
 #include "core/stock.h"
 #include "core/text_format.h"
 #include "dialogs/coupons.h"
+#include "history/history_popup.h"
 #include "platform/console.h"
 #include "shop/shop_display.h"
 #include "shop/shop_figures.h"
+#include "store/history_file.h"
 #include "ui/cmdbar.h"
 #include "ui/help.h"
 #include "ui/list_window.h"
@@ -64,6 +66,11 @@ int16_t ShopHelp() {
     CloseShopLocatingBox();
     HelpShopScreen();
     return BarKeepRunning;
+}
+
+int16_t ShopItemHistory() {
+    if (ListIsEmpty()) return BarKeepRunning;
+    return ShowItemHistory(state.session.inventoryPath, Item(CurrentItem()));
 }
 
 int16_t ShopToggleBought() {
@@ -253,7 +260,9 @@ int16_t ShopDone() {
         Beep();
         return BarKeepRunning;
     }
-    BookBoughtItems(state.inv, state.trip, state.session.today);
+    std::vector<BookedPurchase> booked;
+    BookBoughtItems(state.inv, state.trip, state.session.today, &booked);
+    state.session.pendingHistory += HistoryLines(state.inv, booked, state.session.todayDate);
     DrawShopList();
     ShowCounts();
     ShowTax();

@@ -5,6 +5,8 @@
 #include "platform/keys.h"
 
 int16_t ShopHelp();
+// Alt+H: the purchase history of the item under the bar.
+int16_t ShopItemHistory();
 int16_t ShopToggleBought();
 int16_t ShopQuantityUp();
 int16_t ShopQuantityDown();

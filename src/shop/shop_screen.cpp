@@ -25,7 +25,8 @@ const CommandBarEntry kShopBar[10] = {
 };
 
 const ListScreenCommands kShopKeys = {ShopQuantityDown, ShopQuantityUp, NextUnboughtItem,
-                                      ShopToggleBought, ShopRemove,     ShopUnRemove};
+                                      ShopToggleBought, ShopRemove,     ShopUnRemove,
+                                      ShopItemHistory};
 
 void Retax() {
     RetaxBoughtItems(state.inv, state.trip);

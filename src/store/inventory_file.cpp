@@ -18,9 +18,11 @@
 #include "core/inventory.h"
 #include "core/session.h"
 #include "core/stock.h"
+#include "platform/console.h"
 #include "store/config_file.h"
 #include "store/emergency_save.h"
 #include "store/file_ops.h"
+#include "store/history_file.h"
 #include "store/inventory_lock.h"
 #include "store/safe_open.h"
 
@@ -210,9 +212,11 @@ FileLoad ReadExistingFile(FileHandle& file, FileObserver& observer, const char* 
 }
 
 void SetLoadedState(Session& session, Inventory& inventory) {
-    session.today = dayNumber();
+    session.todayDate = ConsoleToday();
+    session.today = DayNumberOf(session.todayDate);
     session.nextShoppingDay = session.today + inventory.header.daysBetweenShoppings;
     RefreshStockEstimates(inventory, session.today);
+    session.pendingHistory.clear();
     inventory.listCount = 0;
     inventory.listCost = 0;
     for (int i = 0; i < inventory.header.itemCount; ++i) {
@@ -400,6 +404,22 @@ FileLoad StartNewFile(Session& session, Inventory& inventory, FileObserver& obse
     return result;
 }
 
+// After a save: the purchases it carries join the history, beside the file and like it. A
+// history that cannot be written never fails the save; the lines wait for the next one.
+void AppendPendingHistory(Session& session, FileObserver& observer) {
+    if (session.pendingHistory.empty()) return;
+    const std::string path = HistoryPathFor(session.inventoryPath);
+    struct stat info {};
+    const bool known = Files().Stat(session.inventoryPath, &info) == 0;
+    if (AppendHistory(path.c_str(), session.pendingHistory, known ? &info : nullptr)) {
+        session.pendingHistory.clear();
+        return;
+    }
+    const char* reason = FileErrorText(errno);
+    if (!session.historyFailureTold) observer.HistoryNotWritten(path.c_str(), reason);
+    session.historyFailureTold = true;
+}
+
 }  // namespace
 
 ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory, ImageProgress progress,
@@ -480,6 +500,10 @@ ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory
         Files().Unlink(written.c_str());
         errno = error;
         return result;
+    }
+    // The purchases booked since the last save travel with the copy, to come back with it.
+    if (!session.pendingHistory.empty()) {
+        WriteHistoryCopy(HistoryPathFor(written).c_str(), session.pendingHistory, mode);
     }
     return SyncDirectory(written.c_str()) ? ImageWrite::Ok : ImageWrite::DirectorySync;
 }
@@ -586,6 +610,13 @@ FileLoad ReadInventoryCopy(Session& session, Inventory& inventory, const std::st
     SetLoadedState(session, inventory);
     session.unsavedChanges = 1;
     session.recoveredCopy = copy;
+    // The copy's purchases are booked again by the save that puts the copy in place.
+    HistoryText booked;
+    if (ReadHistoryFile(HistoryPathFor(copy).c_str(), booked)) {
+        for (const HistoryLine& line : booked.lines) {
+            session.pendingHistory += HistoryLineText(line);
+        }
+    }
     return FileLoad::Done;
 }
 
@@ -596,7 +627,10 @@ FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserv
         bool kept = written == ImageWrite::Ok || written == ImageWrite::DirectorySync;
         observer.NotWritable(session.inventoryPath, kept ? copy.c_str() : nullptr);
         // The work is safe in the copy, which the message named; the file stays as it is.
-        if (kept) session.unsavedChanges = 0;
+        if (kept) {
+            session.unsavedChanges = 0;
+            session.pendingHistory.clear();  // in the copy's history
+        }
         return FileSave::NotSaved;
     }
     FileHandle file;
@@ -641,9 +675,11 @@ FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserv
     meter.Set(1, 1);
     meter.End();
     session.unsavedChanges = 0;
+    AppendPendingHistory(session, observer);
     // The copy opened at start is in the file now.
     if (!session.recoveredCopy.empty()) {
         Files().Unlink(session.recoveredCopy.c_str());
+        Files().Unlink(HistoryPathFor(session.recoveredCopy).c_str());
         session.recoveredCopy.clear();
     }
     return FileSave::Saved;

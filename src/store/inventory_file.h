@@ -55,6 +55,9 @@ class FileObserver {
     // A new inventory file was started at created while the working directory holds another
     // (other), which this run does not open: the configuration put the inventory elsewhere.
     virtual void OtherInventoryHere(const char* /*created*/, const char* /*other*/) {}
+    // The purchase history at path could not be written (reason); the save itself went on. Told
+    // once a run.
+    virtual void HistoryNotWritten(const char* /*path*/, const char* /*reason*/) {}
     // The file at path was opened read-only: this user or this file system cannot write it.
     virtual void ReadOnly(const char* /*path*/) {}
     // A save of a read-only file: the inventory went to copy instead, null when no copy could

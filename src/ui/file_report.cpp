@@ -31,6 +31,11 @@ void FileReport::NotWritable(const char* path, const char* copy) {
     }
 }
 
+void FileReport::HistoryNotWritten(const char* path, const char* reason) {
+    ShowNamedMessage("Saved, but the purchase history was not written: ", path);
+    ShowMessage(reason);
+}
+
 void FileReport::ChangedOnDisk(const char* path, const char* copy, bool kept) {
     ShowNamedMessage("Not saved: another program has changed ", path);
     ShowNamedMessage(kept ? "Your changes are kept in " : "Your changes could not be kept in ",

@@ -12,6 +12,7 @@ class FileReport : public FileObserver {
     void ChangedOnDisk(const char* path, const char* copy, bool kept) override;
     void ReadOnly(const char* path) override;
     void NotWritable(const char* path, const char* copy) override;
+    void HistoryNotWritten(const char* path, const char* reason) override;
 
   private:
     MeterPtr meter_;

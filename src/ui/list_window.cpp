@@ -307,6 +307,10 @@ int16_t ListWindowKey(const ListWindow& w, KeyWord key, const ListKeyCommand* co
 }
 
 int16_t ListScreenKeyOn(const ListWindow& w, const ListScreenCommands& c, KeyWord key) {
+    if (c.history && key == MakeKey(AltScanCodeOf('h'), 0)) {
+        ListWindowCloseLocating(w);
+        return c.history();
+    }
     const ListKeyCommand keys[] = {
         {ScanMinus, c.decrease}, {ScanLeft, c.decrease},     {ScanEquals, c.increase},
         {ScanRight, c.increase}, {ScanEnter, c.next},        {ScanSpace, c.toggle},

@@ -84,7 +84,7 @@ int16_t ListWindowKey(const ListWindow& w, KeyWord key, const ListKeyCommand* co
 // What a list screen does with the keys both screens give the same meaning: - and Left take one
 // off the entry's quantity, = and Right add one, Enter goes on to the next entry left to deal
 // with, Space marks or unmarks it, Del takes it away and Ins brings it back, the Locating box
-// open or not.
+// open or not. Alt+H shows the entry's purchase history, closing the box first.
 struct ListScreenCommands {
     int16_t (*decrease)();
     int16_t (*increase)();
@@ -92,6 +92,7 @@ struct ListScreenCommands {
     int16_t (*toggle)();
     int16_t (*remove)();
     int16_t (*restore)();
+    int16_t (*history)() = nullptr;
 };
 // ListWindowKey with those keys.
 int16_t ListScreenKeyOn(const ListWindow& w, const ListScreenCommands& commands, KeyWord key);

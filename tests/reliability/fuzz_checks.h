@@ -28,6 +28,7 @@
 #include "reliability/sample_inventory.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
+#include "store/history_file.h"
 #include "store/inventory_file.h"
 #include "support/memory_file_ops.h"
 
@@ -445,6 +446,24 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
         if (!wrong.empty()) return "coupon line: " + wrong;
     }
     return line == lines.size() - 2 ? "" : "the coupon lines are not one per item with coupons";
+}
+
+// The history reader on any bytes: every line it takes is written back as a line it takes again
+// unchanged, and it never takes more lines than the text has line ends.
+inline std::string CheckHistoryBytes(std::string_view input) {
+    HistoryText read = ReadHistoryText(input);
+    const size_t ends = size_t(std::count(input.begin(), input.end(), '\n'));
+    if (read.lines.size() + size_t(read.skipped) > ends + 1) return "more lines than the text has";
+    for (const HistoryLine& line : read.lines) {
+        const std::string text = HistoryLineText(line);
+        if (text.empty() || text.back() != '\n') return "a written line without its end";
+        HistoryLine again;
+        if (!ParseHistoryLine(std::string_view(text).substr(0, text.size() - 1), again)) {
+            return "a written line does not read back: " + text;
+        }
+        if (HistoryLineText(again) != text) return "a line changed on its way back: " + text;
+    }
+    return "";
 }
 
 // Any bytes from the terminal: every step uses up at least one byte and no more than it was

@@ -15,6 +15,9 @@ using Check = std::string (*)(FuzzWorkspace&, std::string_view);
 std::string CheckKeyDecoder(FuzzWorkspace&, std::string_view bytes) {
     return CheckKeyDecoderBytes(bytes);
 }
+std::string CheckHistory(FuzzWorkspace&, std::string_view bytes) {
+    return CheckHistoryBytes(bytes);
+}
 
 struct Target {
     const char* name;
@@ -43,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression,
                                            Target{"program_keys", CheckKeyBytes},
                                            Target{"key_decoder", CheckKeyDecoder},
                                            Target{"damaged_inventory", CheckDamagedKeyBytes},
-                                           Target{"print_file", CheckPrintBytes}),
+                                           Target{"print_file", CheckPrintBytes},
+                                           Target{"history_line", CheckHistory}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

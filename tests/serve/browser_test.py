@@ -230,6 +230,9 @@ def same_trip():
         check(len(a) == len(b), "record counts differ")
         for x, y in zip(a, b):
             check(x == y, "the shop screen's record %s\n  the page's %s" % (x, y))
+        history = [open(ws.path("SHOPLIST.ORV.history")).read() for ws in (screen_ws, page_ws)]
+        check(history[0] == history[1] and history[0].count("\n") == 7,
+              "the purchase histories differ:\n%s\n%s" % tuple(history))
     finally:
         if page:
             page.close()
@@ -278,7 +281,48 @@ def offline_trip():
         ws.cleanup()
 
 
+def conflict_trip():
+    """An item renamed at home while the phone was out: the page asks which item it is now."""
+    ws = Workspace(ORVIK, None)
+    with open(ws.path("SHOPLIST.ORV"), "wb") as f:
+        f.write(orv.inventory(PANTRY))
+    server = Server(ws)
+    page = None
+    try:
+        page = Page(server.url)
+        for step in [("buy", "Bread"), ("buy", "Milk"), ("done",)]:
+            page.step(step)
+        server.stop()
+        exported = ws.run("--export", "json")
+        renamed = re.sub(rb'"name": *"Bread"', b'"name": "Sourdough"', exported.stdout)
+        check(renamed != exported.stdout, "the export names no Bread")
+        imported = ws.run("-q", "--import", "-", "--format", "json", stdin=renamed)
+        check(imported.returncode == 0, "the rename at home: %r" % imported.stderr)
+        server = Server(ws)
+        page.open()
+        page.find("#book").click()
+        pick = wait_for(lambda: page.driver.find_elements(By.CSS_SELECTOR, "#ask-more select"),
+                        "the question about Bread")
+        if pick:
+            check("Bread" in page.find("#ask-more").text, "the conflict names no Bread")
+            Select(pick[0]).select_by_visible_text("Sourdough")
+            page.find("#ask-yes").click()
+        status = wait_for(lambda: "Booked" in page.find("#status").text and
+                          page.find("#status").text, "the settled booking")
+        check(status and "2 item" in status, "the settled booking: %s" % status)
+        booked = {r[0]: r for r in records(ws.path("SHOPLIST.ORV"))[1:-1]}
+        check(booked["Sourdough"][8] == 0 and booked["Sourdough"][4] == 2.0,
+              "Sourdough was not booked as Bread: %s" % (booked["Sourdough"],))
+    finally:
+        if page:
+            page.close()
+        if server.proc.poll() is None:
+            server.stop()
+        ws.cleanup()
+
+
 if __name__ == "__main__":
     same_trip()
     offline_trip()
+    conflict_trip()
     finish("browser_test")

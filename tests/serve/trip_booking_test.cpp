@@ -8,16 +8,19 @@
 #include <memory>
 #include <vector>
 
+#include "core/day_number.h"
 #include "core/inventory.h"
 #include "core/shop_totals.h"
 #include "core/shop_trip.h"
 #include "core/stock.h"
+#include "exchange/exchange_fields.h"
 #include "serve/trip_request.h"
+#include "store/history_file.h"
 #include "support/items.h"
 
 namespace {
 
-constexpr int32_t kToday = 17000;
+const int32_t kToday = DayNumberOf({2026, 12, 14});
 
 std::unique_ptr<Inventory> Pantry() {
     auto inventory = std::make_unique<Inventory>();
@@ -103,6 +106,7 @@ int IndexOf(const Inventory& inventory, const char* name) {
 TEST(TripBooking, BooksAsTheShopScreenDoes) {
     auto screen = Pantry();
     auto trip = std::make_unique<ShopTrip>();
+    std::vector<BookedPurchase> booked;
     {
         Inventory& inv = *screen;
         ForgetPurchases(*trip);
@@ -122,7 +126,7 @@ TEST(TripBooking, BooksAsTheShopScreenDoes) {
         SortShopList(inv, *trip);
         SetStoreUnitPrice(inv, *trip, 1, float(double(6.0f) / double(inv.items[1].quantity)));
         std::strcpy(inv.items[1].stores[1].aisle, "9");
-        BookBoughtItems(inv, *trip, kToday);
+        BookBoughtItems(inv, *trip, kToday, &booked);
     }
 
     auto phone = Pantry();
@@ -146,6 +150,9 @@ TEST(TripBooking, BooksAsTheShopScreenDoes) {
     ASSERT_EQ(outcome.kind, TripOutcome::Kind::Booked);
     EXPECT_EQ(outcome.settled, 2);
     ExpectSameItems(*phone, *screen);
+    // The purchase history gets the lines the shop screen's Done gives it.
+    ASSERT_EQ(booked.size(), 2u);
+    EXPECT_EQ(outcome.history, HistoryLines(*screen, booked, {2026, 12, 14}));
     EXPECT_EQ(phone->items[0].listStatus, NotListed);
     EXPECT_EQ(phone->items[3].listStatus, Listed);
 }
@@ -172,10 +179,46 @@ TEST(TripBooking, TheDoneDateIsHeldBetweenStockDayAndToday) {
         TripRequest request;
         request.steps = {Step(StepKind::Store, "", 0, 0), Step(StepKind::Buy, "Apples"),
                          Done(0, c.phoneDay)};
-        ASSERT_EQ(BookTrip(*phone, request, kToday).kind, TripOutcome::Kind::Booked);
+        const TripOutcome outcome = BookTrip(*phone, request, kToday);
+        ASSERT_EQ(outcome.kind, TripOutcome::Kind::Booked);
         EXPECT_EQ(phone->items[0].stockDay, c.applesDay) << c.phoneDay;
         ExpectSameItems(*phone, *expected);
+        EXPECT_EQ(outcome.history.rfind(DayText(c.applesDay) + ",1,", 0), 0u) << outcome.history;
     }
+}
+
+// One Done whose items come to different days: each settled from its own day's estimate.
+TEST(TripBooking, OneDoneOverItemsOfDifferentDays) {
+    const int32_t phoneDay = kToday - 10;  // Apples counted 6 days ago, Coffee 20
+    auto expected = Pantry();
+    auto trip = std::make_unique<ShopTrip>();
+    RebuildShopList(*expected, *trip);
+    MarkBought(*expected, *trip, 0);
+    MarkBought(*expected, *trip, 2);
+    RefreshStockEstimates(*expected, kToday - 6);
+    SettleBoughtItem(*expected, *trip, 0, kToday - 6);
+    RefreshStockEstimates(*expected, phoneDay);
+    SettleBoughtItem(*expected, *trip, 2, phoneDay);
+
+    auto phone = Pantry();
+    TripRequest request;
+    request.steps = {Step(StepKind::Store, "", 0, 0), Step(StepKind::Buy, "Apples"),
+                     Step(StepKind::Buy, "Coffee"), Done(0, phoneDay)};
+    const TripOutcome outcome = BookTrip(*phone, request, kToday);
+    ASSERT_EQ(outcome.kind, TripOutcome::Kind::Booked);
+    EXPECT_EQ(outcome.settled, 2);
+    ExpectSameItems(*phone, *expected);
+    // Each history line dated on its item's own day.
+    const size_t apples = outcome.history.find("Apples");
+    const size_t coffee = outcome.history.find("Coffee");
+    ASSERT_NE(apples, std::string::npos);
+    ASSERT_NE(coffee, std::string::npos);
+    EXPECT_EQ(outcome.history.rfind(DayText(kToday - 6), apples),
+              outcome.history.rfind('\n', apples) + 1)
+        << outcome.history;
+    EXPECT_EQ(outcome.history.rfind(DayText(phoneDay), coffee),
+              coffee > apples ? outcome.history.rfind('\n', coffee) + 1 : 0u)
+        << outcome.history;
 }
 
 TEST(TripBooking, ConflictsAreShownNotGuessed) {

@@ -300,4 +300,94 @@ TEST_F(ShopJourneyTest, DoneSettlesEachItemWithTheStoreItWasBoughtIn) {
     EXPECT_EQ(c.stores[0].storeCoupon, 0.60f);
 }
 
+// What each trip leaves in the purchase history once saved: one line per item a Done booked,
+// dated by the calendar, with the store it was bought in and what it cost there.
+struct HistoryTrip {
+    const char* name;
+    const char* script;
+    const char* lines;  // after the title row; "" when no history file is written
+};
+
+void PrintTo(const HistoryTrip& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HistoryJourney : public ShopJourneyTest, public ::testing::WithParamInterface<HistoryTrip> {
+  protected:
+    // Coffee with coupons at Corner, Apples known by their average price, Tea without any price.
+    void WriteShelf() {
+        ItemRecord coffee = Record("Coffee");
+        coffee.taxable = 1;
+        coffee.stores[0].unitPrice = 5.00f;
+        coffee.stores[0].storeCoupon = 0.50f;
+        coffee.manufacturerCoupon = 0.25f;
+        ItemRecord apples = Record("Apples");
+        apples.avgUnitPrice = 1.00f;
+        std::strcpy(apples.stores[0].aisle, "1");
+        std::strcpy(coffee.stores[0].aisle, "2");
+        std::strcpy(apples.stores[1].aisle, "1");
+        WriteItems({Listing(apples, 2), Listing(coffee, 1), Listing(Record("Tea"), 1)});
+    }
+};
+
+TEST_P(HistoryJourney, ASavedDoneAppendsItsPurchases) {
+    const HistoryTrip& c = GetParam();
+    if (std::string(c.name) == "two stores") {
+        WriteInventory();
+    } else {
+        WriteShelf();
+    }
+    EXPECT_EQ(Trip(c.script), 0);
+    if (*c.lines == '\0') {
+        EXPECT_FALSE(dir.Exists("SHOPLIST.ORV.history"));
+        return;
+    }
+    EXPECT_EQ(dir.Read("SHOPLIST.ORV.history"),
+              std::string("date (orvik history 1),store,store name,item,quantity,unit price,"
+                          "store coupon,maker coupon,tax,total\n") +
+                  c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trips, HistoryJourney,
+    ::testing::Values(
+        // Bread at its average price, Milk at 1.25 with tax; Tea's total price at Market.
+        HistoryTrip{"two stores",
+                    "F10 \"r\" F9 Space Up F5 \"1.25\" Enter Space Up F2 \"7\" Enter F8 "
+                    "F7 F6 \"3.00\" Enter Space F8 F10 \"s\" F10 \"q\"",
+                    "2026-12-13,1,Corner,Milk,2,1.25,0,0,0.15,2.65\n"
+                    "2026-12-13,1,Corner,Bread,2,2,0,0,0.00,4.00\n"
+                    "2026-12-13,2,Market,Tea,1,3,0,0,0.00,3.00\n"},
+        // Bought, unbought and bought again: one purchase, less both coupons.
+        HistoryTrip{"coupons", "F9 End Space Space Space F8 F10 \"s\" F10 \"q\"",
+                    "2026-12-13,1,Corner,Coffee,1,5,0.5,0.25,0.30,4.55\n"},
+        HistoryTrip{"no price", "F9 Home Space F8 F10 \"s\" F10 \"q\"",
+                    "2026-12-13,1,Corner,Tea,1,0,0,0,0.00,0.00\n"},
+        // Apples bought at Corner, Done at Market: the money went to Corner.
+        HistoryTrip{"done elsewhere", "F9 End Up Space F7 F8 F10 \"s\" F10 \"q\"",
+                    "2026-12-13,1,Corner,Apples,2,1,0,0,0.00,2.00\n"},
+        HistoryTrip{"not saved", "F9 End Space F8 F10 \"q\" \"n\" Enter", ""}));
+
+// Alt+H over either list: the item's purchases in a pop-up, the screen as it was after a key.
+TEST_F(ShopJourneyTest, AltHShowsTheItemsPurchasesAndRestoresTheScreen) {
+    WriteInventory();
+    dir.Write("SHOPLIST.ORV.history",
+              "date (orvik history 1),store,store name,item,quantity,unit price,store coupon,"
+              "maker coupon,tax,total\n"
+              "2026-11-02,2,Market,Bread,1,1.8,0,0,0.00,1.80\n"
+              "2026-12-13,1,Corner,Bread,2,2.1,0,0,0.00,4.20\n");
+    EXPECT_EQ(Trip(""), -1000);
+    const std::vector<uint8_t> before = keys.seen;
+    EXPECT_EQ(Trip("A-h"), -1000);
+    EXPECT_TRUE(keys.SeenAnywhere(" Purchases of Bread ")) << Cp437ToUtf8(keys.Seen(2, 1, 80));
+    EXPECT_TRUE(keys.SeenAnywhere("Lowest 1.80   highest 2.10"));
+    EXPECT_TRUE(keys.SeenAnywhere("2026-12-13 Corner                   2 x   2.10"));
+    EXPECT_EQ(Trip("A-h Esc"), -1000);
+    EXPECT_EQ(keys.seen, before);
+    // On the shop screen the item under the bar, here Milk (aisle 1 comes first at Corner).
+    EXPECT_EQ(Trip("F10 \"r\" F9 Up A-h"), -1000);
+    EXPECT_TRUE(keys.SeenAnywhere(" Purchases of Milk "));
+    EXPECT_TRUE(keys.SeenAnywhere("No purchases in the history yet."));
+}
+
 }  // namespace

@@ -1,0 +1,17 @@
+// orvik --history: what the purchase history tells, drawn in the terminal or written for a
+// spreadsheet.
+#pragma once
+#include <string>
+
+#include "platform/backend.h"
+
+struct HistoryRequest {
+    std::string item;    // --item: one item's prices; "" for the spending report
+    int months = 12;     // --months
+    std::string format;  // --export csv|json: the lines themselves; "" for a report
+};
+
+// Reads the history beside the inventory this run names and writes the report to fd (bars when
+// fd is a terminal, in UTF-8 blocks when the locale's is UTF-8). Problems go to errors.
+int RunHistoryCommand(const std::string& programPath, const HistoryRequest& request,
+                      CalendarDate today, int fd, std::string& errors);

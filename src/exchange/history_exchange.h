@@ -1,0 +1,10 @@
+// The purchase history for a spreadsheet or a script: its lines as CSV (the file's own layout)
+// or as a JSON array, alone or as the inventory export's "history" member.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "store/history_file.h"
+
+std::string HistoryCsv(const std::vector<HistoryLine>& lines);
+std::string HistoryJson(const std::vector<HistoryLine>& lines);

@@ -1,0 +1,38 @@
+// What the purchase history tells: spending per month and store, the last trips, and one item's
+// prices over time, as text for a terminal (bars in UTF-8 blocks or ASCII) or as plain figures.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "store/history_file.h"
+
+enum class ChartStyle {
+    Blocks,  // a UTF-8 terminal
+    Ascii,   // a terminal whose locale is not UTF-8
+    Plain,   // not a terminal: figures only
+};
+
+// Spending per month for the months months up to and including today's, split by store, then
+// the last trips (a store's purchases of one day).
+std::string SpendingReport(const std::vector<HistoryLine>& lines, CalendarDate today, int months,
+                           ChartStyle style);
+
+// The lines of the item named name: exactly, else the only item whose name begins with it
+// (without regard to case). On failure, found is false and why says what is wrong.
+struct ItemMatch {
+    bool found = false;
+    std::string name;
+    std::string why;
+};
+ItemMatch MatchItem(const std::vector<HistoryLine>& lines, const std::string& name);
+
+// One item's purchases: how often it is bought, the unit price paid over time per store, the
+// lowest, the latest and the average price.
+std::string ItemReport(const std::vector<HistoryLine>& lines, const std::string& item,
+                       ChartStyle style);
+
+// The same item's last purchases and a small chart of its price per store, at most width
+// columns wide and rows lines long, for a pop-up on the full screen (code page 437 text).
+std::vector<std::string> ItemPopupLines(const std::vector<HistoryLine>& lines,
+                                        const std::string& item, int width, int rows);

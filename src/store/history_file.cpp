@@ -1,0 +1,310 @@
+#include "store/history_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/cp437_text.h"
+#include "core/inventory.h"
+#include "core/shop_trip.h"
+#include "core/text_format.h"
+#include "store/file_ops.h"
+#include "store/safe_open.h"
+
+namespace {
+
+constexpr int kHistoryFields = 10;
+
+// Quoted when it must be, and when blanks at its ends would otherwise be trimmed away: the
+// export's rule, so that a spreadsheet reads both alike.
+void PutField(std::string& out, std::string_view text) {
+    bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                 (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        // A purchase is one line whatever a name holds.
+        out += c == '\n' || c == '\r' ? ' ' : c;
+    }
+    out += '"';
+}
+
+// Splits one line into exactly kHistoryFields fields (quotes as above); a quoted field is
+// unquoted into its scratch string. False on a quoting fault or another number of fields.
+bool SplitLine(std::string_view text, std::string_view (&fields)[kHistoryFields],
+               std::string (&scratch)[kHistoryFields]) {
+    size_t k = 0;
+    for (int n = 0;; ++n) {
+        if (n == kHistoryFields) return false;
+        if (k < text.size() && text[k] == '"') {
+            std::string& field = scratch[n];
+            for (++k;; ++k) {
+                if (k >= text.size()) return false;
+                if (text[k] == '"') {
+                    if (k + 1 < text.size() && text[k + 1] == '"') {
+                        field += '"';
+                        ++k;
+                        continue;
+                    }
+                    ++k;
+                    break;
+                }
+                field += text[k];
+            }
+            if (k < text.size() && text[k] != ',') return false;
+            fields[n] = field;
+        } else {
+            size_t end = text.find(',', k);
+            if (end == std::string_view::npos) end = text.size();
+            fields[n] = text.substr(k, end - k);
+            k = end;
+        }
+        if (k >= text.size()) return n == kHistoryFields - 1;
+        ++k;  // the comma
+    }
+}
+
+// A whole field that is a number, no more. Most fields are short decimals: worked out in double
+// and rounded once to float, which is exactly strtof's result unless the double lies near the
+// middle between two floats; those, and every other form, go to strtof.
+bool ReadFloat(std::string_view text, float& value) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t k = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    uint64_t mantissa = 0;
+    int places = 0, digits = 0;
+    bool point = false, fast = k < text.size();
+    for (size_t j = k; j < text.size() && fast; ++j) {
+        const char c = text[j];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9' && digits < 15) {
+            mantissa = mantissa * 10 + uint64_t(c - '0');
+            digits += mantissa != 0 ? 1 : 0;
+            places += point ? 1 : 0;
+        } else {
+            fast = false;
+        }
+    }
+    if (fast && places < 16 && text.back() != '.') {
+        const double exact = double(mantissa) / kTens[places];
+        const float rounded = float(exact);
+        // The distance to the neighbour on exact's side: half of it is where the rounding turns.
+        const double off = exact - double(rounded);
+        const float neighbour = std::nextafter(rounded, off < 0 ? -HUGE_VALF : HUGE_VALF);
+        const double gap = std::fabs(double(neighbour) - double(rounded));
+        if (std::fabs(off) < 0.49 * gap || mantissa == 0) {
+            value = k == 1 ? -rounded : rounded;
+            return true;
+        }
+    }
+    char buffer[64];
+    if (text.empty() || text.size() >= sizeof buffer) return false;
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtof(buffer, &end);
+    return end == buffer + text.size() && errno == 0;
+}
+
+int Digits(std::string_view text) {
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool ReadDate(std::string_view text, CalendarDate& date) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    const int y = Digits(text.substr(0, 4)), m = Digits(text.substr(5, 2)),
+              d = Digits(text.substr(8, 2));
+    if (y < 0 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+    date = {y, m, d};
+    return true;
+}
+
+bool IsTitle(std::string_view line) {
+    return line.rfind("date (orvik history ", 0) == 0;
+}
+
+// The whole buffer or nothing: a failed write is cut back to where the file ended.
+bool WriteWhole(int fd, std::string_view text, off_t size) {
+    if (WriteAll(fd, text.data(), text.size()) && Files().Fsync(fd) == 0) return true;
+    int error = errno;
+    if (ftruncate(fd, size) == 0) Files().Fsync(fd);
+    errno = error;
+    return false;
+}
+
+}  // namespace
+
+std::string HistoryPathFor(const std::string& inventoryPath) {
+    return inventoryPath + ".history";
+}
+
+std::string HistoryLines(const Inventory& inventory, const std::vector<BookedPurchase>& booked,
+                         CalendarDate date) {
+    std::string out;
+    for (const BookedPurchase& b : booked) {
+        const ItemRecord& item = inventory.items[b.item];
+        const char* store = inventory.storeNames[b.store];
+        HistoryLine line;
+        line.date = date;
+        line.store = b.store + 1;
+        line.storeName =
+            Utf8FromCp437(std::string_view(store, size_t(FieldLength(store, kStoreNameBytes))));
+        line.item = Utf8FromCp437(std::string_view(item.name, size_t(FieldLength(item.name))));
+        line.quantity = b.quantity;
+        line.unitPrice = b.unitPrice;
+        line.storeCoupon = b.storeCoupon;
+        line.makerCoupon = b.makerCoupon;
+        line.tax = b.tax;
+        line.total = b.total;
+        out += HistoryLineText(line);
+    }
+    return out;
+}
+
+std::string HistoryLineText(const HistoryLine& line) {
+    std::string out = FormatText("%04d-%02d-%02d,%d,", line.date.year, line.date.month,
+                                 line.date.day, line.store);
+    PutField(out, line.storeName);
+    out += ',';
+    PutField(out, line.item);
+    // Prices and coupons as entered; tax and total are amounts of money, in cents.
+    for (float value : {line.quantity, line.unitPrice, line.storeCoupon, line.makerCoupon}) {
+        out += ',';
+        out += NumberText(value);
+    }
+    out += FormatText(",%.2f,%.2f\n", double(line.tax), double(line.total));
+    return out;
+}
+
+bool ParseHistoryLine(std::string_view text, HistoryLine& line) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    std::string_view f[kHistoryFields];
+    std::string scratch[kHistoryFields];
+    if (!SplitLine(text, f, scratch)) return false;
+    HistoryLine read;
+    if (!ReadDate(f[0], read.date)) return false;
+    if (f[1].size() != 1 || f[1][0] < '1' || f[1][0] > '5') return false;
+    read.store = f[1][0] - '0';
+    float* numbers[] = {&read.quantity,    &read.unitPrice, &read.storeCoupon,
+                        &read.makerCoupon, &read.tax,       &read.total};
+    for (int k = 0; k < 6; ++k) {
+        if (!ReadFloat(f[4 + k], *numbers[k])) return false;
+    }
+    read.storeName.assign(f[2]);
+    read.item.assign(f[3]);
+    line = std::move(read);
+    return true;
+}
+
+HistoryText ReadHistoryText(std::string_view text) {
+    HistoryText out;
+    out.lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')));
+    bool first = true;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        // The last line without its newline was cut short by a crash or a full disk.
+        if (end == std::string_view::npos) {
+            ++out.skipped;
+            break;
+        }
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (first && IsTitle(line)) {
+            first = false;
+            continue;
+        }
+        first = false;
+        if (line.empty() || line == "\r") continue;
+        HistoryLine parsed;
+        if (ParseHistoryLine(line, parsed)) {
+            out.lines.push_back(std::move(parsed));
+        } else {
+            ++out.skipped;
+        }
+    }
+    return out;
+}
+
+bool ReadHistoryFile(const char* path, HistoryText& out) {
+    out = HistoryText{};
+    FileHandle file(OpenNamedFile(path, O_RDONLY, 0, true));
+    if (!file.valid()) return errno == ENOENT;
+    struct stat info {};
+    if (Files().Fstat(file.get(), &info) != 0) return false;
+    if (info.st_size > kLargestHistory) {
+        errno = EFBIG;
+        return false;
+    }
+    std::string text;
+    text.resize(size_t(info.st_size));
+    ssize_t got = ReadAll(file.get(), text.data(), text.size());
+    if (got < 0) return false;
+    text.resize(size_t(got));
+    out = ReadHistoryText(text);
+    return true;
+}
+
+bool AppendHistory(const char* path, std::string_view lines, const struct stat* like) {
+    if (lines.empty()) return true;
+    // Read as well: the last byte tells whether the file ends in the middle of a line.
+    const int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    FileHandle file(Files().Open(path, flags, 0));
+    std::string text;
+    if (!file.valid() && errno == ENOENT) {
+        const mode_t mode = CopyMode(like ? like->st_mode : 0600);
+        file.Reset(CreateOwnFile(path, mode));
+        if (file.valid() && like && !KeepOwnership(file.get(), *like, mode)) return false;
+        if (file.valid()) {
+            text = kHistoryTitle;
+            text += '\n';
+        }
+    }
+    if (!file.valid()) return false;
+    struct stat info {};
+    if (Files().Fstat(file.get(), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) {
+        errno = kNotRegularFile;
+        return false;
+    }
+    char last = '\n';
+    if (info.st_size > 0 && pread(file.get(), &last, 1, info.st_size - 1) != 1) return false;
+    if (last != '\n') text += '\n';
+    text += lines;
+    bool ok = WriteWhole(file.get(), text, info.st_size);
+    return file.Close() && ok;
+}
+
+bool WriteHistoryCopy(const char* path, std::string_view lines, mode_t mode) {
+    FileHandle file(CreateOwnFile(path, mode));
+    if (!file.valid()) return false;
+    std::string text = kHistoryTitle;
+    text += '\n';
+    text += lines;
+    bool ok = WriteWhole(file.get(), text, 0);
+    ok = file.Close() && ok;
+    if (!ok) {
+        int error = errno;
+        Files().Unlink(path);
+        errno = error;
+    }
+    return ok;
+}

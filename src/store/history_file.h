@@ -1,0 +1,67 @@
+// The purchase history beside the inventory ("X.ORV.history"): one CSV line per booked purchase,
+// appended whole when the save that carries it succeeds, never rewritten.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+
+struct stat;
+struct Inventory;
+struct BookedPurchase;
+
+// The title row; its first title names the format and its version.
+constexpr const char* kHistoryTitle =
+    "date (orvik history 1),store,store name,item,quantity,unit price,store coupon,"
+    "maker coupon,tax,total";
+
+struct HistoryLine {
+    CalendarDate date{};
+    int store = 0;  // 1 to 5
+    std::string storeName;
+    std::string item;  // as it was named when bought (UTF-8)
+    float quantity = 0;
+    float unitPrice = 0;
+    float storeCoupon = 0;
+    float makerCoupon = 0;
+    float tax = 0;
+    float total = 0;
+};
+
+std::string HistoryPathFor(const std::string& inventoryPath);
+
+// The history's lines for what a Done booked on date, with the names the inventory gives now.
+std::string HistoryLines(const Inventory& inventory, const std::vector<BookedPurchase>& booked,
+                         CalendarDate date);
+
+// The line's text, quoted as the export quotes, ending in a newline.
+std::string HistoryLineText(const HistoryLine& line);
+// One line without its newline; false when it is not a whole, well-formed purchase.
+bool ParseHistoryLine(std::string_view text, HistoryLine& line);
+
+struct HistoryText {
+    std::vector<HistoryLine> lines;
+    // Lines cut short (the last one without its newline) or damaged: skipped.
+    int skipped = 0;
+};
+// Every whole purchase line of a history file's text, in file order; the title row is passed
+// over.
+HistoryText ReadHistoryText(std::string_view text);
+
+// The largest history read: far beyond a lifetime of a large household's shopping.
+constexpr long kLargestHistory = 256L << 20;
+// Reads the history at path: true with no lines when there is none; false (errno set) when it
+// cannot be read, is not a regular file or is larger than kLargestHistory.
+bool ReadHistoryFile(const char* path, HistoryText& out);
+
+// Appends lines (each ending in a newline) in one write, then flushes them to disk. A new file
+// (never made through a link) gets the title row first and the mode and group of the file like
+// describes (the inventory), or 0600 when like is null; after a line cut short the lines start
+// on a new one. All or nothing: on failure (false, errno set) the file is as it was.
+bool AppendHistory(const char* path, std::string_view lines, const struct stat* like);
+// A new history file holding the title row and lines, for an emergency copy: never over anything
+// or through a link.
+bool WriteHistoryCopy(const char* path, std::string_view lines, mode_t mode);

@@ -1,0 +1,75 @@
+// The history's reports for a fixed household history, against the text each chart should show
+// (tests/data/history/*.txt, in UTF-8 blocks, in ASCII and as plain figures).
+#include "history/history_report.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string DataFile(const std::string& name) {
+    std::ifstream in(std::string(ORVIK_TEST_DATA) + "/history/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+HistoryText Household() {
+    return ReadHistoryText(DataFile("household.history"));
+}
+
+struct Chart {
+    const char* golden;
+    ChartStyle style;
+};
+
+TEST(HistoryReport, TheHouseholdsChartsReadAsTheyShould) {
+    const HistoryText history = Household();
+    ASSERT_EQ(history.lines.size(), 11u);
+    EXPECT_EQ(history.skipped, 1);  // the last line, cut short
+    for (Chart c : {Chart{"spending_blocks.txt", ChartStyle::Blocks},
+                    Chart{"spending_ascii.txt", ChartStyle::Ascii},
+                    Chart{"spending_plain.txt", ChartStyle::Plain}}) {
+        EXPECT_EQ(SpendingReport(history.lines, {2026, 12, 14}, 6, c.style), DataFile(c.golden))
+            << c.golden;
+    }
+    for (Chart c : {Chart{"coffee_blocks.txt", ChartStyle::Blocks},
+                    Chart{"coffee_ascii.txt", ChartStyle::Ascii},
+                    Chart{"coffee_plain.txt", ChartStyle::Plain}}) {
+        EXPECT_EQ(ItemReport(history.lines, "Coffee", c.style), DataFile(c.golden)) << c.golden;
+    }
+}
+
+TEST(HistoryReport, AnItemIsNamedExactlyOrByTheStartOfOneName) {
+    const HistoryText history = Household();
+    struct Case {
+        const char* asked;
+        const char* found;  // "" when refused
+        const char* why;
+    };
+    for (Case c : {Case{"Coffee", "Coffee", ""}, Case{"cof", "Coffee", ""},
+                   Case{"Caf", "Caf\xC3\xA9 filters", ""},
+                   Case{"C", "", "'C' could be any of: 'Coffee' 'Caf\xC3\xA9 filters'"},
+                   Case{"Tea", "", "no purchase of 'Tea' in the history"}}) {
+        ItemMatch match = MatchItem(history.lines, c.asked);
+        EXPECT_EQ(match.found, *c.found != '\0') << c.asked;
+        EXPECT_EQ(match.name, c.found) << c.asked;
+        EXPECT_EQ(match.why, c.why) << c.asked;
+    }
+}
+
+TEST(HistoryReport, ThePopUpFitsItsBoxAndShowsTheLatestPurchasesFirst) {
+    const HistoryText history = Household();
+    std::vector<std::string> lines = ItemPopupLines(history.lines, "Coffee", 50, 9);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "Corner               \u2583\u2586\u2588");
+    EXPECT_EQ(lines[1], "Market               \u2581\u2581");
+    EXPECT_EQ(lines[2], "Lowest 4.60   highest 5.20");
+    EXPECT_EQ(lines[4], "2026-12-13 Corner                   2 x   5.20");
+    EXPECT_EQ(lines[8], "2026-07-04 Corner                   1 x   4.80");
+    EXPECT_EQ(ItemPopupLines(history.lines, "Tea", 50, 9),
+              std::vector<std::string>{"No purchases in the history yet."});
+}
+
+}  // namespace
