@@ -10,6 +10,7 @@
 #include "ui/efield.h"
 #include "ui/form.h"
 #include "ui/help.h"
+#include "ui/number_field.h"
 #include "ui/promptbox.h"
 #include "ui/screen_view.h"
 #include "ui/textblock.h"
@@ -58,13 +59,8 @@ int16_t EditCoupon(void* form, KeyWord key) {
     int edit = FieldEditStart(text, EditText(CouponText(work[K]), kWidth).c_str(), kWidth, key);
     if (edit == EditCancelled) return show(FieldStay);
     float value = 0;
-    const char* refusal = nullptr;
-    if (!ReadNumber(text, &value)) {
-        refusal = "Bad input.";
-    } else if (value < 0 || double(value) > kMostEntry) {
-        refusal = "Value out of range.";
-    }
-    if (refusal) {
+    static constexpr NumberRule kCoupon{0, kMostEntry};
+    if (const char* refusal = NumberRefusal(kCoupon, ReadNumberEntry(kCoupon, text, value))) {
         ShowMessage(refusal);
         return show(FieldStay);
     }

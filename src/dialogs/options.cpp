@@ -10,6 +10,7 @@
 #include "ui/form.h"
 #include "ui/help.h"
 #include "ui/menu.h"
+#include "ui/number_field.h"
 #include "ui/promptbox.h"
 #include "ui/screen_view.h"
 
@@ -87,10 +88,12 @@ int16_t EditDays(void* form, KeyWord key) {
     char text[3] = {};
     int edit = FieldEditStart(text, EditText(DaysText(work), 2).c_str(), 2, key);
     if (edit == EditCancelled) return spot.Show(ShowDays, FieldStay);
-    int days = 0;
-    if (!ReadInteger(text, &days)) return Refused(spot, ShowDays, "Bad input.");
-    if (days < 1 || days > 99) return Refused(spot, ShowDays, "Value out of range.");
-    work.days = days;
+    static constexpr NumberRule kDays{1, 99, false, true};
+    float days = 0;
+    if (const char* refusal = NumberRefusal(kDays, ReadNumberEntry(kDays, text, days))) {
+        return Refused(spot, ShowDays, refusal);
+    }
+    work.days = int(days);
     return Accepted(spot, ShowDays, edit);
 }
 
@@ -101,9 +104,12 @@ int16_t EditTax(void* form, KeyWord key) {
     char text[6] = {};
     int edit = FieldEditStart(text, EditText(TaxText(work), 5).c_str(), 5, key);
     if (edit == EditCancelled) return spot.Show(ShowTax, FieldStay);
+    static constexpr NumberRule kTax{0,     99,           false,
+                                     false, "Bad input.", "Tax rate is out of range."};
     float percent = 0;
-    if (!ReadNumber(text, &percent)) return Refused(spot, ShowTax, "Bad input.");
-    if (percent < 0 || percent > 99) return Refused(spot, ShowTax, "Tax rate is out of range.");
+    if (const char* refusal = NumberRefusal(kTax, ReadNumberEntry(kTax, text, percent))) {
+        return Refused(spot, ShowTax, refusal);
+    }
     work.tax = percent / 100;  // stored as the float fraction
     return Accepted(spot, ShowTax, edit);
 }

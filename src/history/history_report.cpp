@@ -20,6 +20,8 @@ const char kAsciiFill[kStores] = {'#', '=', '+', '-', '.'};
 const char* const kBlockLevels[] = {"\u2581", "\u2582", "\u2583", "\u2584",
                                     "\u2585", "\u2586", "\u2587", "\u2588"};
 const char kAsciiLevels[] = "_.-=+*#@";
+// For the full screen's code page 437: four shades, light for the lowest price.
+const char* const kShadeLevels[] = {"\u2591", "\u2592", "\u2593", "\u2588"};
 
 std::string Fill(ChartStyle style, int store, int count) {
     std::string out;
@@ -33,7 +35,8 @@ std::string Fill(ChartStyle style, int store, int count) {
     return out;
 }
 
-std::string Level(ChartStyle style, int level) {
+std::string Level(ChartStyle style, int level, bool shades = false) {
+    if (shades) return kShadeLevels[level / 2];
     if (style == ChartStyle::Blocks) return kBlockLevels[level];
     return std::string(1, kAsciiLevels[level]);
 }
@@ -232,7 +235,7 @@ std::vector<Bought> PurchasesOf(const std::vector<HistoryLine>& lines, const std
 // The store's prices over time as one character each, lowest to highest of the item's prices;
 // the latest most of them.
 std::string PriceLine(const std::vector<Bought>& bought, int store, float low, float high,
-                      ChartStyle style, int most) {
+                      ChartStyle style, int most, bool shades = false) {
     std::vector<int> levels;
     for (const Bought& b : bought) {
         if (b.store != store || !(b.price > 0)) continue;
@@ -242,7 +245,7 @@ std::string PriceLine(const std::vector<Bought>& bought, int store, float low, f
     }
     std::string out;
     size_t from = levels.size() > size_t(most) ? levels.size() - size_t(most) : 0;
-    for (size_t k = from; k < levels.size(); ++k) out += Level(style, levels[k]);
+    for (size_t k = from; k < levels.size(); ++k) out += Level(style, levels[k], shades);
     return out;
 }
 
@@ -334,7 +337,8 @@ std::vector<std::string> ItemPopupLines(const std::vector<HistoryLine>& lines,
     // The price chart first, then as many of the last purchases as fit.
     if (any) {
         for (int s = 1; s <= kStores; ++s) {
-            std::string chart = PriceLine(bought, s, low, high, ChartStyle::Blocks, width - 22);
+            std::string chart =
+                PriceLine(bought, s, low, high, ChartStyle::Blocks, width - 22, true);
             if (chart.empty()) continue;
             out.push_back(Padded(Cut(names[size_t(s - 1)], 20), 21) + chart);
         }

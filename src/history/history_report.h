@@ -32,7 +32,7 @@ ItemMatch MatchItem(const std::vector<HistoryLine>& lines, const std::string& na
 std::string ItemReport(const std::vector<HistoryLine>& lines, const std::string& item,
                        ChartStyle style);
 
-// The same item's last purchases and a small chart of its price per store, at most width
+// The same item's last purchases and its price per store in four shades, at most width
 // columns wide and rows lines long, for a pop-up on the full screen (code page 437 text).
 std::vector<std::string> ItemPopupLines(const std::vector<HistoryLine>& lines,
                                         const std::string& item, int width, int rows);

@@ -17,6 +17,7 @@
 #include "ui/cmdbar.h"
 #include "ui/help.h"
 #include "ui/list_window.h"
+#include "ui/number_field.h"
 #include "ui/promptbox.h"
 
 namespace {
@@ -172,13 +173,12 @@ int16_t ToggleListed() {
     } else {
         char answer[6] = "";
         if (PromptBox("Quantity to buy: ", answer, 5) == 0) return BarKeepRunning;
+        // The same rule and words as the shop's quantity prompt.
+        static constexpr NumberRule kQuantity{
+            kSmallestQuantity, kQuantityLimit, true, false, "Bad input", "Input is out of range."};
         float q = 0;
-        if (!ReadNumber(answer, &q)) {
-            ShowMessage("Bad input");
-            return BarKeepRunning;
-        }
-        if (!QuantityInRange(q)) {
-            ShowMessage("Input is out of range.");
+        if (const char* refusal = NumberRefusal(kQuantity, ReadNumberEntry(kQuantity, answer, q))) {
+            ShowMessage(refusal);
             return BarKeepRunning;
         }
         it.quantity = q;

@@ -14,6 +14,7 @@
 #include "ui/efield.h"
 #include "ui/form.h"
 #include "ui/help.h"
+#include "ui/number_field.h"
 #include "ui/promptbox.h"
 
 namespace {
@@ -129,8 +130,7 @@ struct NumberField {
     float* value;
     int decimals;
     int width;
-    double highest;
-    const char* outOfRange;
+    NumberRule rule;
     FieldDisplayHandler show;
 };
 
@@ -147,13 +147,8 @@ int16_t EditNumber(void* form, KeyWord key, const NumberField& f) {
         return FieldStay;
     }
     float number = 0;
-    if (!ReadNumber(work, &number)) {
-        ShowMessage("Bad input.");
-        f.show(form);
-        return FieldStay;
-    }
-    if (double(number) < 0 || double(number) > f.highest) {
-        ShowMessage(f.outOfRange);
+    if (const char* refusal = NumberRefusal(f.rule, ReadNumberEntry(f.rule, work, number))) {
+        ShowMessage(refusal);
         f.show(form);
         return FieldStay;
     }
@@ -164,19 +159,25 @@ int16_t EditNumber(void* form, KeyWord key, const NumberField& f) {
 
 int16_t StockInput(void* form, KeyWord key) {
     return EditNumber(form, key,
-                      {&Work(form).stock, 2, 5, kMostEntry, "Number out of range.", ShowStock});
+                      {&Work(form).stock,
+                       2,
+                       5,
+                       {0, kMostEntry, false, false, "Bad input.", "Number out of range."},
+                       ShowStock});
 }
 int16_t PriceInput(void* form, KeyWord key) {
     return EditNumber(form, key,
-                      {&Work(form).price, 2, 5, kMostEntry, "Price out of range.", ShowPrice});
+                      {&Work(form).price,
+                       2,
+                       5,
+                       {0, kMostEntry, false, false, "Bad input.", "Price out of range."},
+                       ShowPrice});
 }
 int16_t BuyBelowInput(void* form, KeyWord key) {
-    return EditNumber(
-        form, key, {&Work(form).buyBelow, 2, 5, kMostEntry, "Value out of range.", ShowBuyBelow});
+    return EditNumber(form, key, {&Work(form).buyBelow, 2, 5, {0, kMostEntry}, ShowBuyBelow});
 }
 int16_t RateInput(void* form, KeyWord key) {
-    return EditNumber(form, key,
-                      {&Work(form).rate, 3, 6, kMostFormRate, "Value out of range.", ShowRate});
+    return EditNumber(form, key, {&Work(form).rate, 3, 6, {0, kMostFormRate}, ShowRate});
 }
 
 int16_t TaxableInput(void* form, KeyWord key) {

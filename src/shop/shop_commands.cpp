@@ -18,6 +18,7 @@
 #include "ui/cmdbar.h"
 #include "ui/help.h"
 #include "ui/list_window.h"
+#include "ui/number_field.h"
 #include "ui/promptbox.h"
 
 namespace {
@@ -34,6 +35,14 @@ ItemRecord& Item(int i) {
 StoreSlot& Slot(int i) {
     return state.inv.items[i].stores[state.trip.currentStore];
 }
+
+// What the shop's prompts take, and their words for a refusal.
+constexpr NumberRule kQuantity{kSmallestQuantity, kQuantityLimit,          true, false,
+                               "Bad input",       "Input is out of range."};
+constexpr NumberRule kUnitPrice{0,     kMostStorePrice, false,
+                                false, "Bad input.",    "Price is out of range."};
+constexpr NumberRule kTotalPrice{0,     kMostStoreTotal, false,
+                                 false, "Bad input.",    "Price is out of range."};
 
 int16_t Refuse(const char* message) {
     Beep();
@@ -139,12 +148,9 @@ int16_t ShopEditQuantity() {
     char answer[6];
     std::snprintf(answer, sizeof answer, "%4.1f", double(Item(i).quantity));
     if (PromptBox("Quantity buying: ", answer, 5) == 0) return BarKeepRunning;
-    float q;
-    if (!ReadNumber(answer, &q)) {
-        return Refuse("Bad input");
-    }
-    if (!QuantityInRange(q)) {
-        return Refuse("Input is out of range.");
+    float q = 0;
+    if (const char* refusal = NumberRefusal(kQuantity, ReadNumberEntry(kQuantity, answer, q))) {
+        return Refuse(refusal);
     }
     SetQuantity(state.inv, state.trip, i, q);
     return ItemChanged(i);
@@ -161,12 +167,9 @@ int16_t ShopEditUnitPrice() {
         std::snprintf(answer, sizeof answer, "%5.2f", double(Slot(i).unitPrice));
     }
     if (PromptBox("Store's unit price: $ ", answer, 5) == 0) return BarKeepRunning;
-    float x;
-    if (!ReadNumber(answer, &x)) {
-        return Refuse("Bad input.");
-    }
-    if (x < 0 || double(x) > kMostStorePrice) {
-        return Refuse("Price is out of range.");
+    float x = 0;
+    if (const char* refusal = NumberRefusal(kUnitPrice, ReadNumberEntry(kUnitPrice, answer, x))) {
+        return Refuse(refusal);
     }
     SetStoreUnitPrice(state.inv, state.trip, i, x);
     return ItemChanged(i);
@@ -188,12 +191,9 @@ int16_t ShopEditTotalPrice() {
         std::snprintf(answer, sizeof answer, "%6.2f", double(t));
     }
     if (PromptBox("Store's total price: $ ", answer, 6) == 0) return BarKeepRunning;
-    float x;
-    if (!ReadNumber(answer, &x)) {
-        return Refuse("Bad input.");
-    }
-    if (x < 0 || double(x) > kMostStoreTotal) {
-        return Refuse("Price is out of range.");
+    float x = 0;
+    if (const char* refusal = NumberRefusal(kTotalPrice, ReadNumberEntry(kTotalPrice, answer, x))) {
+        return Refuse(refusal);
     }
     float unit = float(double(x) / double(Item(i).quantity));
     SetStoreUnitPrice(state.inv, state.trip, i, unit);

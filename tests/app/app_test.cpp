@@ -21,7 +21,7 @@ TEST_F(AppTest, DrawsTheFrameRunsTheInventoryScreenAndRestoresOnQuit) {
     EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
     const std::vector<uint8_t>& screen = backend.atFirstKey;
     ASSERT_FALSE(screen.empty());
-    auto row = [&](int r) { return MessageBackend::RowOf(screen, r); };
+    auto row = [&](int r) { return RecordingBackend::RowOf(screen, r); };
     EXPECT_EQ(row(4).substr(0, 64), "\xC9" + std::string(62, '\xCD') + "\xBB");
     EXPECT_EQ(row(6).substr(0, 64), "\xC7" + std::string(62, '\xC4') + "\xB6");
     EXPECT_EQ(row(17).substr(0, 64), "\xC8" + std::string(62, '\xCD') + "\xBC");
@@ -35,7 +35,7 @@ TEST_F(AppTest, DrawsTheFrameRunsTheInventoryScreenAndRestoresOnQuit) {
 
     // Shut down: the screen is cleared and the cursor visible again.
     EXPECT_TRUE(backend.closed());
-    EXPECT_EQ(MessageBackend::RowOf(backend.last, 4), std::string(80, ' '));
+    EXPECT_EQ(RecordingBackend::RowOf(backend.last, 4), std::string(80, ' '));
     EXPECT_EQ(CursorShapeNow(), CursorNormal);
 }
 

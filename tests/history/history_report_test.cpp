@@ -63,8 +63,8 @@ TEST(HistoryReport, ThePopUpFitsItsBoxAndShowsTheLatestPurchasesFirst) {
     const HistoryText history = Household();
     std::vector<std::string> lines = ItemPopupLines(history.lines, "Coffee", 50, 9);
     ASSERT_EQ(lines.size(), 9u);
-    EXPECT_EQ(lines[0], "Corner               \u2583\u2586\u2588");
-    EXPECT_EQ(lines[1], "Market               \u2581\u2581");
+    EXPECT_EQ(lines[0], "Corner               \u2592\u2593\u2588");
+    EXPECT_EQ(lines[1], "Market               \u2591\u2591");
     EXPECT_EQ(lines[2], "Lowest 4.60   highest 5.20");
     EXPECT_EQ(lines[4], "2026-12-13 Corner                   2 x   5.20");
     EXPECT_EQ(lines[8], "2026-07-04 Corner                   1 x   4.80");

@@ -94,7 +94,7 @@ class PrintTest : public ConsoleTest {
     }
 
     TempDir dir;
-    PauseRecorder screen;
+    RecordingBackend screen;
     FaultyFileOps faults;
     InstalledFileOps installed;
 };

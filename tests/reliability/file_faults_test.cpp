@@ -14,11 +14,11 @@
 #include "reliability/sample_inventory.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
-#include "store/message_backend.h"
 #include "support/faulty_file_ops.h"
 #include "support/harness.h"
 #include "support/installed_file_ops.h"
 #include "support/program_reset.h"
+#include "support/recording_backend.h"
 
 namespace {
 
@@ -38,12 +38,12 @@ const char* CallName(FileCall call) {
 }
 
 // Runs a hook before the key with the given number (0-based) is handed out.
-class HookedBackend : public MessageBackend {
+class HookedBackend : public RecordingBackend {
   public:
     KeyEvent NextKey() override {
         if (hook) hook(given_);
         ++given_;
-        return MessageBackend::NextKey();
+        return RecordingBackend::NextKey();
     }
     std::function<void(int)> hook;
 

@@ -11,31 +11,6 @@
 #include "support/recording_backend.h"
 
 // Records the text of every message box while it is up (the prompt delay is a sleep).
-class ShopRecordingBackend : public ScriptedBackend {
-  public:
-    void Sleep(int seconds) override {
-        ScriptedBackend::Sleep(seconds);
-        std::string message = PromptBoxMessage(ScreenImage());
-        if (!message.empty()) messages.push_back(message);
-    }
-    // The screen as the user last saw it before a key was read.
-    void Present(const uint8_t* image, int x, int y, int shape) override {
-        ScriptedBackend::Present(image, x, y, shape);
-        seen.assign(image, image + kScreenBytes);
-    }
-    uint8_t Attr(int row, int col) const { return CellAttr(seen.data(), row, col); }
-    std::string Seen(int row, int col, int count) const {
-        return CellText(seen.data(), row, col, count);
-    }
-    bool SeenAnywhere(const std::string& text) const {
-        for (int row = 1; row <= 25; ++row) {
-            if (Seen(row, 1, 80).find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::vector<std::string> messages;
-    std::vector<uint8_t> seen;
-};
 
 class ShopTest : public ConsoleTest {
   protected:

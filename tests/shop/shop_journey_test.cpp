@@ -102,7 +102,7 @@ class ShopJourneyTest : public ProgramTest {
     }
 
     int32_t today;
-    ShopRecordingBackend keys;
+    RecordingBackend keys;
 };
 
 TEST_F(ShopJourneyTest, RecommendThenGoShoppingShowsTheAisleOrderAndTotals) {
@@ -179,8 +179,8 @@ TEST_F(ShopJourneyTest, RemovedInTheShopAndSavedFromTheShopMenu) {
     WriteInventory();
     // Del takes Bread off; after F9 and back, Ins has nothing left to put back.
     EXPECT_EQ(Trip("F10 \"r\" F9 Del F9 F9 Ins F10 \"s\" F10 \"q\""), 0);
-    ASSERT_FALSE(keys.messages.empty());
-    EXPECT_EQ(keys.messages.back(), "Nothing to UnRemove!");
+    ASSERT_FALSE(keys.pauseMessages.empty());
+    EXPECT_EQ(keys.pauseMessages.back(), "Nothing to UnRemove!");
     ItemRecord bread = Saved("Bread");
     EXPECT_EQ(bread.listStatus, NotListed);
     EXPECT_EQ(bread.quantity, 2.0f);
@@ -377,13 +377,13 @@ TEST_F(ShopJourneyTest, AltHShowsTheItemsPurchasesAndRestoresTheScreen) {
               "2026-11-02,2,Market,Bread,1,1.8,0,0,0.00,1.80\n"
               "2026-12-13,1,Corner,Bread,2,2.1,0,0,0.00,4.20\n");
     EXPECT_EQ(Trip(""), -1000);
-    const std::vector<uint8_t> before = keys.seen;
+    const std::vector<uint8_t> before = keys.last;
     EXPECT_EQ(Trip("A-h"), -1000);
     EXPECT_TRUE(keys.SeenAnywhere(" Purchases of Bread ")) << Cp437ToUtf8(keys.Seen(2, 1, 80));
     EXPECT_TRUE(keys.SeenAnywhere("Lowest 1.80   highest 2.10"));
     EXPECT_TRUE(keys.SeenAnywhere("2026-12-13 Corner                   2 x   2.10"));
     EXPECT_EQ(Trip("A-h Esc"), -1000);
-    EXPECT_EQ(keys.seen, before);
+    EXPECT_EQ(keys.last, before);
     // On the shop screen the item under the bar, here Milk (aisle 1 comes first at Corner).
     EXPECT_EQ(Trip("F10 \"r\" F9 Up A-h"), -1000);
     EXPECT_TRUE(keys.SeenAnywhere(" Purchases of Milk "));

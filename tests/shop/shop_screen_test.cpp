@@ -16,12 +16,14 @@ class ShopScreenTest : public ShopTest {
         RunUntilScriptEnds([&] { code = EnterShopScreen(); });
         return code;
     }
-    std::string LastMessage() const { return keys.messages.empty() ? "" : keys.messages.back(); }
+    std::string LastMessage() const {
+        return keys.pauseMessages.empty() ? "" : keys.pauseMessages.back();
+    }
     const StoreSlot& Slot(int i) const {
         return state.inv.items[i].stores[state.trip.currentStore];
     }
 
-    ShopRecordingBackend keys;
+    RecordingBackend keys;
 };
 
 TEST_F(ShopScreenTest, EntryPutsTheCursorOnTheInventorysItemAndF9HandsTheCursorBack) {
@@ -88,7 +90,7 @@ TEST_F(ShopScreenTest, PriceAndQuantityAnswers) {
     };
     for (const Case& c : cases) {
         state.inv.header.itemCount = 0;
-        keys.messages.clear();
+        keys.pauseMessages.clear();
         state.session.unsavedChanges = 0;
         Add({.name = "Flour", .quantity = 4, .avgUnitPrice = 3.00f, .storePrice = 1.00f});
         EXPECT_EQ(Enter(std::string(c.keys) + " F9"), 2) << c.keys;

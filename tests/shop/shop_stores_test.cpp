@@ -25,7 +25,7 @@ std::string FiguresLine(const std::string& bought, const std::string& tax, const
 }
 
 // Notes the header figures as the user saw them when the screen read the key after each step.
-class FigureRecorder : public ShopRecordingBackend {
+class FigureRecorder : public RecordingBackend {
   public:
     KeyEvent NextKey() override {
         while (next_ < marks.size() && marks[next_] == taken_) {
@@ -34,7 +34,7 @@ class FigureRecorder : public ShopRecordingBackend {
             ++next_;
         }
         ++taken_;
-        return ShopRecordingBackend::NextKey();
+        return RecordingBackend::NextKey();
     }
     // Key counts after which the figures are noted.
     std::vector<size_t> marks;

@@ -96,7 +96,7 @@ TEST_F(FileSafety, ASecondOrvikIsRefusedAfterAKeyAndTheFileIsUntouched) {
                                        "Quit it there first. Press a key to end this one."});
     EXPECT_EQ(backend.keysLeft(), 1u) << "one key ends the refusal";
     EXPECT_TRUE(backend.atFirstKey.empty() ||
-                MessageBackend::RowOf(backend.atFirstKey, 4)[0] != '\xC9')
+                RecordingBackend::RowOf(backend.atFirstKey, 4)[0] != '\xC9')
         << "no frame drawn";
     EXPECT_TRUE(backend.closed());
     EXPECT_EQ(stderrText, "orvik: " + dir.File("SHOPLIST.ORV") +

@@ -28,16 +28,16 @@ std::vector<std::string> DirectoryEntries(const std::string& path) {
 
 bool ScreenHas(const std::vector<uint8_t>& image, const std::string& text) {
     for (int row = 1; row <= kScreenRows; ++row) {
-        if (MessageBackend::RowOf(image, row).find(text) != std::string::npos) return true;
+        if (RecordingBackend::RowOf(image, row).find(text) != std::string::npos) return true;
     }
     return false;
 }
 
-bool HasMessage(const MessageBackend& b, const std::string& message) {
+bool HasMessage(const RecordingBackend& b, const std::string& message) {
     return std::find(b.messages.begin(), b.messages.end(), message) != b.messages.end();
 }
 
-std::string LastMessage(const MessageBackend& b) {
+std::string LastMessage(const RecordingBackend& b) {
     return b.messages.empty() ? "" : b.messages.back();
 }
 
@@ -110,7 +110,7 @@ TEST_P(LoadFailure, ShowsItsMessageLeavesTheFileAndEndsAfterEnter) {
     EXPECT_TRUE(ScreenHas(backend.atWaitForEnter, "initialization failed!"));
     EXPECT_TRUE(ScreenHas(backend.atWaitForEnter, "Press Enter."))
         << "the wait says what it waits for";
-    EXPECT_NE(MessageBackend::RowOf(backend.atWaitForEnter, 4)[0], '\xC9') << "no frame drawn";
+    EXPECT_NE(RecordingBackend::RowOf(backend.atWaitForEnter, 4)[0], '\xC9') << "no frame drawn";
     EXPECT_TRUE(backend.atFirstKey.empty()) << "no screen ran";
     EXPECT_TRUE(backend.closed());
     if (c.noFile) {
@@ -236,7 +236,7 @@ TEST_P(VersionWarning, IsPrintedForThreeSecondsAndTheFileLoadsAndIsWrittenBackAs
     ASSERT_EQ(Load(), FileLoad::Done);
     EXPECT_EQ(backend.sleptSeconds(), c.slept);
     for (size_t i = 0; i < 3; ++i) {
-        std::string row = MessageBackend::RowOf(
+        std::string row = RecordingBackend::RowOf(
             std::vector<uint8_t>(ScreenImage(), ScreenImage() + kScreenBytes), int(i) + 1);
         while (!row.empty() && row.back() == ' ') row.pop_back();
         EXPECT_EQ(row, i < c.lines.size() ? c.lines[i] : "") << "row " << i + 1;
@@ -490,9 +490,9 @@ class WatchingFileOps : public FileOps {
   private:
     static void Look(std::vector<Seen>& into) {
         std::vector<uint8_t> image(ScreenImage(), ScreenImage() + kScreenBytes);
-        std::string bar = MessageBackend::RowOf(image, 11).substr(7, 50);
+        std::string bar = RecordingBackend::RowOf(image, 11).substr(7, 50);
         int filled = int(std::count_if(bar.begin(), bar.end(), [](char c) { return c != '\xB1'; }));
-        into.push_back({MessageBackend::RowOf(image, 10), filled});
+        into.push_back({RecordingBackend::RowOf(image, 10), filled});
     }
 };
 

@@ -18,9 +18,9 @@
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
-#include "store/message_backend.h"
 #include "support/harness.h"
 #include "support/program_reset.h"
+#include "support/recording_backend.h"
 
 // The keys that quit from the inventory screen (they lead to the save-changes question).
 #define QUIT_KEYS "F10 \"q\""
@@ -53,7 +53,7 @@ class StoreTest : public ::testing::Test {
     }
 
     TempDir dir;
-    MessageBackend backend;
+    RecordingBackend backend;
 };
 
 // An inventory file image: header fields as given, items and names filled with arbitrary bytes
