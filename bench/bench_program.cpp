@@ -12,10 +12,10 @@
 
 #include "app/app.h"
 #include "core/day_number.h"
-#include "core/heap.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 #include "store/config_file.h"
 
 void RecordingBackend::Present(const uint8_t* image, int x, int y, int shape) {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/heap.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 #include "ui/textblock.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/heap.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 #include "ui/cmdbar.h"
 #include "ui/help.h"
 #include "ui/textblock.h"

@@ -1,7 +1,7 @@
 #include "ui/form.h"
 
-#include "core/heap.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 #include "ui/textblock.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "ui/menu.h"
 
-#include "core/heap.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 #include "ui/cmdbar.h"
 #include "ui/form.h"
 #include "ui/help.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/exit_status.h"
-#include "core/heap.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "app/app.h"
 #include "core/day_number.h"
-#include "core/heap.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 #include "reliability/sample_inventory.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"

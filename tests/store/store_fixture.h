@@ -10,11 +10,11 @@
 
 #include "app/app.h"
 #include "app/startup.h"
-#include "core/heap.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "dialogs/save_question.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/inventory_file.h"

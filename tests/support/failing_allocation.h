@@ -1,5 +1,5 @@
 #pragma once
-#include "core/heap.h"
+#include "platform/heap.h"
 
 // Fails the allocation at (module, site) while it lives, so no failure outlasts a test.
 class FailingAllocation {

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "core/heap.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 #include "store/config_file.h"
 #include "support/program_reset.h"
 

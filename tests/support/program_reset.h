@@ -1,10 +1,10 @@
 // The program as at a fresh start, for tests and fuzz targets that run it more than once in one
 // process.
 #pragma once
-#include "core/heap.h"
 #include "core/state.h"
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 #include "store/config_file.h"
 
 // Clears what a run leaves behind (the shared state, the configuration read, an allocation

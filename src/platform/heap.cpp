@@ -1,4 +1,4 @@
-#include "core/heap.h"
+#include "platform/heap.h"
 
 #include <cstdlib>
 #include <cstring>
