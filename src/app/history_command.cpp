@@ -51,7 +51,15 @@ int RunHistoryCommand(const std::string& programPath, const HistoryRequest& requ
     }
     const std::string path = HistoryPathFor(session.inventoryPath);
     HistoryText history;
-    if (!ReadHistoryFile(path.c_str(), history)) {
+    // The spending report is gathered a line at a time; the others need the lines at hand.
+    const bool spending = request.format.empty() && request.item.empty();
+    SpendingTally tally;
+    const bool read =
+        spending ? ForEachHistoryLine(
+                       path.c_str(), [&tally](const HistoryLine& line) { tally.Add(line); },
+                       history.skipped)
+                 : ReadHistoryFile(path.c_str(), history);
+    if (!read) {
         errors += Line(path + ": " + FileErrorText(errno));
         return ExitFileCommand;
     }
@@ -73,7 +81,7 @@ int RunHistoryCommand(const std::string& programPath, const HistoryRequest& requ
         }
         text = ItemReport(history.lines, match.name, StyleFor(fd));
     } else {
-        text = SpendingReport(history.lines, today, request.months, StyleFor(fd));
+        text = tally.Report(today, request.months, StyleFor(fd));
     }
     if (!WriteAll(fd, text.data(), text.size())) {
         errors += Line(std::string("cannot write the report: ") + std::strerror(errno));

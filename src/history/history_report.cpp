@@ -98,26 +98,32 @@ std::string Lower(const std::string& text) {
     return out;
 }
 
-struct Trip {
-    CalendarDate date;
-    int store;
-    int items = 0;
-    double total = 0;
-};
-
 }  // namespace
 
-std::string SpendingReport(const std::vector<HistoryLine>& lines, CalendarDate today, int months,
-                           ChartStyle style) {
+void SpendingTally::Add(const HistoryLine& line) {
+    auto& month = spent_[MonthIndex(line.date)];
+    month[size_t(line.store - 1)] += double(line.total);
+    if (!line.storeName.empty()) names_[size_t(line.store - 1)] = line.storeName;
+    // A trip is a store's purchases of one day, wherever its lines stand in the file.
+    auto [at, added] = tripOf_.try_emplace({DaysOf(line.date), line.store}, trips_.size());
+    if (added) trips_.push_back({line.date, line.store, 0, 0});
+    TripTally& trip = trips_[at->second];
+    ++trip.items;
+    trip.total += double(line.total);
+}
+
+std::string SpendingTally::Report(CalendarDate today, int months, ChartStyle style) const {
     const int last = MonthIndex(today);
     const int first = last - months + 1;
     std::vector<std::array<double, kStores>> spent(size_t(months), std::array<double, kStores>{});
-    for (const HistoryLine& line : lines) {
-        int m = MonthIndex(line.date);
-        if (m < first || m > last) continue;
-        spent[size_t(m - first)][size_t(line.store - 1)] += double(line.total);
+    for (const auto& [m, totals] : spent_) {
+        if (m >= first && m <= last) spent[size_t(m - first)] = totals;
     }
-    const std::vector<std::string> names = StoreNames(lines);
+    std::vector<std::string> names(kStores);
+    for (int s = 0; s < kStores; ++s) {
+        names[size_t(s)] =
+            names_[size_t(s)].empty() ? FormatText("Store %d", s + 1) : names_[size_t(s)];
+    }
     std::string out = FormatText("Spending per month, the last %d\n", months);
     bool used[kStores] = {};
     double most = 0;
@@ -163,27 +169,25 @@ std::string SpendingReport(const std::vector<HistoryLine>& lines, CalendarDate t
         out += std::string(" ") + Padded(bar, kBarWidth) + FormatText(" %9s\n", Money(sum).c_str());
     }
 
-    // A trip is a store's purchases of one day, wherever its lines stand in the file.
-    std::vector<Trip> trips;
-    std::map<std::pair<long, int>, size_t> tripOf;
-    for (const HistoryLine& line : lines) {
-        auto [at, added] = tripOf.try_emplace({DaysOf(line.date), line.store}, trips.size());
-        if (added) trips.push_back({line.date, line.store});
-        Trip& trip = trips[at->second];
-        ++trip.items;
-        trip.total += double(line.total);
-    }
+    std::vector<TripTally> trips = trips_;
     std::stable_sort(trips.begin(), trips.end(),
-                     [](const Trip& a, const Trip& b) { return Before(b.date, a.date); });
+                     [](const TripTally& a, const TripTally& b) { return Before(b.date, a.date); });
     out += "\nLast trips\n";
     if (trips.empty()) out += "  none yet\n";
     for (size_t k = 0; k < trips.size() && k < size_t(kLastTrips); ++k) {
-        const Trip& t = trips[k];
+        const TripTally& t = trips[k];
         out += DateText(t.date) + "  " + Padded(names[size_t(t.store - 1)], 20) +
                FormatText(" %3d %s %9s\n", t.items, t.items == 1 ? "item " : "items",
                           Money(t.total).c_str());
     }
     return out;
+}
+
+std::string SpendingReport(const std::vector<HistoryLine>& lines, CalendarDate today, int months,
+                           ChartStyle style) {
+    SpendingTally tally;
+    for (const HistoryLine& line : lines) tally.Add(line);
+    return tally.Report(today, months, style);
 }
 
 ItemMatch MatchItem(const std::vector<HistoryLine>& lines, const std::string& name) {

@@ -1,7 +1,10 @@
 // What the purchase history tells: spending per month and store, the last trips, and one item's
 // prices over time, as text for a terminal (bars in UTF-8 blocks or ASCII) or as plain figures.
 #pragma once
+#include <array>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -13,8 +16,30 @@ enum class ChartStyle {
     Plain,   // not a terminal: figures only
 };
 
-// Spending per month for the months months up to and including today's, split by store, then
-// the last trips (a store's purchases of one day).
+// The spending report's figures gathered a line at a time, so that a long history is never held
+// whole: per month and store, each store's latest name, and the trips (a store's purchases of one
+// day).
+class SpendingTally {
+  public:
+    void Add(const HistoryLine& line);
+    // Spending per month for the months months up to and including today's, split by store,
+    // then the last trips.
+    std::string Report(CalendarDate today, int months, ChartStyle style) const;
+
+  private:
+    struct TripTally {
+        CalendarDate date;
+        int store;
+        int items;
+        double total;
+    };
+    std::map<int, std::array<double, 5>> spent_;
+    std::array<std::string, 5> names_;
+    std::vector<TripTally> trips_;
+    std::map<std::pair<long, int>, size_t> tripOf_;
+};
+
+// The same report of lines held whole.
 std::string SpendingReport(const std::vector<HistoryLine>& lines, CalendarDate today, int months,
                            ChartStyle style);
 

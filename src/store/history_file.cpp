@@ -263,6 +263,48 @@ bool ReadHistoryFile(const char* path, HistoryText& out) {
     return true;
 }
 
+bool ForEachHistoryLine(const char* path, const std::function<void(const HistoryLine&)>& each,
+                        int& skipped) {
+    skipped = 0;
+    FileHandle file(OpenNamedFile(path, O_RDONLY, 0, true));
+    if (!file.valid()) return errno == ENOENT;
+    struct stat info {};
+    if (Files().Fstat(file.get(), &info) != 0) return false;
+    if (info.st_size > kLargestHistory) {
+        errno = EFBIG;
+        return false;
+    }
+    std::string pending;
+    char buffer[65536];
+    bool first = true;
+    HistoryLine parsed;
+    for (;;) {
+        const ssize_t got = ReadAll(file.get(), buffer, sizeof buffer);
+        if (got < 0) return false;
+        if (got == 0) break;
+        pending.append(buffer, size_t(got));
+        size_t start = 0;
+        for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::string_view line(pending.data() + start, end - start);
+            if (first && IsTitle(line)) {
+                first = false;
+                continue;
+            }
+            first = false;
+            if (line.empty() || line == "\r") continue;
+            if (ParseHistoryLine(line, parsed)) {
+                each(parsed);
+            } else {
+                ++skipped;
+            }
+        }
+        pending.erase(0, start);
+    }
+    // The last line without its newline was cut short.
+    if (!pending.empty()) ++skipped;
+    return true;
+}
+
 bool AppendHistory(const char* path, std::string_view lines, const struct stat* like) {
     if (lines.empty()) return true;
     // Read as well: the last byte tells whether the file ends in the middle of a line.

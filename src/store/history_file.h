@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,10 @@ constexpr long kLargestHistory = 256L << 20;
 // Reads the history at path: true with no lines when there is none; false (errno set) when it
 // cannot be read, is not a regular file or is larger than kLargestHistory.
 bool ReadHistoryFile(const char* path, HistoryText& out);
+// The same a piece at a time: each whole purchase line goes to each in file order, and a long
+// history is never held whole. skipped counts the lines cut short or damaged.
+bool ForEachHistoryLine(const char* path, const std::function<void(const HistoryLine&)>& each,
+                        int& skipped);
 
 // Appends lines (each ending in a newline) in one write, then flushes them to disk. A new file
 // (never made through a link) gets the title row first and the mode and group of the file like

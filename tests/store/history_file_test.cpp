@@ -119,6 +119,30 @@ TEST_F(HistoryFileTest, AnAppendStartsTheFileWithItsTitleAndEveryLaterOneOnANewL
     EXPECT_EQ(read.skipped, 1);
 }
 
+// Read a piece at a time, the file gives the same lines as read whole, a line across the pieces
+// and a last line cut short too.
+TEST_F(HistoryFileTest, ReadAPieceAtATimeItGivesWhatItGivesReadWhole) {
+    const std::string longName =
+        "2026-12-15,3," + std::string(70000, 'F') + ",Eggs,12,0.3,0,0,0.00,3.60\n";
+    for (const std::string& text : {kTitle + kTea + longName + kMilk, kTitle + kTea + "2026-12-1",
+                                    kTea + "\n\nnot a line\n" + kMilk, std::string()}) {
+        dir.Write("SHOPLIST.ORV.history", text);
+        HistoryText whole = ReadHistoryText(text);
+        std::string streamed;
+        int skipped = -1;
+        ASSERT_TRUE(ForEachHistoryLine(
+            Path().c_str(), [&](const HistoryLine& line) { streamed += HistoryLineText(line); },
+            skipped));
+        std::string expected;
+        for (const HistoryLine& line : whole.lines) expected += HistoryLineText(line);
+        EXPECT_EQ(streamed, expected);
+        EXPECT_EQ(skipped, whole.skipped);
+    }
+    int skipped = 0;
+    EXPECT_TRUE(ForEachHistoryLine(
+        dir.File("none").c_str(), [](const HistoryLine&) {}, skipped));
+}
+
 TEST_F(HistoryFileTest, NeverThroughALinkNorIntoSomethingThatIsNoFile) {
     dir.Write("elsewhere", "kept\n");
     ASSERT_EQ(symlink(dir.File("elsewhere").c_str(), Path().c_str()), 0);
