@@ -49,7 +49,7 @@ class LoadedProgram {
         ConsoleAttach(nullptr);
         ConfigFree(state.session);
     }
-    int Load() {
+    FileLoad Load() {
         ConfigFree(state.session);
         state = AppState{};
         return LoadInventory(dir.File("orvik"));
@@ -65,7 +65,7 @@ class LoadedProgram {
 void BM_OrvikLoad(benchmark::State& s) {
     LoadedProgram program;
     for (auto _ : s) {
-        if (program.Load() != 1) s.SkipWithError("load failed");
+        if (program.Load() != FileLoad::Done) s.SkipWithError("load failed");
     }
 }
 BENCHMARK(BM_OrvikLoad);
@@ -91,11 +91,11 @@ BENCHMARK(BM_RawRead);
 void BM_OrvikSave(benchmark::State& s) {
     bool sync = s.range(0);
     LoadedProgram program;
-    if (program.Load() != 1) s.SkipWithError("load failed");
+    if (program.Load() != FileLoad::Done) s.SkipWithError("load failed");
     NoSyncFileOps noSync;
     if (!sync) SetFileOps(&noSync);
     for (auto _ : s) {
-        if (SaveInventory() != 2) s.SkipWithError("save failed");
+        if (SaveInventory() != FileSave::Saved) s.SkipWithError("save failed");
     }
     SetFileOps(nullptr);
 }

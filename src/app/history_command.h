@@ -13,5 +13,5 @@ struct HistoryRequest {
 
 // Reads the history beside the inventory this run names and writes the report to fd (bars when
 // fd is a terminal, in UTF-8 blocks when the locale's is UTF-8). Problems go to errors.
-int RunHistoryCommand(const std::string& programPath, const HistoryRequest& request,
-                      CalendarDate today, int fd, std::string& errors);
+[[gnu::cold]] int RunHistoryCommand(const std::string& programPath, const HistoryRequest& request,
+                                    CalendarDate today, int fd, std::string& errors);

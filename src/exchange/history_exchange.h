@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "exchange/json_document.h"
 #include "store/history_file.h"
 
-std::string HistoryCsv(const std::vector<HistoryLine>& lines);
-std::string HistoryJson(const std::vector<HistoryLine>& lines);
+[[gnu::cold]] std::string HistoryCsv(const std::vector<HistoryLine>& lines);
+[[gnu::cold]] std::string HistoryJson(const std::vector<HistoryLine>& lines);
+[[gnu::cold]] Json HistoryJsonArray(const std::vector<HistoryLine>& lines);

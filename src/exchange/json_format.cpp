@@ -264,7 +264,7 @@ std::string InventoryJson(const std::vector<HistoryLine>* history) {
         object[kStores] = std::move(stores);
         root[kItems].push_back(std::move(object));
     }
-    if (history) root["history"] = Json::parse(HistoryJson(*history));
+    if (history) root["history"] = HistoryJsonArray(*history);
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

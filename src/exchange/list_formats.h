@@ -11,9 +11,9 @@ struct ShopTrip;
 enum class ListFormat { Text, Markdown, Todo, Ics };
 
 // "text", "markdown", "todo" or "ics", in any case; false for anything else.
-bool ListFormatByName(const std::string& name, ListFormat& format);
+[[gnu::cold]] bool ListFormatByName(const std::string& name, ListFormat& format);
 
 // The trip's list (sorted for its current store) of inventory in format, UTF-8. today is a day
 // number (todo.txt's dates); now stamps the iCalendar to-dos.
-std::string FormatShoppingList(const Inventory& inventory, const ShopTrip& trip, ListFormat format,
-                               int32_t today, time_t now);
+[[gnu::cold]] std::string FormatShoppingList(const Inventory& inventory, const ShopTrip& trip,
+                                             ListFormat format, int32_t today, time_t now);

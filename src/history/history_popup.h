@@ -7,4 +7,4 @@
 
 // Reads the history beside the inventory at inventoryPath and shows the item's last purchases
 // and its unit price per store until a key; the screen is restored after. Keeps the bar running.
-int16_t ShowItemHistory(const char* inventoryPath, const ItemRecord& item);
+[[gnu::cold]] int16_t ShowItemHistory(const char* inventoryPath, const ItemRecord& item);

@@ -23,6 +23,12 @@ const char kAsciiLevels[] = "_.-=+*#@";
 // For the full screen's code page 437: four shades, light for the lowest price.
 const char* const kShadeLevels[] = {"\u2591", "\u2592", "\u2593", "\u2588"};
 
+// Rounded to the nearest whole number, halves up, for the non-negative shares of a bar. By hand:
+// the maths library's lround would be one more library loaded at every start.
+int RoundHalfUp(double x) {
+    return int(x + 0.5);
+}
+
 std::string Fill(ChartStyle style, int store, int count) {
     std::string out;
     for (int k = 0; k < count; ++k) {
@@ -162,7 +168,7 @@ std::string SpendingTally::Report(CalendarDate today, int months, ChartStyle sty
         int drawn = 0;
         for (int s = 0; s < kStores; ++s) {
             running += month[size_t(s)];
-            int end = most > 0 ? int(std::lround(running / most * kBarWidth)) : 0;
+            int end = most > 0 ? RoundHalfUp(running / most * kBarWidth) : 0;
             bar += Fill(style, s, end - drawn);
             drawn = end;
         }
@@ -243,8 +249,7 @@ std::string PriceLine(const std::vector<Bought>& bought, int store, float low, f
     std::vector<int> levels;
     for (const Bought& b : bought) {
         if (b.store != store || !(b.price > 0)) continue;
-        int level =
-            high > low ? int(std::lround(double(b.price - low) / double(high - low) * 7)) : 3;
+        int level = high > low ? RoundHalfUp(double(b.price - low) / double(high - low) * 7) : 3;
         levels.push_back(std::clamp(level, 0, 7));
     }
     std::string out;

@@ -24,7 +24,7 @@ class SpendingTally {
     void Add(const HistoryLine& line);
     // Spending per month for the months months up to and including today's, split by store,
     // then the last trips.
-    std::string Report(CalendarDate today, int months, ChartStyle style) const;
+    [[gnu::cold]] std::string Report(CalendarDate today, int months, ChartStyle style) const;
 
   private:
     struct TripTally {
@@ -40,8 +40,8 @@ class SpendingTally {
 };
 
 // The same report of lines held whole.
-std::string SpendingReport(const std::vector<HistoryLine>& lines, CalendarDate today, int months,
-                           ChartStyle style);
+[[gnu::cold]] std::string SpendingReport(const std::vector<HistoryLine>& lines, CalendarDate today,
+                                         int months, ChartStyle style);
 
 // The lines of the item named name: exactly, else the only item whose name begins with it
 // (without regard to case). On failure, found is false and why says what is wrong.
@@ -50,14 +50,14 @@ struct ItemMatch {
     std::string name;
     std::string why;
 };
-ItemMatch MatchItem(const std::vector<HistoryLine>& lines, const std::string& name);
+[[gnu::cold]] ItemMatch MatchItem(const std::vector<HistoryLine>& lines, const std::string& name);
 
 // One item's purchases: how often it is bought, the unit price paid over time per store, the
 // lowest, the latest and the average price.
-std::string ItemReport(const std::vector<HistoryLine>& lines, const std::string& item,
-                       ChartStyle style);
+[[gnu::cold]] std::string ItemReport(const std::vector<HistoryLine>& lines, const std::string& item,
+                                     ChartStyle style);
 
 // The same item's last purchases and its price per store in four shades, at most width
 // columns wide and rows lines long, for a pop-up on the full screen (code page 437 text).
-std::vector<std::string> ItemPopupLines(const std::vector<HistoryLine>& lines,
-                                        const std::string& item, int width, int rows);
+[[gnu::cold]] std::vector<std::string> ItemPopupLines(const std::vector<HistoryLine>& lines,
+                                                      const std::string& item, int width, int rows);

@@ -76,6 +76,17 @@ bool SplitLine(std::string_view text, std::string_view (&fields)[kHistoryFields]
     }
 }
 
+// The float next to a positive finite x, below or above it. By hand: the maths library's
+// nextafterf would be one more library loaded at every start.
+float Neighbour(float x, bool below) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits = below ? bits - 1 : bits + 1;
+    float next = 0;
+    std::memcpy(&next, &bits, sizeof next);
+    return next;
+}
+
 // A whole field that is a number, no more. Most fields are short decimals: worked out in double
 // and rounded once to float, which is exactly strtof's result unless the double lies near the
 // middle between two floats; those, and every other form, go to strtof.
@@ -103,9 +114,8 @@ bool ReadFloat(std::string_view text, float& value) {
         const float rounded = float(exact);
         // The distance to the neighbour on exact's side: half of it is where the rounding turns.
         const double off = exact - double(rounded);
-        const float neighbour = std::nextafter(rounded, off < 0 ? -HUGE_VALF : HUGE_VALF);
-        const double gap = std::fabs(double(neighbour) - double(rounded));
-        if (std::fabs(off) < 0.49 * gap || mantissa == 0) {
+        const double gap = double(Neighbour(rounded, off < 0)) - double(rounded);
+        if ((off < 0 ? -off : off) < 0.49 * (gap < 0 ? -gap : gap) || mantissa == 0) {
             value = k == 1 ? -rounded : rounded;
             return true;
         }

@@ -35,8 +35,9 @@ struct HistoryLine {
 std::string HistoryPathFor(const std::string& inventoryPath);
 
 // The history's lines for what a Done booked on date, with the names the inventory gives now.
-std::string HistoryLines(const Inventory& inventory, const std::vector<BookedPurchase>& booked,
-                         CalendarDate date);
+[[gnu::cold]] std::string HistoryLines(const Inventory& inventory,
+                                       const std::vector<BookedPurchase>& booked,
+                                       CalendarDate date);
 
 // The line's text, quoted as the export quotes, ending in a newline.
 std::string HistoryLineText(const HistoryLine& line);
@@ -56,7 +57,7 @@ HistoryText ReadHistoryText(std::string_view text);
 constexpr long kLargestHistory = 256L << 20;
 // Reads the history at path: true with no lines when there is none; false (errno set) when it
 // cannot be read, is not a regular file or is larger than kLargestHistory.
-bool ReadHistoryFile(const char* path, HistoryText& out);
+[[gnu::cold]] bool ReadHistoryFile(const char* path, HistoryText& out);
 // The same a piece at a time: each whole purchase line goes to each in file order, and a long
 // history is never held whole. skipped counts the lines cut short or damaged.
 bool ForEachHistoryLine(const char* path, const std::function<void(const HistoryLine&)>& each,
@@ -66,7 +67,7 @@ bool ForEachHistoryLine(const char* path, const std::function<void(const History
 // (never made through a link) gets the title row first and the mode and group of the file like
 // describes (the inventory), or 0600 when like is null; after a line cut short the lines start
 // on a new one. All or nothing: on failure (false, errno set) the file is as it was.
-bool AppendHistory(const char* path, std::string_view lines, const struct stat* like);
+[[gnu::cold]] bool AppendHistory(const char* path, std::string_view lines, const struct stat* like);
 // A new history file holding the title row and lines, for an emergency copy: never over anything
 // or through a link.
-bool WriteHistoryCopy(const char* path, std::string_view lines, mode_t mode);
+[[gnu::cold]] bool WriteHistoryCopy(const char* path, std::string_view lines, mode_t mode);
