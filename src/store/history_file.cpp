@@ -256,21 +256,8 @@ HistoryText ReadHistoryText(std::string_view text) {
 
 bool ReadHistoryFile(const char* path, HistoryText& out) {
     out = HistoryText{};
-    FileHandle file(OpenNamedFile(path, O_RDONLY, 0, true));
-    if (!file.valid()) return errno == ENOENT;
-    struct stat info {};
-    if (Files().Fstat(file.get(), &info) != 0) return false;
-    if (info.st_size > kLargestHistory) {
-        errno = EFBIG;
-        return false;
-    }
-    std::string text;
-    text.resize(size_t(info.st_size));
-    ssize_t got = ReadAll(file.get(), text.data(), text.size());
-    if (got < 0) return false;
-    text.resize(size_t(got));
-    out = ReadHistoryText(text);
-    return true;
+    return ForEachHistoryLine(
+        path, [&out](const HistoryLine& line) { out.lines.push_back(line); }, out.skipped);
 }
 
 bool ForEachHistoryLine(const char* path, const std::function<void(const HistoryLine&)>& each,
