@@ -17,8 +17,8 @@
 namespace {
 
 const ScreenEntry kScreens[] = {
-    {CodeInventory, EnterInventoryScreen},
-    {CodeShop, EnterShopScreen},
+    {ScreenCode::Inventory, EnterInventoryScreen},
+    {ScreenCode::Shop, EnterShopScreen},
 };
 
 // What to fix, where the shell shows it: the file by its whole name and the reason.
@@ -34,7 +34,7 @@ void RunTheScreens() {
                     ConfigLookupSwitch(state.session, "Display", "Mouse", true));
     // Both screens draw inside the one frame, drawn once.
     DrawFrame();
-    RunScreens(kScreens, CodeInventory);
+    RunScreens(kScreens, ScreenCode::Inventory);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "platform/console.h"
 
 void RunScreens(std::span<const ScreenEntry> screens, ScreenCode first) {
-    int code = first;
-    while (code != CodeQuit) {
+    ScreenCode code = first;
+    while (code != ScreenCode::Quit) {
         const ScreenEntry* next = nullptr;
         for (const ScreenEntry& entry : screens) {
             if (entry.code == code) next = &entry;

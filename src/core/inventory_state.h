@@ -6,7 +6,7 @@
 
 struct TextBlock;
 struct EditField;
-struct CommandBar;
+class CommandBar;
 
 struct UndeleteBuffer {
     ItemRecord record;

@@ -6,7 +6,7 @@
 
 struct TextBlock;
 struct EditField;
-struct CommandBar;
+class CommandBar;
 
 struct ShopScreenState {
     // Cursor and window; both keep their values between visits.

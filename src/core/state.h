@@ -14,9 +14,6 @@ struct ScreenView;
 
 enum ScreenId : uint16_t { ScreenInventory = 301, ScreenShop = 302 };
 
-// Codes the screens hand to the screen loop (through their command bars and menus).
-enum ScreenCode : int { CodeQuit = -1, CodeInventory = 2, CodeShop = 3 };
-
 struct AppState {
     // The inventory the screens work on.
     Inventory inv;

@@ -1,6 +1,5 @@
 #include "dialogs/about.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,10 +8,6 @@
 #include "ui/menu.h"
 
 namespace {
-
-struct MenuOwner {
-    void operator()(Menu* menu) const { MenuFree(menu); }
-};
 
 // A single-line box around the texts, each padded to the inside width.
 std::vector<std::string> Framed(int inside, const std::vector<const char*>& texts) {
@@ -28,17 +23,15 @@ std::vector<std::string> Framed(int inside, const std::vector<const char*>& text
 }
 
 void ShowPopup(int row, int column, uint8_t attribute, const std::vector<std::string>& lines,
-               MenuKeyHandler handler) {
+               void (*reader)()) {
     std::vector<const char*> table;
     for (const std::string& line : lines) table.push_back(line.c_str());
     table.push_back(nullptr);
-    std::unique_ptr<Menu, MenuOwner> popup(
-        MenuCreate(row, column, attribute, table.data(), 0, nullptr));
-    MenuRun(popup.get(), handler, nullptr);
+    ShowTextPopup(row, column, attribute, table.data(), reader);
 }
 
 // Alt+C on the About box shows who the program owes thanks to, until the next key.
-int16_t AboutKey(void*, int16_t) {
+void AboutKey() {
     KeyWord key = ReadKeyOrClick();
     if (KeyScan(key) == ScanC && (ShiftState() & ShiftAlt) != 0) {
         ShowPopup(7, 3, 0x07,
@@ -49,16 +42,15 @@ int16_t AboutKey(void*, int16_t) {
                               " which this program and its tests are built."}),
                   nullptr);
     }
-    return MenuStayOpen;
 }
 
 }  // namespace
 
-int16_t AboutBox() {
+MenuResult AboutBox(AppState&) {
     ShowPopup(3, 7, 0x27,
               Framed(50, {"           Orvik The Shopping Assistant           ",
                           "                  Release 1.00                    ",
                           "                   March 1994                     ", ""}),
               AboutKey);
-    return MenuClose;
+    return MenuResult::Close();
 }

@@ -1,5 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// The About box (from both menus); returns the code for the menu.
-int16_t AboutBox();
+#include "ui/results.h"
+
+struct AppState;
+
+// The About box (from both menus); the menu closes after it.
+MenuResult AboutBox(AppState& app);

@@ -24,9 +24,7 @@ struct CouponsWork {
     float coupons[kCoupons];
 };
 
-float* Work(void* form) {
-    return FormContext<CouponsWork>(form).coupons;
-}
+using CouponsForm = Form<CouponsWork>;
 
 constexpr int kWidth = 5;
 constexpr int kNameWidth = 15;
@@ -35,9 +33,13 @@ std::string CouponText(float coupon) {
     return FormatText("%5.2f", double(coupon));
 }
 
-template <int K>
-void ShowCoupon(void* form) {
-    float coupon = Work(form)[K];
+// The coupon of the field the form works on: the manufacturer's, then one per store.
+float& CouponOf(CouponsForm& form) {
+    return form.context.coupons[form.CurrentField()];
+}
+
+void ShowCoupon(CouponsForm& form) {
+    float coupon = CouponOf(form);
     if (coupon == 0) {
         Print("%s", "     ");
     } else {
@@ -45,76 +47,80 @@ void ShowCoupon(void* form) {
     }
 }
 
-template <int K>
-int16_t EditCoupon(void* form, KeyWord key) {
-    if (KeyChar(key) == '\r') return FieldNext;
-    float* work = Work(form);
+FieldResult EditCoupon(CouponsForm& form, KeyWord key) {
+    if (KeyChar(key) == '\r') return FieldResult::Next;
+    float& coupon = CouponOf(form);
     const int x = WhereX(), y = WhereY();
-    auto show = [&](int16_t code) {
+    auto show = [&](FieldResult result) {
         GotoXY(x, y);
-        ShowCoupon<K>(form);
-        return code;
+        ShowCoupon(form);
+        return result;
     };
     char text[kWidth + 1] = {};
-    int edit = FieldEditStart(text, EditText(CouponText(work[K]), kWidth).c_str(), kWidth, key);
-    if (edit == EditCancelled) return show(FieldStay);
+    int edit = FieldEditStart(text, EditText(CouponText(coupon), kWidth).c_str(), kWidth, key);
+    if (edit == EditCancelled) return show(FieldResult::Stay);
     float value = 0;
     static constexpr NumberRule kCoupon{0, kMostEntry};
     if (const char* refusal = NumberRefusal(kCoupon, ReadNumberEntry(kCoupon, text, value))) {
         ShowMessage(refusal);
-        return show(FieldStay);
+        return show(FieldResult::Stay);
     }
-    work[K] = value;
-    return show(edit == EditBack ? FieldPrev : FieldNext);
+    coupon = value;
+    return show(edit == EditBack ? FieldResult::Prev : FieldResult::Next);
 }
 
-void Apply(const float* work) {
+void Apply(const CouponsWork& work) {
     ItemRecord& item = state.inv.items[state.currentItem];
-    item.manufacturerCoupon = work[0];
-    for (int s = 0; s < kStoreCount; ++s) item.stores[s].storeCoupon = work[1 + s];
+    item.manufacturerCoupon = work.coupons[0];
+    for (int s = 0; s < kStoreCount; ++s) item.stores[s].storeCoupon = work.coupons[1 + s];
     state.session.unsavedChanges = 1;
 }
 
-int16_t PressOk(void* form, KeyWord key) {
+FieldResult PressOk(CouponsForm& form, KeyWord key) {
     if (KeyChar(key) != '\r') {
         Beep();
-        return FieldStay;
+        return FieldResult::Stay;
     }
-    Apply(Work(form));
-    return FieldDone;
+    Apply(form.context);
+    return FieldResult::Done;
 }
 
-int16_t PressCancel(void*, KeyWord key) {
+FieldResult PressCancel(CouponsForm&, KeyWord key) {
     if (KeyChar(key) != '\r') {
         Beep();
-        return FieldStay;
+        return FieldResult::Stay;
     }
-    return FieldDone;
+    return FieldResult::Done;
 }
 
-int16_t CommandOk(void* form) {
-    Apply(Work(form));
-    return FormClosed;
+BarResult CommandOk(CouponsForm& form) {
+    Apply(form.context);
+    return BarResult::Close();
 }
 
-const FormField kFields[] = {
-    {3, 23, 28, EditCoupon<0>, ShowCoupon<0>, 0}, {4, 23, 28, EditCoupon<1>, ShowCoupon<1>, 0},
-    {5, 23, 28, EditCoupon<2>, ShowCoupon<2>, 0}, {6, 23, 28, EditCoupon<3>, ShowCoupon<3>, 0},
-    {7, 23, 28, EditCoupon<4>, ShowCoupon<4>, 0}, {8, 23, 28, EditCoupon<5>, ShowCoupon<5>, 0},
-    {10, 6, 7, PressOk, nullptr, ScanO},          {10, 20, 25, PressCancel, nullptr, ScanC},
+BarResult CommandHelp(CouponsForm&) {
+    HelpCouponsDialog();
+    return BarResult::KeepRunning();
+}
+
+const FormField<CouponsWork> kFields[] = {
+    {3, 23, 28, EditCoupon, ShowCoupon, 0}, {4, 23, 28, EditCoupon, ShowCoupon, 0},
+    {5, 23, 28, EditCoupon, ShowCoupon, 0}, {6, 23, 28, EditCoupon, ShowCoupon, 0},
+    {7, 23, 28, EditCoupon, ShowCoupon, 0}, {8, 23, 28, EditCoupon, ShowCoupon, 0},
+    {10, 6, 7, PressOk, nullptr, ScanO},    {10, 20, 25, PressCancel, nullptr, ScanC},
 };
 
-constexpr CommandBarTable kBar = FormBar(ContextFree<HelpCouponsDialog>, FormCancel, CommandOk);
+constexpr BarTable<CouponsForm> kBar = FormBar<CouponsForm>(CommandHelp, FormCancel, CommandOk);
 
 }  // namespace
 
-int16_t CouponsDialog() {
+void CouponsDialog() {
     if (const ScreenView* screen = CurrentScreen()) screen->closeLocatingBox();
     // An item index the screens did not set up (or an empty inventory) opens nothing.
     if (state.inv.header.itemCount == 0 || state.currentItem < 0 ||
         state.currentItem >= state.inv.header.itemCount) {
         Beep();
-        return BarKeepRunning;
+        return;
     }
     const ItemRecord& item = state.inv.items[state.currentItem];
     CouponsWork copies{{item.manufacturerCoupon}};
@@ -144,6 +150,5 @@ int16_t CouponsDialog() {
     const char* texts[std::size(lines) + 1] = {};
     for (size_t i = 0; i < std::size(lines); ++i) texts[i] = lines[i].c_str();
 
-    FormRun(5, 17, 0x27, texts, int(std::size(kFields)), kFields, kBar.data(), &copies);
-    return BarKeepRunning;
+    FormRun(5, 17, 0x27, texts, int(std::size(kFields)), kFields, kBar.data(), copies);
 }

@@ -1,5 +1,5 @@
 #pragma once
 #include <cstdint>
 
-// The Coupons dialog for currentItem (F4 on both screens); returns BarKeepRunning.
-int16_t CouponsDialog();
+// The Coupons dialog for currentItem (F4 on both screens).
+void CouponsDialog();

@@ -24,8 +24,11 @@ struct OptionsWork {
     char names[kStoreCount][kStoreNameBytes];
 };
 
-OptionsWork& Work(void* form) {
-    return FormContext<OptionsWork>(form);
+using OptionsForm = Form<OptionsWork>;
+using FieldDisplay = void (*)(OptionsForm&);
+
+OptionsWork& Work(OptionsForm& form) {
+    return form.context;
 }
 
 constexpr int kNameWidth = kStoreNameBytes - 1;
@@ -45,49 +48,53 @@ std::string NameText(const OptionsWork& work, int store) {
     return std::string(name, strnlen(name, kNameWidth));
 }
 
-void ShowDays(void* form) {
+void ShowDays(OptionsForm& form) {
     PrintFitted(DaysText(Work(form)), 2);
 }
-void ShowTax(void* form) {
+void ShowTax(OptionsForm& form) {
     PrintFitted(TaxText(Work(form)), 5);
 }
-void ShowShades(void* form) {
+void ShowShades(OptionsForm& form) {
     PrintFitted(ShadesText(Work(form)), 1);
 }
-template <int Store>
-void ShowName(void* form) {
-    PrintFitted(NameText(Work(form), Store), kNameWidth);
+// The store names are the fields after the days, the tax and the shades.
+constexpr int kFirstNameField = 3;
+int StoreOf(const OptionsForm& form) {
+    return form.CurrentField() - kFirstNameField;
+}
+void ShowName(OptionsForm& form) {
+    PrintFitted(NameText(Work(form), StoreOf(form)), kNameWidth);
 }
 
 // Where the field's handler was entered: the form left the cursor on the field's first cell.
 struct FieldSpot {
-    void* form;
+    OptionsForm& form;
     int x = WhereX();
     int y = WhereY();
     // Puts the cursor back on the field and shows the working value there.
-    int16_t Show(FieldDisplayHandler show, int16_t code) const {
+    FieldResult Show(FieldDisplay show, FieldResult result) const {
         GotoXY(x, y);
         show(form);
-        return code;
+        return result;
     }
 };
 
-int16_t Accepted(const FieldSpot& spot, FieldDisplayHandler show, int edit) {
-    return spot.Show(show, edit == EditBack ? FieldPrev : FieldNext);
+FieldResult Accepted(const FieldSpot& spot, FieldDisplay show, int edit) {
+    return spot.Show(show, edit == EditBack ? FieldResult::Prev : FieldResult::Next);
 }
 
-int16_t Refused(const FieldSpot& spot, FieldDisplayHandler show, const char* message) {
+FieldResult Refused(const FieldSpot& spot, FieldDisplay show, const char* message) {
     ShowMessage(message);
-    return spot.Show(show, FieldStay);
+    return spot.Show(show, FieldResult::Stay);
 }
 
-int16_t EditDays(void* form, KeyWord key) {
-    if (KeyChar(key) == '\r') return FieldNext;
+FieldResult EditDays(OptionsForm& form, KeyWord key) {
+    if (KeyChar(key) == '\r') return FieldResult::Next;
     FieldSpot spot{form};
     OptionsWork& work = Work(form);
     char text[3] = {};
     int edit = FieldEditStart(text, EditText(DaysText(work), 2).c_str(), 2, key);
-    if (edit == EditCancelled) return spot.Show(ShowDays, FieldStay);
+    if (edit == EditCancelled) return spot.Show(ShowDays, FieldResult::Stay);
     static constexpr NumberRule kDays{1, 99, false, true};
     float days = 0;
     if (const char* refusal = NumberRefusal(kDays, ReadNumberEntry(kDays, text, days))) {
@@ -97,13 +104,13 @@ int16_t EditDays(void* form, KeyWord key) {
     return Accepted(spot, ShowDays, edit);
 }
 
-int16_t EditTax(void* form, KeyWord key) {
-    if (KeyChar(key) == '\r') return FieldNext;
+FieldResult EditTax(OptionsForm& form, KeyWord key) {
+    if (KeyChar(key) == '\r') return FieldResult::Next;
     FieldSpot spot{form};
     OptionsWork& work = Work(form);
     char text[6] = {};
     int edit = FieldEditStart(text, EditText(TaxText(work), 5).c_str(), 5, key);
-    if (edit == EditCancelled) return spot.Show(ShowTax, FieldStay);
+    if (edit == EditCancelled) return spot.Show(ShowTax, FieldResult::Stay);
     static constexpr NumberRule kTax{0,     99,           false,
                                      false, "Bad input.", "Tax rate is out of range."};
     float percent = 0;
@@ -114,28 +121,27 @@ int16_t EditTax(void* form, KeyWord key) {
     return Accepted(spot, ShowTax, edit);
 }
 
-int16_t EditShades(void* form, KeyWord key) {
-    if (KeyChar(key) == '\r') return FieldNext;
+FieldResult EditShades(OptionsForm& form, KeyWord key) {
+    if (KeyChar(key) == '\r') return FieldResult::Next;
     FieldSpot spot{form};
     OptionsWork& work = Work(form);
     char text[2] = {};
     int edit = FieldEditStart(text, ShadesText(work).c_str(), 1, key);
-    if (edit == EditCancelled) return spot.Show(ShowShades, FieldStay);
+    if (edit == EditCancelled) return spot.Show(ShowShades, FieldResult::Stay);
     work.shades = (text[0] == 'Y' || text[0] == 'y') ? 1 : 0;
     return Accepted(spot, ShowShades, edit);
 }
 
-template <int Store>
-int16_t EditName(void* form, KeyWord key) {
-    if (KeyChar(key) == '\r') return FieldNext;
+FieldResult EditName(OptionsForm& form, KeyWord key) {
+    if (KeyChar(key) == '\r') return FieldResult::Next;
     FieldSpot spot{form};
     OptionsWork& work = Work(form);
     char text[kNameWidth + 1] = {};
-    int edit = FieldEditStart(text, NameText(work, Store).c_str(), kNameWidth, key);
-    if (edit == EditCancelled) return spot.Show(ShowName<Store>, FieldStay);
+    int edit = FieldEditStart(text, NameText(work, StoreOf(form)).c_str(), kNameWidth, key);
+    if (edit == EditCancelled) return spot.Show(ShowName, FieldResult::Stay);
     // Taken as typed, blanks and all; the bytes after the terminator stay as they were.
-    std::memcpy(work.names[Store], text, std::strlen(text) + 1);
-    return Accepted(spot, ShowName<Store>, edit);
+    std::memcpy(work.names[StoreOf(form)], text, std::strlen(text) + 1);
+    return Accepted(spot, ShowName, edit);
 }
 
 void Apply(const OptionsWork& work) {
@@ -148,29 +154,34 @@ void Apply(const OptionsWork& work) {
     state.session.unsavedChanges = 1;
 }
 
-int16_t PressOk(void* form, KeyWord) {
+FieldResult PressOk(OptionsForm& form, KeyWord) {
     Apply(Work(form));
-    return FieldDone;
+    return FieldResult::Done;
 }
 
-int16_t CommandOk(void* form) {
+BarResult CommandOk(OptionsForm& form) {
     Apply(Work(form));
-    return FieldDone;
+    return BarResult::Close();
 }
 
-const FormField kFields[] = {
-    {1, 26, 27, EditDays, ShowDays, ScanD},       {1, 44, 48, EditTax, ShowTax, ScanT},
-    {2, 28, 28, EditShades, ShowShades, ScanU},   {3, 12, 26, EditName<0>, ShowName<0>, ScanS},
-    {3, 44, 58, EditName<1>, ShowName<1>, ScanS}, {4, 12, 26, EditName<2>, ShowName<2>, ScanS},
-    {4, 44, 58, EditName<3>, ShowName<3>, ScanS}, {5, 12, 26, EditName<4>, ShowName<4>, ScanS},
-    {7, 22, 23, PressOk, nullptr, ScanO},         {7, 36, 41, nullptr, nullptr, 0},
+BarResult CommandHelp(OptionsForm&) {
+    HelpOptionsDialog();
+    return BarResult::KeepRunning();
+}
+
+const FormField<OptionsWork> kFields[] = {
+    {1, 26, 27, EditDays, ShowDays, ScanD},     {1, 44, 48, EditTax, ShowTax, ScanT},
+    {2, 28, 28, EditShades, ShowShades, ScanU}, {3, 12, 26, EditName, ShowName, ScanS},
+    {3, 44, 58, EditName, ShowName, ScanS},     {4, 12, 26, EditName, ShowName, ScanS},
+    {4, 44, 58, EditName, ShowName, ScanS},     {5, 12, 26, EditName, ShowName, ScanS},
+    {7, 22, 23, PressOk, nullptr, ScanO},       {7, 36, 41, nullptr, nullptr, 0},
 };
 
-constexpr CommandBarTable kBar = FormBar(ContextFree<HelpOptionsDialog>, FormCancel, CommandOk);
+constexpr BarTable<OptionsForm> kBar = FormBar<OptionsForm>(CommandHelp, FormCancel, CommandOk);
 
 }  // namespace
 
-int16_t OptionsDialog() {
+MenuResult OptionsDialog(AppState& app) {
     const char h = char(0xC4), v = char(0xB3);
     const std::string rule(58, h);
     const std::string lines[] = {
@@ -188,20 +199,20 @@ int16_t OptionsDialog() {
                            lines[4].c_str(), lines[5].c_str(), lines[6].c_str(), lines[7].c_str(),
                            lines[8].c_str(), nullptr};
 
-    OptionsWork copies{state.inv.header.daysBetweenShoppings,
-                       state.inv.header.taxRate,
-                       state.inv.header.shadesOfGray,
+    OptionsWork copies{app.inv.header.daysBetweenShoppings,
+                       app.inv.header.taxRate,
+                       app.inv.header.shadesOfGray,
                        {}};
-    std::memcpy(copies.names, state.inv.storeNames, sizeof copies.names);
+    std::memcpy(copies.names, app.inv.storeNames, sizeof copies.names);
     const int32_t shadesBefore = copies.shades;
-    const float taxBefore = state.inv.header.taxRate;
-    FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar.data(), &copies);
+    const float taxBefore = app.inv.header.taxRate;
+    FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar.data(), copies);
     // The inventory header's cost and the shop's Tax and Total include the tax: a new rate would
     // leave them showing figures the list no longer costs.
     const ScreenView* screen = CurrentScreen();
-    if (state.inv.header.taxRate != taxBefore && screen && screen->taxRateChanged) {
+    if (app.inv.header.taxRate != taxBefore && screen && screen->taxRateChanged) {
         screen->taxRateChanged();
     }
     if (copies.shades != shadesBefore && screen) screen->redrawList();
-    return MenuClose;
+    return MenuResult::Close();
 }

@@ -1,5 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// The Options dialog (from both menus); returns the code for the menu.
-int16_t OptionsDialog();
+#include "ui/results.h"
+
+struct AppState;
+
+// The Options dialog (from both menus); the menu closes after it.
+MenuResult OptionsDialog(AppState& app);

@@ -49,7 +49,7 @@ std::string Framed(const std::string& text) {
 
 }  // namespace
 
-int16_t ShowItemHistory(const char* inventoryPath, const ItemRecord& item) {
+void ShowItemHistory(const char* inventoryPath, const ItemRecord& item) {
     const std::string name =
         Utf8FromCp437(std::string_view(item.name, size_t(FieldLength(item.name))));
     HistoryText history;
@@ -75,7 +75,5 @@ int16_t ShowItemHistory(const char* inventoryPath, const ItemRecord& item) {
     std::vector<const char*> pointers;
     for (const std::string& line : lines) pointers.push_back(line.c_str());
     pointers.push_back(nullptr);
-    MenuPtr box(MenuCreate(kRow, kColumn, 0x27, pointers.data(), 0, nullptr));
-    MenuRun(box.get(), nullptr, nullptr);
-    return BarKeepRunning;
+    ShowTextPopup(kRow, kColumn, 0x27, pointers.data());
 }

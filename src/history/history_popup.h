@@ -6,5 +6,5 @@
 #include "core/records.h"
 
 // Reads the history beside the inventory at inventoryPath and shows the item's last purchases
-// and its unit price per store until a key; the screen is restored after. Keeps the bar running.
-[[gnu::cold]] int16_t ShowItemHistory(const char* inventoryPath, const ItemRecord& item);
+// and its unit price per store until a key; the screen is restored after.
+[[gnu::cold]] void ShowItemHistory(const char* inventoryPath, const ItemRecord& item);

@@ -97,29 +97,30 @@ void AfterQuantityChange() {
     MarkChanged();
 }
 
-int16_t Help(void*) {
+BarResult Help(AppState&) {
     CloseLocatingBox();
-    return HelpInventoryScreen();
+    HelpInventoryScreen();
+    return BarResult::KeepRunning();
 }
 
-const CommandBarEntry kInventoryBar[10] = {
+const BarCommand<AppState> kInventoryBar[10] = {
     {ScanF1, " Help", Help},
-    {ScanF2, " Add", ContextFree<AddItems>},
-    {ScanF3, "Edit", ContextFree<EditItems>},
-    {ScanF4, "Coupn", ContextFree<EditCoupons>},
-    {ScanF5, "RanOut", ContextFree<RanOut>},
-    {ScanF6, "     ", CommandNothing},  // leaves an open Locating box open
-    {ScanF7, " Del ", ContextFree<DeleteItem>},
-    {ScanF8, "UnDel", ContextFree<UndeleteItem>},
-    {ScanF9, " Shop", ContextFree<GoShopping>},
-    {ScanF10, "Menu", ContextFree<ShowInventoryMenu>},
+    {ScanF2, " Add", AddItems},
+    {ScanF3, "Edit", EditItems},
+    {ScanF4, "Coupn", EditCoupons},
+    {ScanF5, "RanOut", RanOut},
+    {ScanF6, "     ", Nothing<AppState>},  // leaves an open Locating box open
+    {ScanF7, " Del ", DeleteItem},
+    {ScanF8, "UnDel", UndeleteItem},
+    {ScanF9, " Shop", GoShopping},
+    {ScanF10, "Menu", ShowInventoryMenu},
 };
 
 }  // namespace
 
-int16_t IncreaseQuantity() {
+BarResult IncreaseQuantity(AppState&) {
     CloseLocatingBox();
-    if (NoItem()) return BarKeepRunning;
+    if (NoItem()) return BarResult::KeepRunning();
     ItemRecord& it = Current();
     if (!IsListed(it)) {
         it.listStatus = Listed;
@@ -132,139 +133,139 @@ int16_t IncreaseQuantity() {
     }
     it.quantity = q;
     AfterQuantityChange();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t DecreaseQuantity() {
+BarResult DecreaseQuantity(AppState&) {
     CloseLocatingBox();
-    if (NoItem()) return BarKeepRunning;
+    if (NoItem()) return BarResult::KeepRunning();
     ItemRecord& it = Current();
     if (!IsListed(it) || it.quantity == 0) {
         Beep();
-        return BarKeepRunning;
+        return BarResult::KeepRunning();
     }
     float q = it.quantity - 1.0f;
     if (double(q) < kLeavesList) {
         if (it.listStatus == Bought) {
             Beep();
             ShowMessage(kUnbuyFirst);
-            return BarKeepRunning;
+            return BarResult::KeepRunning();
         }
         q = 0;
         it.listStatus = NotListed;
     }
     it.quantity = q;
     AfterQuantityChange();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ToggleListed() {
+BarResult ToggleListed(AppState& app) {
     CloseLocatingBox();
-    if (NoItem()) return BarKeepRunning;
+    if (NoItem()) return BarResult::KeepRunning();
     ItemRecord& it = Current();
     if (it.listStatus == Bought) {
         Beep();
         ShowMessage(kUnbuyFirst);
-        return BarKeepRunning;
+        return BarResult::KeepRunning();
     }
     if (it.listStatus == Listed) {
         it.listStatus = NotListed;
-        RemoveFromListTotals(state.inv, state.currentItem);
+        RemoveFromListTotals(app.inv, app.currentItem);
     } else {
         char answer[6] = "";
-        if (PromptBox("Quantity to buy: ", answer, 5) == 0) return BarKeepRunning;
+        if (PromptBox("Quantity to buy: ", answer, 5) == 0) return BarResult::KeepRunning();
         // The same rule and words as the shop's quantity prompt.
         static constexpr NumberRule kQuantity{
             kSmallestQuantity, kQuantityLimit, true, false, "Bad input", "Input is out of range."};
         float q = 0;
         if (const char* refusal = NumberRefusal(kQuantity, ReadNumberEntry(kQuantity, answer, q))) {
             ShowMessage(refusal);
-            return BarKeepRunning;
+            return BarResult::KeepRunning();
         }
         it.quantity = q;
         it.listStatus = Listed;
-        AddToListTotals(state.inv, state.currentItem);
+        AddToListTotals(app.inv, app.currentItem);
     }
     ShowListCount();
     ShowListCost();
     RedrawCurrentLine();
     MarkChanged();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t RanOut() {
+BarResult RanOut(AppState& app) {
     CloseLocatingBox();
-    if (NoItem()) return BarKeepRunning;
+    if (NoItem()) return BarResult::KeepRunning();
     ItemRecord& it = Current();
     if (it.stock == 0) {
         Beep();
-        return BarKeepRunning;
+        return BarResult::KeepRunning();
     }
-    LearnConsumptionRate(it, {StockEvent::RanOut}, state.session.today);
-    state.inv.stockEstimate[state.currentItem] = 0;
+    LearnConsumptionRate(it, {StockEvent::RanOut}, app.session.today);
+    app.inv.stockEstimate[app.currentItem] = 0;
     RedrawCurrentLine();
     MarkChanged();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t DeleteItem() {
+BarResult DeleteItem(AppState& app) {
     CloseLocatingBox();
-    if (NoItem()) return BarKeepRunning;
-    int cur = state.currentItem;
-    if (IsListed(state.inv.items[cur])) RemoveFromListTotals(state.inv, cur);
-    UndeleteBuffer& buffer = state.inventory.undelete;
-    CopyToUndelete(state.inv.items[cur], buffer.record);
-    buffer.estimate = state.inv.stockEstimate[cur];
+    if (NoItem()) return BarResult::KeepRunning();
+    int cur = app.currentItem;
+    if (IsListed(app.inv.items[cur])) RemoveFromListTotals(app.inv, cur);
+    UndeleteBuffer& buffer = app.inventory.undelete;
+    CopyToUndelete(app.inv.items[cur], buffer.record);
+    buffer.estimate = app.inv.stockEstimate[cur];
     for (int j = cur; j < ItemCount() - 1; ++j) {
-        state.inv.items[j] = state.inv.items[j + 1];
-        state.inv.stockEstimate[j] = state.inv.stockEstimate[j + 1];
+        app.inv.items[j] = app.inv.items[j + 1];
+        app.inv.stockEstimate[j] = app.inv.stockEstimate[j + 1];
     }
-    state.inv.header.itemCount = uint16_t(ItemCount() - 1);
+    app.inv.header.itemCount = uint16_t(ItemCount() - 1);
     ShowItemCount();
     ListRefresh();
-    RecomputeListCost(state.inv);
+    RecomputeListCost(app.inv);
     ShowListCount();
     ShowListCost();
     buffer.full = true;
     MarkChanged();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t UndeleteItem() {
+BarResult UndeleteItem(AppState& app) {
     CloseLocatingBox();
     if (ItemCount() >= kMaxItems) {
         ShowMessage("No room left for adding items!");
         Beep();
-        return BarKeepRunning;
+        return BarResult::KeepRunning();
     }
-    UndeleteBuffer& buffer = state.inventory.undelete;
+    UndeleteBuffer& buffer = app.inventory.undelete;
     if (!buffer.full) {
         Beep();
         ShowMessage("Nothing to UnDelete.");
-        return BarKeepRunning;
+        return BarResult::KeepRunning();
     }
     if (IsListed(buffer.record)) {
-        state.inv.listCount = uint16_t(state.inv.listCount + 1);
-        state.inv.listCost += ItemCostOf(buffer.record, state.inv.header.taxRate);
-        if (state.inv.listCost < 0) state.inv.listCost = 0;
+        app.inv.listCount = uint16_t(app.inv.listCount + 1);
+        app.inv.listCost += ItemCostOf(buffer.record, app.inv.header.taxRate);
+        if (app.inv.listCost < 0) app.inv.listCost = 0;
     }
     int n = ItemCount();
-    state.inv.items[n] = buffer.record;
-    state.inv.stockEstimate[n] = buffer.estimate;
-    state.inv.header.itemCount = uint16_t(n + 1);
+    app.inv.items[n] = buffer.record;
+    app.inv.stockEstimate[n] = buffer.estimate;
+    app.inv.header.itemCount = uint16_t(n + 1);
     SortInventory();
     ShowItemCount();
     ListRefresh();
     MoveCursorToName(buffer.record.name);
-    RecomputeListCost(state.inv);
+    RecomputeListCost(app.inv);
     ShowListCount();
     ShowListCost();
     buffer.full = false;
     MarkChanged();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t AddItems() {
+BarResult AddItems(AppState&) {
     CloseLocatingBox();
     bool again = false;
     do {
@@ -276,34 +277,34 @@ int16_t AddItems() {
         SortInventory();
         ListRefresh();
     } while (again);
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t EditItems() {
+BarResult EditItems(AppState&) {
     CloseLocatingBox();
     bool again = false;
     do {
         if (NoItem()) {
             ShowMessage("Nothing to edit!");
-            return BarKeepRunning;
+            return BarResult::KeepRunning();
         }
         again = RunEditForm();
         ListRefresh();
     } while (again);
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t EditCoupons() {
+BarResult EditCoupons(AppState&) {
     CloseLocatingBox();
-    if (NoItem()) return BarKeepRunning;
-    int16_t code = CouponsDialog();
+    if (NoItem()) return BarResult::KeepRunning();
+    CouponsDialog();
     ListRefresh();
-    return code;
+    return BarResult::KeepRunning();
 }
 
-int16_t GoShopping() {
+BarResult GoShopping(AppState&) {
     CloseLocatingBox();
-    return CodeShop;
+    return BarResult::GoTo(ScreenCode::Shop);
 }
 
 void SortInventory() {
@@ -318,22 +319,24 @@ void SortInventory() {
 namespace {
 
 // Alt+H: the purchase history of the item under the bar.
-int16_t ItemHistory() {
-    const int i = state.currentItem;
-    if (i < 0 || i >= state.inv.header.itemCount) {
+BarResult ItemHistory(AppState& app) {
+    const int i = app.currentItem;
+    if (i < 0 || i >= app.inv.header.itemCount) {
         Beep();
-        return BarKeepRunning;
+        return BarResult::KeepRunning();
     }
-    return ShowItemHistory(state.session.inventoryPath, state.inv.items[i]);
+    ShowItemHistory(app.session.inventoryPath, app.inv.items[i]);
+    return BarResult::KeepRunning();
 }
 
 }  // namespace
 
-const ListScreenCommands kInventoryKeys = {DecreaseQuantity, IncreaseQuantity, NextListedItem,
-                                           ToggleListed,     DeleteItem,       UndeleteItem,
-                                           ItemHistory};
+const ListScreenCommands<AppState> kInventoryKeys = {
+    DecreaseQuantity, IncreaseQuantity, NextListedItem, ToggleListed,
+    DeleteItem,       UndeleteItem,     ItemHistory};
 
-int RunInventoryBar() {
-    return CommandBarRunScreen(kInventoryBar, ListScreenKey<InventoryListWindow, kInventoryKeys>,
-                               state.inventory.bar, nullptr);
+BarResult RunInventoryBar(AppState& app) {
+    return CommandBarRunScreen(kInventoryBar,
+                               ListScreenKey<AppState, InventoryListWindow, kInventoryKeys>,
+                               app.inventory.bar, app);
 }

@@ -3,18 +3,21 @@
 #include <cstdint>
 
 #include "platform/keys.h"
+#include "ui/results.h"
 
-int16_t IncreaseQuantity();
-int16_t DecreaseQuantity();
-int16_t ToggleListed();
-int16_t AddItems();
-int16_t EditItems();
-int16_t EditCoupons();
-int16_t RanOut();
-int16_t DeleteItem();
-int16_t UndeleteItem();
-int16_t GoShopping();
+struct AppState;
+
+BarResult IncreaseQuantity(AppState& app);
+BarResult DecreaseQuantity(AppState& app);
+BarResult ToggleListed(AppState& app);
+BarResult AddItems(AppState& app);
+BarResult EditItems(AppState& app);
+BarResult EditCoupons(AppState& app);
+BarResult RanOut(AppState& app);
+BarResult DeleteItem(AppState& app);
+BarResult UndeleteItem(AppState& app);
+BarResult GoShopping(AppState& app);
 // Sorts by name (a-z folded to A-Z), refreshes the estimates, keeps the cursor on its item.
 void SortInventory();
 // Creates the bar, runs it until a command ends it, frees it; returns that command's code.
-int RunInventoryBar();
+BarResult RunInventoryBar(AppState& app);

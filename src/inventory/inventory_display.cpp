@@ -183,6 +183,6 @@ void CloseLocatingBox() {
     ListWindowCloseLocating(kItemWindow);
 }
 
-int16_t NextListedItem() {
+BarResult NextListedItem(AppState&) {
     return ListWindowJump(kItemWindow, 1);
 }

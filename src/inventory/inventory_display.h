@@ -5,7 +5,9 @@
 
 #include "core/text_format.h"
 #include "platform/keys.h"
+#include "ui/results.h"
 
+struct AppState;
 struct ListWindow;
 
 // The inventory's list window, over the items in their order.
@@ -24,6 +26,6 @@ void ListRefresh();
 void CloseLocatingBox();
 
 // The next listed item after the cursor, wrapping (Enter).
-int16_t NextListedItem();
+BarResult NextListedItem(AppState& app);
 
 // A figure formatted into exactly its column's width: what does not fit is cut off.

@@ -18,70 +18,64 @@ constexpr char kBlankLine[] = "                                                 
 constexpr char kChoicesLine[] = "Recommend  Clear  Save  Quit  Options                     About ";
 static_assert(sizeof kBlankLine == 65 && sizeof kChoicesLine == 65, "the bar is 64 wide");
 
-int16_t SaveCommand(void*) {
-    return SaveInventory() == FileSave::Saved ? MenuClose : MenuStayOpen;
+MenuResult SaveCommand(AppState&) {
+    return SaveInventory() == FileSave::Saved ? MenuResult::Close() : MenuResult::StayOpen();
 }
-int16_t QuitCommand(void*) {
-    return SaveChangesQuestion() == SaveAnswer::MayEnd ? int16_t(CodeQuit) : int16_t(MenuStayOpen);
+MenuResult QuitCommand(AppState&) {
+    return SaveChangesQuestion() == SaveAnswer::MayEnd ? MenuResult::GoTo(ScreenCode::Quit)
+                                                       : MenuResult::StayOpen();
 }
 
-const MenuChoice kChoices[6] = {
-    {1, 1, 9, ContextFree<RecommendCommand>, nullptr, ScanR},
-    {1, 12, 16, ContextFree<ClearList>, nullptr, ScanC},
-    {1, 19, 22, SaveCommand, nullptr, ScanS},
-    {1, 25, 28, QuitCommand, nullptr, ScanQ},
-    {1, 31, 37, ContextFree<OptionsDialog>, nullptr, ScanO},
-    {1, 59, 63, ContextFree<AboutBox>, nullptr, ScanA},
-};
-
-struct MenuOwner {
-    void operator()(Menu* menu) const { MenuFree(menu); }
+const MenuChoice<AppState> kChoices[6] = {
+    {1, 1, 9, RecommendCommand, nullptr, ScanR}, {1, 12, 16, ClearList, nullptr, ScanC},
+    {1, 19, 22, SaveCommand, nullptr, ScanS},    {1, 25, 28, QuitCommand, nullptr, ScanQ},
+    {1, 31, 37, OptionsDialog, nullptr, ScanO},  {1, 59, 63, AboutBox, nullptr, ScanA},
 };
 
 }  // namespace
 
-int16_t ShowInventoryMenu() {
+BarResult ShowInventoryMenu(AppState& app) {
     CloseLocatingBox();
-    CommandBarHide(state.inventory.bar);
+    if (app.inventory.bar) app.inventory.bar->Hide();
     const char* lines[] = {kBlankLine, kChoicesLine, kBlankLine, nullptr};
-    int code;
+    MenuResult result = MenuResult::Close();
     {
-        std::unique_ptr<Menu, MenuOwner> menu(MenuCreate(1, 1, 0x07, lines, 6, kChoices));
-        code = MenuRun(menu.get(), InventoryMenuKey, nullptr);
+        MenuPtr<AppState> menu = MenuCreate(1, 1, 0x07, lines, 6, kChoices);
+        result = menu->Run(app, InventoryMenuKey);
     }
-    CommandBarRedraw(state.inventory.bar);
+    if (app.inventory.bar) app.inventory.bar->Redraw();
     DrawInventoryHeader();
     CloseLocatingBox();
-    return int16_t(code);
+    return result.ForBar();
 }
 
-int16_t InventoryMenuKey(void* context, int16_t scan) {
-    for (const MenuChoice& choice : kChoices) {
-        if (choice.altKey == scan) return choice.action(context);
+MenuResult InventoryMenuKey(AppState& app, int16_t scan) {
+    for (const MenuChoice<AppState>& choice : kChoices) {
+        if (choice.altKey == scan) return choice.action(app);
     }
     Beep();
-    return MenuStayOpen;
+    return MenuResult::StayOpen();
 }
 
-int16_t RecommendCommand() {
+MenuResult RecommendCommand(AppState& app) {
     CloseLocatingBox();
-    Recommend(state.inv, state.session.today, state.session.nextShoppingDay);
-    RecomputeListCost(state.inv);
+    Recommend(app.inv, app.session.today, app.session.nextShoppingDay);
+    RecomputeListCost(app.inv);
     ListRefresh();
     ShowItemCount();
     ShowListCount();
     ShowListCost();
-    state.session.unsavedChanges = 1;
+    app.session.unsavedChanges = 1;
     CloseLocatingBox();
-    return MenuClose;
+    return MenuResult::Close();
 }
 
-int16_t ClearList() {
+MenuResult ClearList(AppState& app) {
     CloseLocatingBox();
-    for (int i = 0; i < state.inv.header.itemCount; ++i) {
-        if (state.inv.items[i].listStatus != Bought) state.inv.items[i].listStatus = NotListed;
+    for (int i = 0; i < app.inv.header.itemCount; ++i) {
+        if (app.inv.items[i].listStatus != Bought) app.inv.items[i].listStatus = NotListed;
     }
     ListRefresh();
-    state.session.unsavedChanges = 1;
-    return MenuClose;
+    app.session.unsavedChanges = 1;
+    return MenuResult::Close();
 }

@@ -2,7 +2,11 @@
 #pragma once
 #include <cstdint>
 
-int16_t ShowInventoryMenu();
-int16_t InventoryMenuKey(void* context, int16_t scan);
-int16_t RecommendCommand();
-int16_t ClearList();
+#include "ui/results.h"
+
+struct AppState;
+
+BarResult ShowInventoryMenu(AppState& app);
+MenuResult InventoryMenuKey(AppState& app, int16_t scan);
+MenuResult RecommendCommand(AppState& app);
+MenuResult ClearList(AppState& app);

@@ -25,9 +25,10 @@ const ScreenView& InventoryScreenView() {
     return kInventoryView;
 }
 
-int EnterInventoryScreen() {
+ScreenCode EnterInventoryScreen() {
     LocatingBoxGuard guard(InventoryListWindow());
     EnterListScreen(ScreenInventory, kInventoryView, DrawInventoryHeader);
     ListRefresh();
-    return RunInventoryBar();
+    BarResult result = RunInventoryBar(state);
+    return result.GoesToScreen() ? result.Screen() : ScreenCode::Inventory;
 }

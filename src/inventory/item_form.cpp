@@ -44,11 +44,15 @@ struct ItemForm {
     bool again = false;
 };
 
-ItemForm& Owner(void* form) {
-    return FormContext<ItemForm>(form);
+using ItemFormRun = Form<ItemForm>;
+using FieldInput = FieldResult (*)(ItemFormRun&, KeyWord);
+using FieldDisplay = void (*)(ItemFormRun&);
+
+ItemForm& Owner(ItemFormRun& form) {
+    return form.context;
 }
-ItemWork& Work(void* form) {
-    return Owner(form).work;
+ItemWork& Work(ItemFormRun& form) {
+    return form.context.work;
 }
 
 // Puts the cursor on a field's first cell (line and position as in the field table).
@@ -65,10 +69,10 @@ void PrintField(int line, int first, int width, const char* text) {
     Print("%s", cell);
 }
 
-void ShowName(void* form) {
+void ShowName(ItemFormRun& form) {
     PrintField(1, 8, 20, Work(form).name);
 }
-void ShowUnit(void* form) {
+void ShowUnit(ItemFormRun& form) {
     PrintField(1, 39, 20, Work(form).unit);
 }
 
@@ -76,53 +80,53 @@ void ShowNumber(int line, int first, int width, int decimals, float value) {
     PrintField(line, first, width,
                FitFigure(double(value), width, decimals, Overflow::Cut).c_str());
 }
-void ShowStock(void* form) {
+void ShowStock(ItemFormRun& form) {
     ShowNumber(2, 17, 5, 2, Work(form).stock);
 }
-void ShowPrice(void* form) {
+void ShowPrice(ItemFormRun& form) {
     if (Work(form).price == 0) {
         PrintField(2, 51, 5, "**.**");
     } else {
         ShowNumber(2, 51, 5, 2, Work(form).price);
     }
 }
-void ShowBuyBelow(void* form) {
+void ShowBuyBelow(ItemFormRun& form) {
     ShowNumber(3, 35, 5, 2, Work(form).buyBelow);
 }
-void ShowTaxable(void* form) {
+void ShowTaxable(ItemFormRun& form) {
     PrintField(3, 56, 1, Work(form).taxable == 1 ? "Y" : "N");
 }
-void ShowRate(void* form) {
+void ShowRate(ItemFormRun& form) {
     ShowNumber(4, 35, 6, 3, Work(form).rate);
 }
 
-int16_t Accepted(int editResult) {
-    return editResult == EditBack ? FieldPrev : FieldNext;
+FieldResult Accepted(int editResult) {
+    return editResult == EditBack ? FieldResult::Prev : FieldResult::Next;
 }
 
-int16_t EditText(void* form, KeyWord key, char (&value)[21], bool mustHaveText,
-                 FieldDisplayHandler show) {
-    if (KeyChar(key) == 0x0D) return FieldNext;
+FieldResult EditText(ItemFormRun& form, KeyWord key, char (&value)[21], bool mustHaveText,
+                     FieldDisplay show) {
+    if (KeyChar(key) == 0x0D) return FieldResult::Next;
     char work[21];
     int r = FieldEditStart(work, value, 20, key);
     if (r == EditCancelled) {
         show(form);
-        return FieldStay;
+        return FieldResult::Stay;
     }
     if (mustHaveText && IsBlank(work)) {
         Beep();
         ShowMessage("\"Name\" must be non-blank.");
-        return FieldStay;
+        return FieldResult::Stay;
     }
     std::snprintf(value, sizeof value, "%s", work);
     show(form);
     return Accepted(r);
 }
 
-int16_t NameInput(void* form, KeyWord key) {
+FieldResult NameInput(ItemFormRun& form, KeyWord key) {
     return EditText(form, key, Work(form).name, true, ShowName);
 }
-int16_t UnitInput(void* form, KeyWord key) {
+FieldResult UnitInput(ItemFormRun& form, KeyWord key) {
     return EditText(form, key, Work(form).unit, false, ShowUnit);
 }
 
@@ -131,11 +135,11 @@ struct NumberField {
     int decimals;
     int width;
     NumberRule rule;
-    FieldDisplayHandler show;
+    FieldDisplay show;
 };
 
-int16_t EditNumber(void* form, KeyWord key, const NumberField& f) {
-    if (KeyChar(key) == 0x0D) return FieldNext;
+FieldResult EditNumber(ItemFormRun& form, KeyWord key, const NumberField& f) {
+    if (KeyChar(key) == 0x0D) return FieldResult::Next;
     char current[8];
     char work[8];
     std::snprintf(current, sizeof current, "%s",
@@ -144,20 +148,20 @@ int16_t EditNumber(void* form, KeyWord key, const NumberField& f) {
     int r = FieldEditStart(work, current, f.width, key);
     if (r == EditCancelled) {
         f.show(form);
-        return FieldStay;
+        return FieldResult::Stay;
     }
     float number = 0;
     if (const char* refusal = NumberRefusal(f.rule, ReadNumberEntry(f.rule, work, number))) {
         ShowMessage(refusal);
         f.show(form);
-        return FieldStay;
+        return FieldResult::Stay;
     }
     *f.value = number;
     f.show(form);
     return Accepted(r);
 }
 
-int16_t StockInput(void* form, KeyWord key) {
+FieldResult StockInput(ItemFormRun& form, KeyWord key) {
     return EditNumber(form, key,
                       {&Work(form).stock,
                        2,
@@ -165,7 +169,7 @@ int16_t StockInput(void* form, KeyWord key) {
                        {0, kMostEntry, false, false, "Bad input.", "Number out of range."},
                        ShowStock});
 }
-int16_t PriceInput(void* form, KeyWord key) {
+FieldResult PriceInput(ItemFormRun& form, KeyWord key) {
     return EditNumber(form, key,
                       {&Work(form).price,
                        2,
@@ -173,33 +177,33 @@ int16_t PriceInput(void* form, KeyWord key) {
                        {0, kMostEntry, false, false, "Bad input.", "Price out of range."},
                        ShowPrice});
 }
-int16_t BuyBelowInput(void* form, KeyWord key) {
+FieldResult BuyBelowInput(ItemFormRun& form, KeyWord key) {
     return EditNumber(form, key, {&Work(form).buyBelow, 2, 5, {0, kMostEntry}, ShowBuyBelow});
 }
-int16_t RateInput(void* form, KeyWord key) {
+FieldResult RateInput(ItemFormRun& form, KeyWord key) {
     return EditNumber(form, key, {&Work(form).rate, 3, 6, {0, kMostFormRate}, ShowRate});
 }
 
-int16_t TaxableInput(void* form, KeyWord key) {
-    if (KeyChar(key) == 0x0D) return FieldNext;
+FieldResult TaxableInput(ItemFormRun& form, KeyWord key) {
+    if (KeyChar(key) == 0x0D) return FieldResult::Next;
     const char* current = Work(form).taxable == 1 ? "Y" : "N";
     char work[2];
     int r = FieldEditStart(work, current, 1, key);
     if (r == EditCancelled) {
         ShowTaxable(form);
-        return FieldStay;
+        return FieldResult::Stay;
     }
     Work(form).taxable = (work[0] == 'Y' || work[0] == 'y') ? 1 : 0;
     ShowTaxable(form);
     return Accepted(r);
 }
 
-int16_t AddAccept(void* form) {
+FieldResult AddAccept(ItemFormRun& form) {
     ItemWork& w = Work(form);
     if (w.name[0] == '\0') {
         Beep();
         ShowMessage(kNeedName);
-        return FieldStay;
+        return FieldResult::Stay;
     }
     int n = state.inv.header.itemCount;
     state.inv.header.itemCount = uint16_t(n + 1);
@@ -218,15 +222,15 @@ int16_t AddAccept(void* form) {
     it.listStatus = NotListed;
     MoveCursorTo(n);
     state.session.unsavedChanges = 1;
-    return FieldDone;
+    return FieldResult::Done;
 }
 
-int16_t EditAccept(void* form) {
+FieldResult EditAccept(ItemFormRun& form) {
     ItemWork& w = Work(form);
     if (w.name[0] == '\0' || IsBlank(w.name)) {
         Beep();
         ShowMessage(kNeedName);
-        return FieldStay;
+        return FieldResult::Stay;
     }
     int i = state.currentItem;
     ItemRecord& it = state.inv.items[i];
@@ -241,67 +245,78 @@ int16_t EditAccept(void* form) {
     it.buyBelow = w.buyBelow;
     if (renamed) SortInventory();
     state.session.unsavedChanges = 1;
-    return FieldDone;
+    return FieldResult::Done;
 }
 
-int16_t AddOkInput(void* form, KeyWord key) {
+FieldResult AddOkInput(ItemFormRun& form, KeyWord key) {
     if (KeyChar(key) == 0x0D) return AddAccept(form);
     Beep();
-    return FieldStay;
+    return FieldResult::Stay;
 }
-int16_t EditOkInput(void* form, KeyWord key) {
+FieldResult EditOkInput(ItemFormRun& form, KeyWord key) {
     if (KeyChar(key) == 0x0D) return EditAccept(form);
     Beep();
-    return FieldStay;
+    return FieldResult::Stay;
 }
-int16_t CancelInput(void*, KeyWord key) {
-    if (KeyChar(key) == 0x0D) return FieldDone;
+FieldResult CancelInput(ItemFormRun&, KeyWord key) {
+    if (KeyChar(key) == 0x0D) return FieldResult::Done;
     Beep();
-    return FieldStay;
+    return FieldResult::Stay;
 }
 
-int16_t AddAnother(void* form) {
-    bool stored = AddAccept(form) == FieldDone;
+BarResult CloseWhen(bool stored) {
+    return stored ? BarResult::Close() : BarResult::KeepRunning();
+}
+BarResult AddAnother(ItemFormRun& form) {
+    bool stored = AddAccept(form) == FieldResult::Done;
     Owner(form).again = stored;
-    return stored ? int16_t(FormClosed) : int16_t(BarKeepRunning);
+    return CloseWhen(stored);
 }
-int16_t AddOk(void* form) {
-    return AddAccept(form) == FieldDone ? int16_t(FormClosed) : int16_t(BarKeepRunning);
+BarResult AddOk(ItemFormRun& form) {
+    return CloseWhen(AddAccept(form) == FieldResult::Done);
 }
-int16_t EditOk(void* form) {
-    return EditAccept(form) == FieldDone ? int16_t(FormClosed) : int16_t(BarKeepRunning);
+BarResult EditOk(ItemFormRun& form) {
+    return CloseWhen(EditAccept(form) == FieldResult::Done);
+}
+BarResult HelpAdd(ItemFormRun&) {
+    HelpAddItemForm();
+    return BarResult::KeepRunning();
+}
+BarResult HelpEdit(ItemFormRun&) {
+    HelpEditItemForm();
+    return BarResult::KeepRunning();
 }
 
 // Accept, then open the form on the neighbour in direction step; at the end the form stays.
-int16_t EditNeighbour(void* form, int step) {
+BarResult EditNeighbour(ItemFormRun& form, int step) {
     Owner(form).again = false;
-    if (EditAccept(form) != FieldDone) return BarKeepRunning;
+    if (EditAccept(form) != FieldResult::Done) return BarResult::KeepRunning();
     int next = state.currentItem + step;
     if (next < 0 || next >= state.inv.header.itemCount) {
         Beep();
-        return BarKeepRunning;
+        return BarResult::KeepRunning();
     }
     MoveCursorTo(next);
     Owner(form).again = true;
-    return FormClosed;
+    return BarResult::Close();
 }
-int16_t EditNext(void* form) {
+BarResult EditNext(ItemFormRun& form) {
     return EditNeighbour(form, 1);
 }
-int16_t EditPrevious(void* form) {
+BarResult EditPrevious(ItemFormRun& form) {
     return EditNeighbour(form, -1);
 }
 
-FormField DataField(uint16_t line, uint16_t first, uint16_t last, FieldInputHandler input,
-                    FieldDisplayHandler display, uint8_t alt) {
-    return FormField{line, first, last, input, display, alt};
+FormField<ItemForm> DataField(uint16_t line, uint16_t first, uint16_t last, FieldInput input,
+                              FieldDisplay display, uint8_t alt) {
+    return FormField<ItemForm>{line, first, last, input, display, alt};
 }
 
 struct FormTables {
-    FormField fields[9];
+    FormField<ItemForm> fields[9];
 };
 
-FormTables FieldsWith(FieldInputHandler okInput) {
+FormTables FieldsWith(FieldInput okInput) {
     return FormTables{{
         DataField(1, 8, 27, NameInput, ShowName, ScanN),
         DataField(1, 39, 58, UnitInput, ShowUnit, ScanU),
@@ -315,20 +330,21 @@ FormTables FieldsWith(FieldInputHandler okInput) {
     }};
 }
 
-constexpr CommandBarTable AddBar() {
-    CommandBarTable bar = FormBar(ContextFree<HelpAddItemForm>, FormCancel, AddOk);
-    bar[1] = CommandBarEntry{ScanF2, " Add ", AddAnother};
+using ItemBar = BarTable<ItemFormRun>;
+constexpr ItemBar AddBar() {
+    ItemBar bar = FormBar<ItemFormRun>(HelpAdd, FormCancel, AddOk);
+    bar[1] = BarCommand<ItemFormRun>{ScanF2, " Add ", AddAnother};
     return bar;
 }
-constexpr CommandBarTable kAddBar = AddBar();
+constexpr ItemBar kAddBar = AddBar();
 
-constexpr CommandBarTable EditBar() {
-    CommandBarTable bar = FormBar(ContextFree<HelpEditItemForm>, FormCancel, EditOk);
-    bar[2] = CommandBarEntry{ScanF3, "Next ", EditNext};
-    bar[4] = CommandBarEntry{ScanF5, " Prev", EditPrevious};
+constexpr ItemBar EditBar() {
+    ItemBar bar = FormBar<ItemFormRun>(HelpEdit, FormCancel, EditOk);
+    bar[2] = BarCommand<ItemFormRun>{ScanF3, "Next ", EditNext};
+    bar[4] = BarCommand<ItemFormRun>{ScanF5, " Prev", EditPrevious};
     return bar;
 }
-constexpr CommandBarTable kEditBar = EditBar();
+constexpr ItemBar kEditBar = EditBar();
 
 void Put(std::string& line, int position, const char* text) {
     line.replace(size_t(position - 1), std::strlen(text), text);
@@ -341,7 +357,8 @@ struct ListCoveredWhileOpen {
 };
 
 // Runs the form on the working copies; true when the user asked for it again.
-bool RunItemForm(ItemForm& owner, const FormField* fields, const CommandBarEntry* bar) {
+bool RunItemForm(ItemForm& owner, const FormField<ItemForm>* fields,
+                 const BarCommand<ItemFormRun>* bar) {
     std::string lines[kFormLines];
     lines[0] = std::string(1, '\xDA') + std::string(kFormWidth - 2, '\xC4') + '\xBF';
     for (int k = 1; k <= 6; ++k) {
@@ -361,7 +378,7 @@ bool RunItemForm(ItemForm& owner, const FormField* fields, const CommandBarEntry
     for (int k = 0; k < kFormLines; ++k) table[k] = lines[k].c_str();
     table[kFormLines] = nullptr;
     ListCoveredWhileOpen covered;
-    FormRun(kFormRow, kFormColumn, kFormAttribute, table, 9, fields, bar, &owner);
+    FormRun(kFormRow, kFormColumn, kFormAttribute, table, 9, fields, bar, owner);
     return owner.again;
 }
 

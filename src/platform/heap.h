@@ -17,11 +17,17 @@ bool AllocationShouldFail(const char* module, int site);
 void* ToolkitAllocate(std::size_t bytes, const char* module, int site);
 void ToolkitRelease(void* p);
 
-// Constructs a T or ends the program with the report.
+// Constructs a T (and whatever its members allocate) or ends the program with the report.
 template <class T, class... Args>
 T* ToolkitNew(const char* module, int site, Args&&... args) {
-    T* p = AllocationShouldFail(module, site) ? nullptr
-                                              : new (std::nothrow) T(std::forward<Args>(args)...);
+    T* p = nullptr;
+    if (!AllocationShouldFail(module, site)) {
+        try {
+            p = new T(std::forward<Args>(args)...);
+        } catch (const std::bad_alloc&) {
+            p = nullptr;
+        }
+    }
     if (!p) OutOfHeap(module, site);
     return p;
 }

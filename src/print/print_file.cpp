@@ -157,26 +157,26 @@ int OpenPrintFile(int* fd) {
     return PrintCannotOpen;
 }
 
-int16_t PrintShoppingList() {
-    if (state.trip.shopListCount == 0) {
+MenuResult PrintShoppingList(AppState& app) {
+    if (app.trip.shopListCount == 0) {
         Beep();
         ShowMessage("Nothing to print!");
-        return MenuStayOpen;
+        return MenuResult::StayOpen();
     }
     int fd = -1;
-    if (OpenPrintFile(&fd) != PrintOpened) return MenuStayOpen;
+    if (OpenPrintFile(&fd) != PrintOpened) return MenuResult::StayOpen();
     PrintWriter out(fd);
     MeterPtr meter(MeterCreate("Printing to file...", 9, 6));
     if (!WriteShoppingList(out, meter.get(), ShowMessage)) {
         out.Close();  // what was written stays; the meter goes on the way out
-        return MenuStayOpen;
+        return MenuResult::StayOpen();
     }
     MeterSet(meter.get(), 1);
     if (!out.Close()) {
         // A full disk may only show when the file is closed.
         ShowMessage(kWriteFailed);
-        return MenuStayOpen;
+        return MenuResult::StayOpen();
     }
     SleepSeconds(1);
-    return MenuClose;
+    return MenuResult::Close();
 }

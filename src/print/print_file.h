@@ -2,12 +2,15 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/results.h"
+
+struct AppState;
 class PrintWriter;
 struct Meter;
 
-// Writes the current store's shopping list to the print file (shop menu); returns MenuClose when
-// the file was written, MenuStayOpen otherwise (the menu keeps the screen either way).
-int16_t PrintShoppingList();
+// Writes the current store's shopping list to the print file (shop menu); the menu closes when
+// the file was written and stays open otherwise (it keeps the screen either way).
+MenuResult PrintShoppingList(AppState& app);
 
 enum PrintOpenResult : int {
     PrintOpened = 1,

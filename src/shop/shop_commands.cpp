@@ -44,10 +44,10 @@ constexpr NumberRule kUnitPrice{0,     kMostStorePrice, false,
 constexpr NumberRule kTotalPrice{0,     kMostStoreTotal, false,
                                  false, "Bad input.",    "Price is out of range."};
 
-int16_t Refuse(const char* message) {
+BarResult Refuse(const char* message) {
     Beep();
     ShowMessage(message);
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
 // A refused command on an empty list: the bell and nothing else.
@@ -62,103 +62,104 @@ void Changed() {
 }
 
 // After a change to the item under the bar: its figures and its line again.
-int16_t ItemChanged(int i) {
+BarResult ItemChanged(int i) {
     ShowFiguresOf(i);
     RedrawShopCursorLine();
     Changed();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
 }  // namespace
 
-int16_t ShopHelp() {
+BarResult ShopHelp(AppState&) {
     CloseShopLocatingBox();
     HelpShopScreen();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ShopItemHistory() {
-    if (ListIsEmpty()) return BarKeepRunning;
-    return ShowItemHistory(state.session.inventoryPath, Item(CurrentItem()));
+BarResult ShopItemHistory(AppState& app) {
+    if (ListIsEmpty()) return BarResult::KeepRunning();
+    ShowItemHistory(app.session.inventoryPath, Item(CurrentItem()));
+    return BarResult::KeepRunning();
 }
 
-int16_t ShopToggleBought() {
-    if (ListIsEmpty()) return BarKeepRunning;
+BarResult ShopToggleBought(AppState& app) {
+    if (ListIsEmpty()) return BarResult::KeepRunning();
     int i = CurrentItem();
     if (Item(i).listStatus == Bought) {
-        MarkUnbought(state.inv, state.trip, i);
+        MarkUnbought(app.inv, app.trip, i);
     } else {
-        MarkBought(state.inv, state.trip, i);
+        MarkBought(app.inv, app.trip, i);
     }
     ShowCounts();
     ShowTotal();
     ShowTax();
     RedrawShopCursorLine();
     Changed();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ShopQuantityUp() {
-    if (ListIsEmpty()) return BarKeepRunning;
+BarResult ShopQuantityUp(AppState& app) {
+    if (ListIsEmpty()) return BarResult::KeepRunning();
     int i = CurrentItem();
     float q = float(double(Item(i).quantity) + 1);
     if (double(q) >= kQuantityLimit) {
         Beep();
         q = float(double(q) - 1);
     }
-    SetQuantity(state.inv, state.trip, i, q);
+    SetQuantity(app.inv, app.trip, i, q);
     return ItemChanged(i);
 }
 
-int16_t ShopQuantityDown() {
-    if (ListIsEmpty()) return BarKeepRunning;
+BarResult ShopQuantityDown(AppState& app) {
+    if (ListIsEmpty()) return BarResult::KeepRunning();
     int i = CurrentItem();
     float q = float(double(Item(i).quantity) - 1);
     if (double(q) >= kLeavesList) {
-        SetQuantity(state.inv, state.trip, i, q);
+        SetQuantity(app.inv, app.trip, i, q);
         return ItemChanged(i);
     }
-    return ShopRemove();
+    return ShopRemove(app);
 }
 
-int16_t ShopEditAisle() {
+BarResult ShopEditAisle(AppState& app) {
     CloseShopLocatingBox();
-    if (ListIsEmpty()) return BarKeepRunning;
+    if (ListIsEmpty()) return BarResult::KeepRunning();
     int i = CurrentItem();
     char answer[4] = {};
     int length = FieldLength(Slot(i).aisle);
     if (length > 3) length = 3;
     std::memcpy(answer, Slot(i).aisle, size_t(length));
-    if (PromptBox("Aisle name/no: ", answer, 3) == 0) return BarKeepRunning;
+    if (PromptBox("Aisle name/no: ", answer, 3) == 0) return BarResult::KeepRunning();
     char word[4] = {};
     if (std::sscanf(answer, "%3s", word) != 1) word[0] = '\0';
     std::memcpy(Slot(i).aisle, word, std::strlen(word) + 1);
-    SortShopList(state.inv, state.trip);
+    SortShopList(app.inv, app.trip);
     DrawShopList();
     int p = ShopListPosition(i);
     if (p >= 0) SelectShopLine(p);
     Changed();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ShopEditQuantity() {
+BarResult ShopEditQuantity(AppState& app) {
     CloseShopLocatingBox();
-    if (ListIsEmpty()) return BarKeepRunning;
+    if (ListIsEmpty()) return BarResult::KeepRunning();
     int i = CurrentItem();
     char answer[6];
     std::snprintf(answer, sizeof answer, "%4.1f", double(Item(i).quantity));
-    if (PromptBox("Quantity buying: ", answer, 5) == 0) return BarKeepRunning;
+    if (PromptBox("Quantity buying: ", answer, 5) == 0) return BarResult::KeepRunning();
     float q = 0;
     if (const char* refusal = NumberRefusal(kQuantity, ReadNumberEntry(kQuantity, answer, q))) {
         return Refuse(refusal);
     }
-    SetQuantity(state.inv, state.trip, i, q);
+    SetQuantity(app.inv, app.trip, i, q);
     return ItemChanged(i);
 }
 
-int16_t ShopEditUnitPrice() {
+BarResult ShopEditUnitPrice(AppState& app) {
     CloseShopLocatingBox();
-    if (ListIsEmpty()) return BarKeepRunning;
+    if (ListIsEmpty()) return BarResult::KeepRunning();
     int i = CurrentItem();
     char answer[6];
     if (Slot(i).unitPrice == 0) {
@@ -166,18 +167,18 @@ int16_t ShopEditUnitPrice() {
     } else {
         std::snprintf(answer, sizeof answer, "%5.2f", double(Slot(i).unitPrice));
     }
-    if (PromptBox("Store's unit price: $ ", answer, 5) == 0) return BarKeepRunning;
+    if (PromptBox("Store's unit price: $ ", answer, 5) == 0) return BarResult::KeepRunning();
     float x = 0;
     if (const char* refusal = NumberRefusal(kUnitPrice, ReadNumberEntry(kUnitPrice, answer, x))) {
         return Refuse(refusal);
     }
-    SetStoreUnitPrice(state.inv, state.trip, i, x);
+    SetStoreUnitPrice(app.inv, app.trip, i, x);
     return ItemChanged(i);
 }
 
-int16_t ShopEditTotalPrice() {
+BarResult ShopEditTotalPrice(AppState& app) {
     CloseShopLocatingBox();
-    if (ListIsEmpty()) return BarKeepRunning;
+    if (ListIsEmpty()) return BarResult::KeepRunning();
     int i = CurrentItem();
     // Only a file written elsewhere lists a quantity this small; dividing by it is refused.
     if (!(double(Item(i).quantity) >= kSmallestQuantity)) {
@@ -190,84 +191,85 @@ int16_t ShopEditTotalPrice() {
     } else {
         std::snprintf(answer, sizeof answer, "%6.2f", double(t));
     }
-    if (PromptBox("Store's total price: $ ", answer, 6) == 0) return BarKeepRunning;
+    if (PromptBox("Store's total price: $ ", answer, 6) == 0) return BarResult::KeepRunning();
     float x = 0;
     if (const char* refusal = NumberRefusal(kTotalPrice, ReadNumberEntry(kTotalPrice, answer, x))) {
         return Refuse(refusal);
     }
     float unit = float(double(x) / double(Item(i).quantity));
-    SetStoreUnitPrice(state.inv, state.trip, i, unit);
+    SetStoreUnitPrice(app.inv, app.trip, i, unit);
     return ItemChanged(i);
 }
 
-int16_t ShopEditCoupons() {
+BarResult ShopEditCoupons(AppState& app) {
     CloseShopLocatingBox();
-    if (ListIsEmpty()) return BarKeepRunning;
-    state.currentItem = int16_t(CurrentItem());
-    int16_t code = CouponsDialog();
+    if (ListIsEmpty()) return BarResult::KeepRunning();
+    app.currentItem = int16_t(CurrentItem());
+    CouponsDialog();
     RefreshShopScreen();
-    return code;
+    return BarResult::KeepRunning();
 }
 
-int16_t ShopNextStore() {
+BarResult ShopNextStore(AppState& app) {
     CloseShopLocatingBox();
-    state.trip.currentStore =
-        state.trip.currentStore >= kStoreCount - 1 ? 0 : state.trip.currentStore + 1;
+    app.trip.currentStore =
+        app.trip.currentStore >= kStoreCount - 1 ? 0 : app.trip.currentStore + 1;
     Shop().shopCursor = 0;
     RefreshShopScreen();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ShopRemove() {
-    if (ListIsEmpty()) return BarKeepRunning;
+BarResult ShopRemove(AppState& app) {
+    if (ListIsEmpty()) return BarResult::KeepRunning();
     int i = CurrentItem();
     if (Item(i).listStatus == Bought) {
         return Refuse("You should \"unbuy\" the item first.");
     }
     Item(i).listStatus = NotListed;
     Shop().lastRemovedItem = int16_t(i);
-    RebuildShopList(state.inv, state.trip);
+    RebuildShopList(app.inv, app.trip);
     RefreshShopScreen();
     Changed();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ShopUnRemove() {
+BarResult ShopUnRemove(AppState& app) {
     CloseShopLocatingBox();
     int i = Shop().lastRemovedItem;
     if (i < 0) {
         return Refuse("Nothing to UnRemove!");
     }
     Item(i).listStatus = Listed;
-    RebuildShopList(state.inv, state.trip);
+    RebuildShopList(app.inv, app.trip);
     RefreshShopScreen();
     int p = ShopListPosition(i);
     if (p >= 0) SelectShopLine(p);
     Shop().lastRemovedItem = -1;
     Changed();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ShopToInventory() {
+BarResult ShopToInventory(AppState&) {
     CloseShopLocatingBox();
     Shop().lastRemovedItem = -1;
-    return CodeInventory;
+    return BarResult::GoTo(ScreenCode::Inventory);
 }
 
-int16_t ShopDone() {
+BarResult ShopDone(AppState& app) {
     CloseShopLocatingBox();
-    if (state.trip.shopListCount == 0 || state.trip.boughtCount == 0) {
+    if (app.trip.shopListCount == 0 || app.trip.boughtCount == 0) {
         Beep();
-        return BarKeepRunning;
+        return BarResult::KeepRunning();
     }
     std::vector<BookedPurchase> booked;
-    BookBoughtItems(state.inv, state.trip, state.session.today, &booked);
-    state.session.pendingHistory += HistoryLines(state.inv, booked, state.session.todayDate);
+    BookBoughtItems(app.inv, app.trip, app.session.today, &booked);
+    app.session.pendingHistory += HistoryLines(app.inv, booked, app.session.todayDate);
     DrawShopList();
     ShowCounts();
     ShowTax();
     ShowTotal();
     Changed();
     // Nothing left to buy: back to the inventory.
-    return state.trip.shopListCount == 0 ? int16_t(CodeInventory) : int16_t(BarKeepRunning);
+    return app.trip.shopListCount == 0 ? BarResult::GoTo(ScreenCode::Inventory)
+                                       : BarResult::KeepRunning();
 }

@@ -3,24 +3,27 @@
 #include <cstdint>
 
 #include "platform/keys.h"
+#include "ui/results.h"
 
-int16_t ShopHelp();
+struct AppState;
+
+BarResult ShopHelp(AppState& app);
 // Alt+H: the purchase history of the item under the bar.
-int16_t ShopItemHistory();
-int16_t ShopToggleBought();
-int16_t ShopQuantityUp();
-int16_t ShopQuantityDown();
-int16_t ShopEditAisle();
-int16_t ShopEditQuantity();
-int16_t ShopEditCoupons();
-int16_t ShopEditUnitPrice();
-int16_t ShopEditTotalPrice();
-int16_t ShopNextStore();
-int16_t ShopDone();
-int16_t ShopToInventory();
-int16_t ShopRemove();
-int16_t ShopUnRemove();
+BarResult ShopItemHistory(AppState& app);
+BarResult ShopToggleBought(AppState& app);
+BarResult ShopQuantityUp(AppState& app);
+BarResult ShopQuantityDown(AppState& app);
+BarResult ShopEditAisle(AppState& app);
+BarResult ShopEditQuantity(AppState& app);
+BarResult ShopEditCoupons(AppState& app);
+BarResult ShopEditUnitPrice(AppState& app);
+BarResult ShopEditTotalPrice(AppState& app);
+BarResult ShopNextStore(AppState& app);
+BarResult ShopDone(AppState& app);
+BarResult ShopToInventory(AppState& app);
+BarResult ShopRemove(AppState& app);
+BarResult ShopUnRemove(AppState& app);
 
 // The menu bar over the header (F10) and its letter keys.
-int16_t ShowShopMenu();
-int16_t ShopMenuKey(void* context, int16_t scan);
+BarResult ShowShopMenu(AppState& app);
+MenuResult ShopMenuKey(AppState& app, int16_t scan);

@@ -160,27 +160,27 @@ void CloseShopLocatingBox() {
     ListWindowCloseLocating(kShopWindow);
 }
 
-int16_t ShopCursorUp() {
+BarResult ShopCursorUp() {
     return ListWindowUp(kShopWindow);
 }
-int16_t ShopCursorDown() {
+BarResult ShopCursorDown() {
     return ListWindowDown(kShopWindow);
 }
-int16_t ShopCursorHome() {
+BarResult ShopCursorHome() {
     return ListWindowHome(kShopWindow);
 }
-int16_t ShopCursorEnd() {
+BarResult ShopCursorEnd() {
     return ListWindowEnd(kShopWindow);
 }
-int16_t ShopPageUp() {
+BarResult ShopPageUp() {
     return ListWindowPageUp(kShopWindow);
 }
-int16_t ShopPageDown() {
+BarResult ShopPageDown() {
     return ListWindowPageDown(kShopWindow);
 }
-int16_t NextUnboughtItem() {
+BarResult NextUnboughtItem(AppState&) {
     return ListWindowJump(kShopWindow, 1);
 }
-int16_t PreviousUnboughtItem() {
+BarResult PreviousUnboughtItem() {
     return ListWindowJump(kShopWindow, -1);
 }

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "platform/keys.h"
+#include "ui/results.h"
 
+struct AppState;
 struct ListWindow;
 
 // The shop's list window, over the shop list in aisle order.
@@ -29,11 +31,11 @@ void RedrawShopCursorLine();
 // Position of item in shopList, -1 when it is not there.
 int ShopListPosition(int item);
 
-int16_t ShopCursorUp();
-int16_t ShopCursorDown();
-int16_t ShopCursorHome();
-int16_t ShopCursorEnd();
-int16_t ShopPageUp();
-int16_t ShopPageDown();
-int16_t NextUnboughtItem();
-int16_t PreviousUnboughtItem();
+BarResult ShopCursorUp();
+BarResult ShopCursorDown();
+BarResult ShopCursorHome();
+BarResult ShopCursorEnd();
+BarResult ShopPageUp();
+BarResult ShopPageDown();
+BarResult NextUnboughtItem(AppState& app);
+BarResult PreviousUnboughtItem();

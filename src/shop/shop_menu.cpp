@@ -12,55 +12,54 @@
 
 namespace {
 
-int16_t MenuSave(void*) {
-    return SaveInventory() == FileSave::Saved ? MenuClose : MenuStayOpen;
+MenuResult MenuSave(AppState&) {
+    return SaveInventory() == FileSave::Saved ? MenuResult::Close() : MenuResult::StayOpen();
 }
-int16_t MenuQuit(void*) {
-    return SaveChangesQuestion() == SaveAnswer::MayEnd ? int16_t(CodeQuit) : int16_t(MenuStayOpen);
+MenuResult MenuQuit(AppState&) {
+    return SaveChangesQuestion() == SaveAnswer::MayEnd ? MenuResult::GoTo(ScreenCode::Quit)
+                                                       : MenuResult::StayOpen();
 }
 
 }  // namespace
 
-int16_t ShopMenuKey(void*, int16_t scan) {
+MenuResult ShopMenuKey(AppState& app, int16_t scan) {
     switch (scan) {
         case ScanS:
-            return MenuSave(nullptr);
+            return MenuSave(app);
         case ScanQ:
-            return MenuQuit(nullptr);
+            return MenuQuit(app);
         case ScanO:
-            return OptionsDialog();
+            return OptionsDialog(app);
         case ScanP:
-            return PrintShoppingList();
+            return PrintShoppingList(app);
         case ScanA:
-            return AboutBox();
+            return AboutBox(app);
         default:
             Beep();
-            return MenuStayOpen;
+            return MenuResult::StayOpen();
     }
 }
 
-int16_t ShowShopMenu() {
+BarResult ShowShopMenu(AppState& app) {
     static const char kBlank[] = "                                                                ";
     static const char kChoices[] =
         "Save  Quit  Options  Print                                About ";
     static_assert(sizeof kBlank == 65 && sizeof kChoices == 65);
     static const char* const kLines[] = {kBlank, kChoices, kBlank, nullptr};
-    static const MenuChoice kTable[] = {
-        {1, 1, 4, MenuSave, nullptr, ScanS},
-        {1, 7, 10, MenuQuit, nullptr, ScanQ},
-        {1, 13, 19, ContextFree<OptionsDialog>, nullptr, ScanO},
-        {1, 22, 26, ContextFree<PrintShoppingList>, nullptr, ScanP},
-        {1, 59, 63, ContextFree<AboutBox>, nullptr, ScanA},
+    static const MenuChoice<AppState> kTable[] = {
+        {1, 1, 4, MenuSave, nullptr, ScanS},        {1, 7, 10, MenuQuit, nullptr, ScanQ},
+        {1, 13, 19, OptionsDialog, nullptr, ScanO}, {1, 22, 26, PrintShoppingList, nullptr, ScanP},
+        {1, 59, 63, AboutBox, nullptr, ScanA},
     };
     CloseShopLocatingBox();
-    CommandBarHide(state.shop.bar);
-    int code;
+    if (app.shop.bar) app.shop.bar->Hide();
+    MenuResult result = MenuResult::Close();
     {
-        MenuPtr menu(MenuCreate(1, 1, 0x07, kLines, 5, kTable));
-        code = MenuRun(menu.get(), ShopMenuKey, nullptr);
+        MenuPtr<AppState> menu = MenuCreate(1, 1, 0x07, kLines, 5, kTable);
+        result = menu->Run(app, ShopMenuKey);
     }
-    CommandBarRedraw(state.shop.bar);
+    if (app.shop.bar) app.shop.bar->Redraw();
     // Options may have changed the tax rate, the store names or the colours.
     DrawShopHeader();
-    return int16_t(code);
+    return result.ForBar();
 }

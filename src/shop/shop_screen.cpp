@@ -11,22 +11,17 @@
 
 namespace {
 
-const CommandBarEntry kShopBar[10] = {
-    {ScanF1, " Help", ContextFree<ShopHelp>},
-    {ScanF2, "Aisle", ContextFree<ShopEditAisle>},
-    {ScanF3, "Quant", ContextFree<ShopEditQuantity>},
-    {ScanF4, "Coupn", ContextFree<ShopEditCoupons>},
-    {ScanF5, "UPrice", ContextFree<ShopEditUnitPrice>},
-    {ScanF6, "TPrce", ContextFree<ShopEditTotalPrice>},
-    {ScanF7, "Store", ContextFree<ShopNextStore>},
-    {ScanF8, "Done", ContextFree<ShopDone>},
-    {ScanF9, "Invent", ContextFree<ShopToInventory>},
-    {ScanF10, "Menu", ContextFree<ShowShopMenu>},
+const BarCommand<AppState> kShopBar[10] = {
+    {ScanF1, " Help", ShopHelp},           {ScanF2, "Aisle", ShopEditAisle},
+    {ScanF3, "Quant", ShopEditQuantity},   {ScanF4, "Coupn", ShopEditCoupons},
+    {ScanF5, "UPrice", ShopEditUnitPrice}, {ScanF6, "TPrce", ShopEditTotalPrice},
+    {ScanF7, "Store", ShopNextStore},      {ScanF8, "Done", ShopDone},
+    {ScanF9, "Invent", ShopToInventory},   {ScanF10, "Menu", ShowShopMenu},
 };
 
-const ListScreenCommands kShopKeys = {ShopQuantityDown, ShopQuantityUp, NextUnboughtItem,
-                                      ShopToggleBought, ShopRemove,     ShopUnRemove,
-                                      ShopItemHistory};
+const ListScreenCommands<AppState> kShopKeys = {ShopQuantityDown, ShopQuantityUp, NextUnboughtItem,
+                                                ShopToggleBought, ShopRemove,     ShopUnRemove,
+                                                ShopItemHistory};
 
 void Retax() {
     RetaxBoughtItems(state.inv, state.trip);
@@ -34,9 +29,9 @@ void Retax() {
 
 const ScreenView kShopView = {DrawShopList, CloseShopLocatingBox, Retax};
 
-int RunShopBar() {
-    return CommandBarRunScreen(kShopBar, ListScreenKey<ShopListWindow, kShopKeys>, state.shop.bar,
-                               nullptr);
+BarResult RunShopBar(AppState& app) {
+    return CommandBarRunScreen(kShopBar, ListScreenKey<AppState, ShopListWindow, kShopKeys>,
+                               app.shop.bar, app);
 }
 
 }  // namespace
@@ -45,7 +40,7 @@ const ScreenView& ShopScreenView() {
     return kShopView;
 }
 
-int EnterShopScreen() {
+ScreenCode EnterShopScreen() {
     LocatingBoxGuard guard(ShopListWindow());
     ForgetPurchases(state.trip);
     RebuildShopList(state.inv, state.trip);
@@ -59,8 +54,9 @@ int EnterShopScreen() {
         if (p >= 0) state.shop.shopCursor = int16_t(p);
     }
     DrawShopList();
-    int code = RunShopBar();
-    if (code == CodeInventory) {
+    BarResult result = RunShopBar(state);
+    ScreenCode code = result.GoesToScreen() ? result.Screen() : ScreenCode::Shop;
+    if (code == ScreenCode::Inventory) {
         // The inventory opens on the item last under the shop cursor.
         if (state.trip.shopListCount > 0) {
             state.currentItem = int16_t(state.trip.shopList[state.shop.shopCursor]);

@@ -1,9 +1,11 @@
 // The shop screen.
 #pragma once
 
+#include "ui/results.h"
+
 struct ScreenView;
 
 // Draws the screen and runs its command bar; returns the code for the screen loop.
-int EnterShopScreen();
+ScreenCode EnterShopScreen();
 // The screen's operations for the dialogs.
 const ScreenView& ShopScreenView();

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/heap.h"
 #include "ui/textblock.h"
 
 namespace {
@@ -27,98 +26,88 @@ void TemplateLine(char* line) {
     line[kLineChars] = '\0';
 }
 
-// The next key for a running bar: a click on a label is its function key; other mouse events go
-// to the other-key handler, which knows what lies under them, or are passed over.
-KeyWord ReadBarKey(const CommandBar* bar) {
-    for (;;) {
-        KeyEvent in = ReadInput();
-        if (in.key != kMouseKey) return in.key;
-        if (KeyWord key = CommandBarKeyAt(bar, in.mouse)) return key;
-        if (bar->otherKey) return kMouseKey;
-    }
-}
-
 // Hides the bar on every way out of a run, including an unwinding one.
 struct HideOnExit {
-    CommandBar* bar;
-    ~HideOnExit() { CommandBarHide(bar); }
+    CommandBar& bar;
+    ~HideOnExit() { bar.Hide(); }
 };
 
 }  // namespace
 
-int16_t CommandNothing(void*) {
-    return BarKeepRunning;
-}
-
-CommandBar* CommandBarCreate(const CommandBarEntry* table, int row, uint8_t attribute,
-                             OtherKeyHandler otherKey) {
-    CommandBar* bar = ToolkitNew<CommandBar>("CMDBAR", 46);
+CommandBar::CommandBar(const BarLabels& labels, int row, uint8_t attribute)
+    : labels_(labels), row_(int16_t(row)) {
     char line[kLineChars + 1];
     TemplateLine(line);
-    for (int i = 0; i < 10; ++i) {
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
         // A label longer than its slot is cut there, keeping the separators.
-        std::size_t len = strnlen(table[i].label, sizeof table[i].label);
+        std::size_t len = strnlen(labels_[i].label, sizeof labels_[i].label);
         if (len > std::size_t(kSlots[i].width)) len = std::size_t(kSlots[i].width);
-        std::memcpy(line + kSlots[i].start, table[i].label, len);
-        bar->entries[i] = table[i];
+        std::memcpy(line + kSlots[i].start, labels_[i].label, len);
     }
     const char* lines[] = {line, nullptr};
-    bar->block = TextBlockCreate(row, kBarColumn, attribute, lines);
-    bar->otherKey = otherKey;
-    bar->row = int16_t(row);
-    bar->attribute = attribute;
-    return bar;
+    block_.reset(TextBlockCreate(row, kBarColumn, attribute, lines));
 }
 
-int CommandBarRun(CommandBar* bar, void* context) {
-    TextBlockShow(bar->block);
-    HideOnExit hide{bar};
+BarResult CommandBar::Command(int) {
+    return BarResult::KeepRunning();
+}
+
+bool CommandBar::TakesOtherKeys() const {
+    return false;
+}
+
+BarResult CommandBar::OtherKey(KeyWord) {
+    Beep();
+    return BarResult::KeepRunning();
+}
+
+// The next key for a running bar: a click on a label is its function key; other mouse events go
+// to the other-key handler, which knows what lies under them, or are passed over.
+KeyWord CommandBar::ReadKey() const {
     for (;;) {
-        KeyWord key = ReadBarKey(bar);
+        KeyEvent in = ReadInput();
+        if (in.key != kMouseKey) return in.key;
+        if (KeyWord key = KeyAt(in.mouse)) return key;
+        if (TakesOtherKeys()) return kMouseKey;
+    }
+}
+
+BarResult CommandBar::Run() {
+    Show();
+    HideOnExit hide{*this};
+    for (;;) {
+        KeyWord key = ReadKey();
         // Arithmetic shift: scan codes 0x80 and above turn negative and match no entry.
         int16_t scan = int16_t(int16_t(key) >> 8);
-        int code = BarKeepRunning;
-        const CommandBarEntry* entry = nullptr;
-        for (const CommandBarEntry& e : bar->entries) {
-            if (int(e.key) == scan) {
-                entry = &e;
+        int slot = -1;
+        for (std::size_t i = 0; i < labels_.size(); ++i) {
+            if (int(labels_[i].key) == scan) {
+                slot = int(i);
                 break;
             }
         }
-        if (entry) {
-            if (entry->handler) code = entry->handler(context);
-        } else if (bar->otherKey) {
-            code = bar->otherKey(context, key);
+        BarResult result = BarResult::KeepRunning();
+        if (slot >= 0) {
+            result = Command(slot);
+        } else if (TakesOtherKeys()) {
+            result = OtherKey(key);
         } else {
             Beep();
         }
-        if (code != BarKeepRunning) return code;
+        if (!result.KeepsRunning()) return result;
     }
 }
 
-int CommandBarRunScreen(const CommandBarEntry* table, OtherKeyHandler otherKey,
-                        CommandBar*& running, void* context) {
-    struct Owner {
-        CommandBar*& running;
-        CommandBarPtr bar;
-        ~Owner() { running = nullptr; }
-    } owner{running, CommandBarPtr(CommandBarCreate(table, 18, 0x70, otherKey))};
-    running = owner.bar.get();
-    return CommandBarRun(owner.bar.get(), context);
-}
-
-KeyWord CommandBarKeyAt(const CommandBar* bar, const MouseEvent& m) {
-    if (!bar || m.action != MouseAction::Press || m.button != MouseLeft || m.y != bar->row) {
-        return 0;
-    }
-    for (int i = 0; i < 10; ++i) {
+KeyWord CommandBar::KeyAt(const MouseEvent& m) const {
+    if (m.action != MouseAction::Press || m.button != MouseLeft || m.y != row_) return 0;
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
         int first = kBarColumn + kSlots[i].start;
         if (m.x < first || m.x >= first + kSlots[i].width) continue;
         // An empty slot is no label.
-        const char* label = bar->entries[i].label;
-        size_t length = strnlen(label, sizeof bar->entries[i].label);
+        const char* label = labels_[i].label;
+        size_t length = strnlen(label, sizeof labels_[i].label);
         if (std::strspn(label, " ") >= length) return 0;
-        return MakeKey(uint8_t(bar->entries[i].key), 0);
+        return MakeKey(uint8_t(labels_[i].key), 0);
     }
     return 0;
 }
@@ -131,28 +120,23 @@ KeyWord CommandBarDisplay::ReadKeyOrLabel() const {
     }
 }
 
-void CommandBarShow(CommandBar* bar) {
-    if (bar) TextBlockShow(bar->block);
+void CommandBar::Show() {
+    TextBlockShow(block_.get());
 }
 
-void CommandBarHide(CommandBar* bar) {
-    if (bar) TextBlockHide(bar->block);
+void CommandBar::Hide() {
+    TextBlockHide(block_.get());
 }
 
-void CommandBarRedraw(CommandBar* bar) {
-    CommandBarHide(bar);
-    CommandBarShow(bar);
+void CommandBar::Redraw() {
+    Hide();
+    Show();
 }
 
-void CommandBarFree(CommandBar* bar) {
-    if (!bar) return;
-    TextBlockFree(bar->block);
-    delete bar;
-}
-
-CommandBar* CommandBarCreateDisplay(DisplayBar kind) {
+CommandBarPtr CommandBarCreateDisplay(DisplayBar kind) {
     // The line editor's legend is a form's; the others show part of it.
-    CommandBarTable table = FormBar(CommandNothing, CommandNothing, CommandNothing);
+    struct Nobody {};
+    BarTable<Nobody> table = FormBar<Nobody>(Nothing, Nothing, Nothing);
     auto blank = [&](int slot) { table[std::size_t(slot)].label[0] = '\0'; };
     switch (kind) {
         case DisplayBar::MenuChoices:
@@ -169,5 +153,6 @@ CommandBar* CommandBarCreateDisplay(DisplayBar kind) {
             blank(0);
             break;
     }
-    return CommandBarCreate(table.data(), kToolkitBarRow, kToolkitBarAttribute, nullptr);
+    return CommandBarPtr(ToolkitNew<CommandBar>("CMDBAR", 46, LabelsOf(table.data()),
+                                                kToolkitBarRow, kToolkitBarAttribute));
 }

@@ -2,97 +2,165 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/heap.h"
 #include "platform/keys.h"
+#include "ui/results.h"
+#include "ui/textblock.h"
 
-struct TextBlock;
-
-// Handlers return BarKeepRunning to read the next key; any other code ends the run and becomes
-// its result (a screen's ScreenCode, a form's FormClosed).
-enum BarCode : int16_t { BarKeepRunning = 1 };
-
-// Handlers receive the object they work for: the context the bar runs with (null for the
-// screens, whose commands work on the one state object; the form for a form's bar).
-using CommandHandler = int16_t (*)(void* context);
-using OtherKeyHandler = int16_t (*)(void* context, KeyWord key);
-
-struct CommandBarEntry {
+// One function key of a bar: its scan code, its label and the command it runs on the object the
+// bar works for.
+template <class T>
+struct BarCommand {
     uint16_t key;   // scan code 0x3B (F1) .. 0x44 (F10)
     char label[7];  // zero-terminated, at most as long as its slot
-    CommandHandler handler;
+    BarResult (*run)(T&);
 };
+// A bar's ten commands as one value, so that a table can be worked out when it is compiled.
+template <class T>
+using BarTable = std::array<BarCommand<T>, 10>;
+// Every key that is not one of the bar's function keys.
+template <class T>
+using OtherKeyHandler = BarResult (*)(T&, KeyWord);
 
-struct CommandBar {
-    CommandBarEntry entries[10];
-    OtherKeyHandler otherKey;
-    int16_t row;
-    uint8_t attribute;
-    TextBlock* block;
-};
+// The command of an empty slot: does nothing, keeps the bar running.
+template <class T>
+BarResult Nothing(T&) {
+    return BarResult::KeepRunning();
+}
 
-// A handler for empty slots: does nothing, keeps the bar running.
-int16_t CommandNothing(void* context);
-
-// A bar's ten entries as one value, so that a table can be worked out when it is compiled.
-using CommandBarTable = std::array<CommandBarEntry, 10>;
 // A form's bar: " Help" on F1, "Cancel" on F9 and " OK " on F10, every other slot empty until the
 // form gives it a command of its own.
-constexpr CommandBarTable FormBar(CommandHandler help, CommandHandler cancel, CommandHandler ok) {
-    CommandBarTable bar{};
+template <class T>
+constexpr BarTable<T> FormBar(BarResult (*help)(T&), BarResult (*cancel)(T&), BarResult (*ok)(T&)) {
+    BarTable<T> bar{};
     for (int i = 0; i < 10; ++i) {
-        bar[std::size_t(i)] = CommandBarEntry{uint16_t(ScanF1 + i), "", CommandNothing};
+        bar[std::size_t(i)] = BarCommand<T>{uint16_t(ScanF1 + i), "", Nothing<T>};
     }
-    bar[0] = CommandBarEntry{ScanF1, " Help", help};
-    bar[8] = CommandBarEntry{ScanF9, "Cancel", cancel};
-    bar[9] = CommandBarEntry{ScanF10, " OK ", ok};
+    bar[0] = BarCommand<T>{ScanF1, " Help", help};
+    bar[8] = BarCommand<T>{ScanF9, "Cancel", cancel};
+    bar[9] = BarCommand<T>{ScanF10, " OK ", ok};
     return bar;
 }
 
-// A command that needs no context (it works on the one state object, or on nothing), as a
-// handler of a bar or menu table.
-template <int16_t (*Command)()>
-int16_t ContextFree(void*) {
-    return Command();
+// The labels of a bar without their commands.
+struct BarLabel {
+    uint16_t key;
+    char label[7];
+};
+using BarLabels = std::array<BarLabel, 10>;
+
+template <class T>
+BarLabels LabelsOf(const BarCommand<T>* table) {
+    BarLabels labels{};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        labels[i].key = table[i].key;
+        std::memcpy(labels[i].label, table[i].label, sizeof labels[i].label);
+    }
+    return labels;
 }
 
-// Builds the bar line (columns 3-64 of row) from ten entries; nothing is drawn yet.
-CommandBar* CommandBarCreate(const CommandBarEntry* table, int row, uint8_t attribute,
-                             OtherKeyHandler otherKey);
-// Shows the bar and reads keys: a function key of the table runs its handler, any other key goes
-// to otherKey, each with the context; stops at the first code other than 1, hides the bar and
-// returns that code.
-int CommandBarRun(CommandBar* bar, void* context);
-// A screen's bar at row 18 in 0x70, run with the context and freed; `running` names it while it
-// runs, so the screen's menu bar can hide and redraw it.
-int CommandBarRunScreen(const CommandBarEntry* table, OtherKeyHandler otherKey,
-                        CommandBar*& running, void* context);
-// The function key of the label under a press of the left button; 0 when no label is there.
-KeyWord CommandBarKeyAt(const CommandBar* bar, const MouseEvent& m);
-void CommandBarShow(CommandBar* bar);
-void CommandBarHide(CommandBar* bar);
-void CommandBarRedraw(CommandBar* bar);
-// Releases the bar without touching the screen; hide it first. Null is allowed.
-void CommandBarFree(CommandBar* bar);
+// The bar's line (columns 3-64 of its row) and the loop that reads keys for it. A bar of its
+// own runs no commands: the toolkit's display-only bars are such.
+class CommandBar {
+  public:
+    CommandBar(const BarLabels& labels, int row, uint8_t attribute);
+    virtual ~CommandBar() = default;
+    CommandBar(const CommandBar&) = delete;
+    CommandBar& operator=(const CommandBar&) = delete;
 
-// The toolkit's display-only bars, at row 18 in 0x70; their handlers do nothing.
-enum class DisplayBar { MenuChoices, TextPopup, LineEditor, PromptQuestion };
-CommandBar* CommandBarCreateDisplay(DisplayBar kind);
+    // Shows the bar and reads keys: a function key of the table runs its command, any other key
+    // goes to the other-key handler; stops at the first answer other than KeepRunning, hides the
+    // bar and returns that answer.
+    BarResult Run();
+    // The function key of the label under a press of the left button; 0 when no label is there.
+    KeyWord KeyAt(const MouseEvent& m) const;
+    void Show();
+    void Hide();
+    void Redraw();
 
-struct CommandBarDeleter {
-    void operator()(CommandBar* bar) const { CommandBarFree(bar); }
+  protected:
+    virtual BarResult Command(int slot);
+    virtual bool TakesOtherKeys() const;
+    virtual BarResult OtherKey(KeyWord key);
+
+  private:
+    KeyWord ReadKey() const;
+    BarLabels labels_;
+    TextBlockPtr block_;
+    int16_t row_;
 };
-using CommandBarPtr = std::unique_ptr<CommandBar, CommandBarDeleter>;
+
+// A bar whose commands work on a T.
+template <class T>
+class CommandBarFor final : public CommandBar {
+  public:
+    CommandBarFor(const BarCommand<T>* table, int row, uint8_t attribute, OtherKeyHandler<T> other,
+                  T& context)
+        : CommandBar(LabelsOf(table), row, attribute), other_(other), context_(context) {
+        for (std::size_t i = 0; i < runs_.size(); ++i) runs_[i] = table[i].run;
+    }
+
+  private:
+    BarResult Command(int slot) override {
+        auto run = runs_[std::size_t(slot)];
+        return run ? run(context_) : BarResult::KeepRunning();
+    }
+    bool TakesOtherKeys() const override { return other_ != nullptr; }
+    BarResult OtherKey(KeyWord key) override { return other_(context_, key); }
+
+    std::array<BarResult (*)(T&), 10> runs_{};
+    OtherKeyHandler<T> other_;
+    T& context_;
+};
+
+using CommandBarPtr = std::unique_ptr<CommandBar>;
+
+// Builds the bar from ten commands working on context; nothing is drawn yet.
+template <class T>
+CommandBarPtr CommandBarCreate(const BarCommand<T>* table, int row, uint8_t attribute,
+                               OtherKeyHandler<T> other, T& context) {
+    return CommandBarPtr(
+        ToolkitNew<CommandBarFor<T>>("CMDBAR", 46, table, row, attribute, other, context));
+}
+
+// Names the running bar for its lifetime, so that the screen's menu bar can hide and redraw it.
+class RunningBar {
+  public:
+    RunningBar(CommandBar*& running, CommandBar* bar) : running_(running) { running_ = bar; }
+    ~RunningBar() { running_ = nullptr; }
+    RunningBar(const RunningBar&) = delete;
+    RunningBar& operator=(const RunningBar&) = delete;
+
+  private:
+    CommandBar*& running_;
+};
+
+// A screen's bar at row 18 in 0x70, run with the context and freed; `running` names it while it
+// runs.
+template <class T>
+BarResult CommandBarRunScreen(const BarCommand<T>* table, OtherKeyHandler<T> other,
+                              CommandBar*& running, T& context) {
+    CommandBarPtr bar = CommandBarCreate(table, 18, 0x70, other, context);
+    RunningBar named(running, bar.get());
+    return bar->Run();
+}
+
+// The toolkit's display-only bars, at row 18 in 0x70.
+enum class DisplayBar { MenuChoices, TextPopup, LineEditor, PromptQuestion };
+CommandBarPtr CommandBarCreateDisplay(DisplayBar kind);
 
 // A display-only bar on screen for the lifetime of the guard, then hidden and freed.
 class CommandBarDisplay {
   public:
     explicit CommandBarDisplay(DisplayBar kind) : bar_(CommandBarCreateDisplay(kind)) {
-        CommandBarShow(bar_.get());
+        bar_->Show();
     }
-    ~CommandBarDisplay() { CommandBarHide(bar_.get()); }
-    KeyWord KeyAt(const MouseEvent& m) const { return CommandBarKeyAt(bar_.get(), m); }
+    ~CommandBarDisplay() { bar_->Hide(); }
+    KeyWord KeyAt(const MouseEvent& m) const { return bar_->KeyAt(m); }
     // The next key; a click on a label is its function key, other mouse events are passed over.
     KeyWord ReadKeyOrLabel() const;
     CommandBarDisplay(const CommandBarDisplay&) = delete;

@@ -1,14 +1,11 @@
 #include "ui/form.h"
 
 #include "platform/console.h"
-#include "platform/heap.h"
 #include "ui/textblock.h"
 
 namespace {
 
 constexpr uint8_t kHighlight = 0x70;
-constexpr int kFormBarRow = 18;
-constexpr uint8_t kFormBarAttribute = 0x70;
 
 // Attribute writes one cell at a time; mode 1 at column c + 1 reaches the cell at c.
 void Paint(const ChoiceOwner& owner, int line, int first, int last, uint8_t attribute) {
@@ -17,30 +14,10 @@ void Paint(const ChoiceOwner& owner, int line, int first, int last, uint8_t attr
     }
 }
 
-ChoiceOwner OwnerOf(const Form* form) {
-    return ChoiceOwner{form->block->row, form->block->column, form->attribute};
-}
-
-void FormFree(Form* form) {
-    if (!form) return;
-    TextBlockFree(form->block);
-    ToolkitRelease(form->fields);
-    delete form;
-}
-
-// Keeps the form on screen while it runs; hides and frees it on every way out.
-class RunningForm {
-  public:
-    explicit RunningForm(Form* form) : form_(form) { TextBlockShow(form_->block); }
-    ~RunningForm() {
-        TextBlockHide(form_->block);
-        FormFree(form_);
-    }
-    RunningForm(const RunningForm&) = delete;
-    RunningForm& operator=(const RunningForm&) = delete;
-
-  private:
-    Form* form_;
+// Hides the form's block on every way out of a run, an unwinding one too.
+struct HideOnExit {
+    TextBlock* block;
+    ~HideOnExit() { TextBlockHide(block); }
 };
 
 }  // namespace
@@ -54,118 +31,109 @@ void ChoiceUnhighlight(const ChoiceOwner& owner, int line, int first, int last) 
     Paint(owner, line, first, last, owner.attribute);
 }
 
-int FormRun(int row, int column, uint8_t attribute, const char* const* lines, int count,
-            const FormField* fields, const CommandBarEntry* barTable, void* context) {
-    Form* form = ToolkitNew<Form>("FORM", 144);
-    // Without its own copy of the table the form cannot run: the same report as the form itself.
-    form->fields = static_cast<FormField*>(
-        ToolkitAllocate(sizeof(FormField) * std::size_t(count > 0 ? count : 1), "FORM", 144));
-    for (int i = 0; i < count; ++i) form->fields[i] = fields[i];
-    form->block = TextBlockCreate(row, column, attribute, lines);
-    form->attribute = attribute;
-    form->count = int16_t(count);
-    form->current = 0;
-    form->context = context;
-    if (!form->block) {  // no lines: nothing to show or run
-        FormFree(form);
-        return FormClosed;
-    }
+FormResult FormBase::Run(int row, int column, uint8_t attribute, const char* const* lines,
+                         CommandBar& bar) {
+    block_.reset(TextBlockCreate(row, column, attribute, lines));
+    if (!block_) return FormResult::Closed;  // no lines: nothing to show or run
+    attribute_ = attribute;
+    current_ = 0;
+    closedItself_ = false;
 
-    RunningForm running(form);
-    ChoiceOwner owner = OwnerOf(form);
+    TextBlockShow(block_.get());
+    HideOnExit hide{block_.get()};
+    ChoiceOwner owner{block_->row, block_->column, attribute_};
+    int count = int(places_.size());
     for (int i = 0; i < count; ++i) {
-        if (!form->fields[i].display) continue;
-        ChoiceHighlight(owner, form->fields[i]);
-        form->fields[i].display(form);
-        ChoiceUnhighlight(owner, form->fields[i]);
+        ChoiceHighlight(owner, places_[std::size_t(i)]);
+        current_ = i;
+        Display(i);
+        ChoiceUnhighlight(owner, places_[std::size_t(i)]);
     }
-    if (count > 0) ChoiceHighlight(owner, form->fields[0]);
-
-    CommandBarPtr bar(CommandBarCreate(barTable, kFormBarRow, kFormBarAttribute, FormKey));
-    return CommandBarRun(bar.get(), form);
+    current_ = 0;
+    if (count > 0) ChoiceHighlight(owner, places_[0]);
+    bar.Run();
+    return closedItself_ ? FormResult::Closed : FormResult::ByCommand;
 }
 
-int16_t FormCancel(void*) {
-    return FormClosed;
-}
-
-int16_t FormKey(void* running, KeyWord key) {
-    Form* form = static_cast<Form*>(running);
-    if (!form || form->count <= 0) {
-        if (KeyScan(key) == ScanEsc) return FormClosed;
+BarResult FormBase::Key(KeyWord key) {
+    int n = int(places_.size());
+    if (!block_ || n <= 0) {
+        if (KeyScan(key) == ScanEsc) {
+            closedItself_ = true;
+            return BarResult::Close();
+        }
         Beep();
-        return BarKeepRunning;
+        return BarResult::KeepRunning();
     }
-    ChoiceOwner owner = OwnerOf(form);
-    int n = form->count;
-    int c = form->current;
+    ChoiceOwner owner{block_->row, block_->column, attribute_};
+    int c = current_;
+    auto place = [this](int i) -> const Place& { return places_[std::size_t(i)]; };
     auto next = [n](int i) { return i + 1 == n ? 0 : i + 1; };
     auto previous = [n](int i) { return i == 0 ? n - 1 : i - 1; };
     bool shift = (ShiftState() & ShiftEither) != 0;
     bool alt = (ShiftState() & ShiftAlt) != 0;
-    int16_t result = BarKeepRunning;
+    bool close = false;
 
     switch (KeyScan(key)) {
         case ScanEsc:
-            ChoiceUnhighlight(owner, form->fields[c]);
-            result = FormClosed;
+            ChoiceUnhighlight(owner, place(c));
+            close = true;
             break;
         case ScanTab:
-            ChoiceUnhighlight(owner, form->fields[c]);
+            ChoiceUnhighlight(owner, place(c));
             c = shift ? previous(c) : next(c);
             break;
         case ScanUp:
-            ChoiceUnhighlight(owner, form->fields[c]);
+            ChoiceUnhighlight(owner, place(c));
             c = previous(c);
             break;
         case ScanDown:
-            ChoiceUnhighlight(owner, form->fields[c]);
+            ChoiceUnhighlight(owner, place(c));
             c = next(c);
             break;
         case KeyScan(kMouseKey): {
             // A click on a field makes it current, as its Alt letter; elsewhere it does nothing.
-            int j = ChoiceAt(owner, n, form->fields, LastMouse());
+            int j = ChoiceAt(owner, n, places_.data(), LastMouse());
             if (j >= 0) {
-                ChoiceUnhighlight(owner, form->fields[c]);
+                ChoiceUnhighlight(owner, place(c));
                 c = j;
             }
             break;
         }
         default:
             if (alt) {
-                int j = ChoiceFindAlt(n, form->fields, key, c);
+                int j = ChoiceFindAlt(n, places_.data(), key, c);
                 if (j >= 0) {
-                    ChoiceUnhighlight(owner, form->fields[c]);
+                    ChoiceUnhighlight(owner, place(c));
                     c = j;
                 } else {
                     Beep();
                 }
                 break;
             }
-            ChoiceUnhighlight(owner, form->fields[c]);
-            if (!form->fields[c].input) {
-                result = FormClosed;
+            ChoiceUnhighlight(owner, place(c));
+            if (!HasInput(c)) {
+                close = true;
                 break;
             }
-            switch (form->fields[c].input(form, key)) {
-                case FieldNext:
+            current_ = c;  // the handler is told which field it works on
+            switch (Input(c, key)) {
+                case FieldResult::Next:
                     c = next(c);
                     break;
-                case FieldPrev:
+                case FieldResult::Prev:
                     c = previous(c);
                     break;
-                case FieldDone:
-                    result = FormClosed;
+                case FieldResult::Done:
+                    close = true;
                     break;
                 default:
                     break;
             }
     }
-    form->current = int16_t(c);
-    ChoiceHighlight(owner, form->fields[c]);
-    return result;
-}
-
-int FormCurrentField(const void* form) {
-    return form ? static_cast<const Form*>(form)->current : -1;
+    current_ = c;
+    ChoiceHighlight(owner, place(c));
+    if (!close) return BarResult::KeepRunning();
+    closedItself_ = true;
+    return BarResult::Close();
 }

@@ -1,57 +1,111 @@
 // Forms (module FORM) and the choice highlighting shared with menus.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/keys.h"
 #include "ui/cmdbar.h"
+#include "ui/results.h"
+#include "ui/textblock.h"
 
-struct TextBlock;
+template <class T>
+class Form;
 
-// Everything a form runs (its fields' handlers and its bar's) receives the running form as the
-// context; FormContext gives the object the form works for, FormCurrentField its current field.
-using FieldInputHandler = int16_t (*)(void* form, KeyWord key);
-using FieldDisplayHandler = void (*)(void* form);
-
-enum FieldCode : int16_t { FieldNext = 200, FieldPrev = 201, FieldStay = 202, FieldDone = 203 };
-
-// The code a form's bar handler returns to close the form; FormRun gives it back when the form
-// closed itself.
-enum FormCode : int16_t { FormClosed = -1 };
-
+// A field of a form working for a T: where it stands, what a key on it does and how its value is
+// shown. Both handlers receive the running form (its context and current field).
+template <class T>
 struct FormField {
-    uint16_t line;            // line of the block, 0 = first
-    uint16_t first;           // first character position, 1 = the block's first column
-    uint16_t last;            // last position, inclusive
-    FieldInputHandler input;  // null: a button that closes the form
-    FieldDisplayHandler display;
+    uint16_t line;   // line of the block, 0 = first
+    uint16_t first;  // first character position, 1 = the block's first column
+    uint16_t last;   // last position, inclusive
+    FieldResult (*input)(Form<T>&, KeyWord);  // null: a button that closes the form
+    void (*display)(Form<T>&);
     uint8_t altKey;  // scan code of the Alt letter, 0 for none
 };
 
-struct Form {
-    TextBlock* block;
-    uint8_t attribute;
-    int16_t count;
-    FormField* fields;  // the form's own copy of the table
-    int16_t current;
-    void* context;  // the object the form works for, as given to FormRun
+// What every form does, whatever it works for: its block on screen, the highlight, moving
+// between fields and handing keys to the current one.
+class FormBase {
+  public:
+    virtual ~FormBase() = default;
+    FormBase(const FormBase&) = delete;
+    FormBase& operator=(const FormBase&) = delete;
+    // The field a handler works on: the current one, or the one being drawn.
+    int CurrentField() const { return current_; }
+    // The other-key handler of the form's bar: moves between fields or feeds the current one.
+    BarResult Key(KeyWord key);
+    // Shows the form, draws every value, runs the bar and hides the form again.
+    FormResult Run(int row, int column, uint8_t attribute, const char* const* lines,
+                   CommandBar& bar);
+
+  protected:
+    struct Place {
+        uint16_t line;
+        uint16_t first;
+        uint16_t last;
+        uint8_t altKey;
+    };
+    FormBase() = default;
+    std::vector<Place> places_;
+
+  private:
+    virtual bool HasInput(int field) const = 0;
+    virtual FieldResult Input(int field, KeyWord key) = 0;
+    virtual void Display(int field) = 0;
+
+    TextBlockPtr block_;
+    uint8_t attribute_ = 0;
+    int current_ = 0;
+    bool closedItself_ = false;
 };
 
-// Runs a form for the context (a dialog's working copies, say); returns FormClosed when it
-// closed itself, else the code of the bar handler that ended it.
-int FormRun(int row, int column, uint8_t attribute, const char* const* lines, int count,
-            const FormField* fields, const CommandBarEntry* barTable, void* context);
-// A bar handler that closes the form (a Cancel).
-int16_t FormCancel(void* form);
-// The other-key handler of a running form's bar: moves between fields or feeds the current one.
-int16_t FormKey(void* form, KeyWord key);
-// Index of the field now current in the form a handler received; -1 when none.
-int FormCurrentField(const void* form);
-
-// The object a form works for, from the form a handler received.
+// A form working for a T (a dialog's working copies, say).
 template <class T>
-T& FormContext(void* form) {
-    return *static_cast<T*>(static_cast<Form*>(form)->context);
+class Form final : public FormBase {
+  public:
+    Form(const FormField<T>* fields, int count, T& work) : context(work) {
+        for (int i = 0; i < count; ++i) {
+            const FormField<T>& f = fields[i];
+            fields_.push_back(f);
+            places_.push_back(Place{f.line, f.first, f.last, f.altKey});
+        }
+    }
+    // The object the form works for.
+    T& context;
+
+  private:
+    bool HasInput(int field) const override { return fields_[std::size_t(field)].input; }
+    FieldResult Input(int field, KeyWord key) override {
+        return fields_[std::size_t(field)].input(*this, key);
+    }
+    void Display(int field) override {
+        if (auto show = fields_[std::size_t(field)].display) show(*this);
+    }
+    std::vector<FormField<T>> fields_;
+};
+
+// The other-key handler every form's bar runs with.
+template <class T>
+BarResult FormKey(Form<T>& form, KeyWord key) {
+    return form.Key(key);
+}
+
+// A bar command that closes the form (a Cancel).
+template <class T>
+BarResult FormCancel(Form<T>&) {
+    return BarResult::Close();
+}
+
+// Runs a form for the context: Closed when it closed itself, ByCommand when a command of its
+// bar closed it.
+template <class T>
+FormResult FormRun(int row, int column, uint8_t attribute, const char* const* lines, int count,
+                   const FormField<T>* fields, const BarCommand<Form<T>>* barTable, T& context) {
+    std::unique_ptr<Form<T>> form(ToolkitNew<Form<T>>("FORM", 144, fields, count, context));
+    CommandBarPtr bar = CommandBarCreate(barTable, 18, 0x70, FormKey<T>, *form);
+    return form->Run(row, column, attribute, lines, *bar);
 }
 
 // Where the block of a form or menu stands, and the attribute of its entries when not highlighted.

@@ -161,14 +161,12 @@ std::string Fit(const std::string& text, std::size_t n) {
     return out;
 }
 
-int16_t Show(HelpScreen which) {
+void Show(HelpScreen which) {
     HelpScreenLayout layout = HelpLayout(which);
     std::vector<const char*> lines;
     for (const std::string& line : layout.lines) lines.push_back(line.c_str());
     lines.push_back(nullptr);
-    MenuPtr menu(MenuCreate(layout.row, layout.column, 0x27, lines.data(), 0, nullptr));
-    MenuRun(menu.get(), nullptr, nullptr);
-    return BarKeepRunning;
+    ShowTextPopup(layout.row, layout.column, 0x27, lines.data());
 }
 
 }  // namespace
@@ -196,27 +194,27 @@ HelpScreenLayout HelpLayout(HelpScreen which) {
     return layout;
 }
 
-int16_t HelpInventoryScreen() {
-    return Show(HelpScreen::Inventory);
+void HelpInventoryScreen() {
+    Show(HelpScreen::Inventory);
 }
-int16_t HelpShopScreen() {
-    return Show(HelpScreen::Shop);
+void HelpShopScreen() {
+    Show(HelpScreen::Shop);
 }
-int16_t HelpMenuBar() {
-    return Show(HelpScreen::MenuBar);
+void HelpMenuBar() {
+    Show(HelpScreen::MenuBar);
 }
-int16_t HelpAddItemForm() {
-    return Show(HelpScreen::AddItem);
+void HelpAddItemForm() {
+    Show(HelpScreen::AddItem);
 }
-int16_t HelpEditItemForm() {
-    return Show(HelpScreen::EditItem);
+void HelpEditItemForm() {
+    Show(HelpScreen::EditItem);
 }
-int16_t HelpLineEditor() {
-    return Show(HelpScreen::LineEditor);
+void HelpLineEditor() {
+    Show(HelpScreen::LineEditor);
 }
-int16_t HelpOptionsDialog() {
-    return Show(HelpScreen::Options);
+void HelpOptionsDialog() {
+    Show(HelpScreen::Options);
 }
-int16_t HelpCouponsDialog() {
-    return Show(HelpScreen::Coupons);
+void HelpCouponsDialog() {
+    Show(HelpScreen::Coupons);
 }

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-// Each returns BarKeepRunning so that the bar, menu or editor that called it goes on. The list
+// Each shows its box until a key; the bar, menu or editor that called it goes on. The list
 // screens close their Locating box before calling theirs (the toolkit does not reach up into the
 // screens).
-int16_t HelpInventoryScreen();
-int16_t HelpShopScreen();
-int16_t HelpMenuBar();
-int16_t HelpAddItemForm();
-int16_t HelpEditItemForm();
-int16_t HelpLineEditor();
-int16_t HelpOptionsDialog();
-int16_t HelpCouponsDialog();
+void HelpInventoryScreen();
+void HelpShopScreen();
+void HelpMenuBar();
+void HelpAddItemForm();
+void HelpEditItemForm();
+void HelpLineEditor();
+void HelpOptionsDialog();
+void HelpCouponsDialog();
 
 // One help box: its lines (code page 437, frame included) and where it stands.
 struct HelpScreenLayout {

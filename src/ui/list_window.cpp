@@ -123,52 +123,52 @@ void ListWindowCloseLocating(const ListWindow& w) {
     CloseTypeAheadBox(*w.locatingOpen, *w.locatingBlock, *w.locatingField);
 }
 
-int16_t ListWindowUp(const ListWindow& w) {
+BarResult ListWindowUp(const ListWindow& w) {
     if (w.count() <= 1 || *w.cursor <= 0) {
         Beep();
     } else {
         ListWindowSelect(w, *w.cursor - 1);
     }
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ListWindowDown(const ListWindow& w) {
+BarResult ListWindowDown(const ListWindow& w) {
     if (w.count() <= 1 || *w.cursor >= w.count() - 1) {
         Beep();
     } else {
         ListWindowSelect(w, *w.cursor + 1);
     }
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ListWindowHome(const ListWindow& w) {
+BarResult ListWindowHome(const ListWindow& w) {
     if (Empty(w)) {
         Beep();
     } else {
         ListWindowSelect(w, 0);
     }
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ListWindowEnd(const ListWindow& w) {
+BarResult ListWindowEnd(const ListWindow& w) {
     if (Empty(w)) {
         Beep();
     } else {
         ListWindowSelect(w, w.count() - 1);
     }
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ListWindowPageUp(const ListWindow& w) {
+BarResult ListWindowPageUp(const ListWindow& w) {
     if (Empty(w)) {
         Beep();
     } else {
         ListWindowSelect(w, std::max(*w.cursor - kListLines, 0));
     }
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ListWindowPageDown(const ListWindow& w) {
+BarResult ListWindowPageDown(const ListWindow& w) {
     int count = w.count();
     if (count == 0) {
         Beep();
@@ -179,41 +179,41 @@ int16_t ListWindowPageDown(const ListWindow& w) {
         ListWindowSelect(w, *w.cursor + kListLines + 1);
         ListWindowSelect(w, *w.cursor - 1);
     }
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ListWindowJump(const ListWindow& w, int step) {
+BarResult ListWindowJump(const ListWindow& w, int step) {
     int count = w.count();
     if (count == 0 || !Valid(w, *w.cursor)) {
         Beep();
-        return BarKeepRunning;
+        return BarResult::KeepRunning();
     }
     for (int k = 1; k <= count; ++k) {
         int entry = ((*w.cursor + step * k) % count + count) % count;
         if (w.marked(entry)) {
             ListWindowSelect(w, entry);
-            return BarKeepRunning;
+            return BarResult::KeepRunning();
         }
     }
     Beep();
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
-int16_t ListWindowLocateKey(const ListWindow& w, KeyWord key) {
+BarResult ListWindowLocateKey(const ListWindow& w, KeyWord key) {
     if (Empty(w)) {
         Beep();
-        return BarKeepRunning;
+        return BarResult::KeepRunning();
     }
     uint8_t scan = KeyScan(key);
     if (scan == ScanEsc || scan == ScanEnter || scan == ScanLeft || scan == ScanRight) {
         ListWindowCloseLocating(w);
-        return BarKeepRunning;
+        return BarResult::KeepRunning();
     }
     if (!*w.locatingOpen) {
         uint8_t ch = KeyChar(key);
         if (ch < 32 || ch > 126) {
             Beep();
-            return BarKeepRunning;
+            return BarResult::KeepRunning();
         }
         OpenLocatingBox(w);
     }
@@ -225,49 +225,60 @@ int16_t ListWindowLocateKey(const ListWindow& w, KeyWord key) {
             int y = WhereY();
             ListWindowSelect(w, entry);
             GotoXY(x, y);
-            return BarKeepRunning;
+            return BarResult::KeepRunning();
         }
     }
     Beep();
     EditFieldKey(*w.locatingField, MakeKey(ScanBackspace, 0));
-    return BarKeepRunning;
+    return BarResult::KeepRunning();
 }
 
 namespace {
 
-int16_t ListWindowMouse(const ListWindow& w, const MouseEvent& m, const ListKeyCommand* commands,
-                        int count) {
+struct ListKey {
+    uint8_t scan;
+    ListCommand command;
+    bool evenWhileLocating = false;
+};
+constexpr ListKey kListKeys[] = {
+    {ScanMinus, ListCommand::Decrease},  {ScanLeft, ListCommand::Decrease},
+    {ScanEquals, ListCommand::Increase}, {ScanRight, ListCommand::Increase},
+    {ScanEnter, ListCommand::Next},      {ScanSpace, ListCommand::Toggle},
+    {ScanDel, ListCommand::Remove},      {ScanIns, ListCommand::Restore, true},
+};
+
+ListCommand RouteKey(const ListWindow& w, KeyWord key);
+
+ListCommand RouteMouse(const ListWindow& w, const MouseEvent& m) {
     int line = m.y - kListFirstRow;
     if (line < 0 || line >= kListLines || m.x < 2 || m.x > 1 + kListLineWidth) {
-        return BarKeepRunning;
+        return ListCommand::None;
     }
     switch (m.action) {
         case MouseAction::WheelUp:
             // The wheel stops at the ends of the list without a sound.
-            if (*w.cursor <= 0) return BarKeepRunning;
-            return ListWindowKey(w, MakeKey(ScanUp, 0), commands, count);
+            if (*w.cursor <= 0) return ListCommand::None;
+            return RouteKey(w, MakeKey(ScanUp, 0));
         case MouseAction::WheelDown:
-            if (*w.cursor >= w.count() - 1) return BarKeepRunning;
-            return ListWindowKey(w, MakeKey(ScanDown, 0), commands, count);
+            if (*w.cursor >= w.count() - 1) return ListCommand::None;
+            return RouteKey(w, MakeKey(ScanDown, 0));
         case MouseAction::Press:
-            if (m.button != MouseLeft || !Valid(w, *w.top + line)) return BarKeepRunning;
+            if (m.button != MouseLeft || !Valid(w, *w.top + line)) return ListCommand::None;
             if (m.clicks == 2 && *w.cursor == *w.top + line) {
-                return ListWindowKey(w, MakeKey(ScanSpace, ' '), commands, count);
+                return RouteKey(w, MakeKey(ScanSpace, ' '));
             }
             ListWindowCloseLocating(w);
             ListWindowSelectRow(w, m.y);
-            return BarKeepRunning;
+            return ListCommand::None;
         default:
-            return BarKeepRunning;
+            return ListCommand::None;
     }
 }
 
-}  // namespace
-
-int16_t ListWindowKey(const ListWindow& w, KeyWord key, const ListKeyCommand* commands, int count) {
-    if (key == kMouseKey) return ListWindowMouse(w, LastMouse(), commands, count);
+ListCommand RouteKey(const ListWindow& w, KeyWord key) {
+    if (key == kMouseKey) return RouteMouse(w, LastMouse());
     uint8_t scan = KeyScan(key);
-    int16_t (*move)(const ListWindow&) = nullptr;
+    BarResult (*move)(const ListWindow&) = nullptr;
     switch (scan) {
         case ScanHome:
             move = ListWindowHome;
@@ -289,32 +300,31 @@ int16_t ListWindowKey(const ListWindow& w, KeyWord key, const ListKeyCommand* co
             break;
         case ScanTab:
             ListWindowCloseLocating(w);
-            return ListWindowJump(w, (ShiftState() & ShiftEither) ? -1 : 1);
+            ListWindowJump(w, (ShiftState() & ShiftEither) ? -1 : 1);
+            return ListCommand::None;
         default:
             break;
     }
     if (move) {
         ListWindowCloseLocating(w);
-        return move(w);
+        move(w);
+        return ListCommand::None;
     }
-    for (int k = 0; k < count; ++k) {
-        const ListKeyCommand& c = commands[k];
-        if (c.scan != scan) continue;
-        if (*w.locatingOpen && !c.evenWhileLocating) break;
-        return c.run();
+    for (const ListKey& k : kListKeys) {
+        if (k.scan != scan) continue;
+        if (*w.locatingOpen && !k.evenWhileLocating) break;
+        return k.command;
     }
-    return ListWindowLocateKey(w, key);
+    ListWindowLocateKey(w, key);
+    return ListCommand::None;
 }
 
-int16_t ListScreenKeyOn(const ListWindow& w, const ListScreenCommands& c, KeyWord key) {
-    if (c.history && key == MakeKey(AltScanCodeOf('h'), 0)) {
+}  // namespace
+
+ListCommand ListWindowRoute(const ListWindow& w, KeyWord key, bool withHistory) {
+    if (withHistory && key == MakeKey(AltScanCodeOf('h'), 0)) {
         ListWindowCloseLocating(w);
-        return c.history();
+        return ListCommand::History;
     }
-    const ListKeyCommand keys[] = {
-        {ScanMinus, c.decrease}, {ScanLeft, c.decrease},     {ScanEquals, c.increase},
-        {ScanRight, c.increase}, {ScanEnter, c.next},        {ScanSpace, c.toggle},
-        {ScanDel, c.remove},     {ScanIns, c.restore, true},
-    };
-    return ListWindowKey(w, key, keys, int(std::size(keys)));
+    return RouteKey(w, key);
 }

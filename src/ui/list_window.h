@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/keys.h"
+#include "ui/results.h"
 
 struct TextBlock;
 struct EditField;
@@ -41,14 +42,6 @@ struct ListWindow {
     void (*selected)(int entry);
 };
 
-// A key the screen handles itself, except while the Locating box is open, when it types into
-// the box unless it acts even then.
-struct ListKeyCommand {
-    uint8_t scan;
-    int16_t (*run)();
-    bool evenWhileLocating = false;
-};
-
 // One line's 62 characters in the attribute, unless the window is covered.
 void ListWindowWriteLine(const ListWindow& w, int line, const char* text, uint8_t attribute);
 // Repaints the entry's cells in the attribute, when it is in the window.
@@ -63,43 +56,66 @@ void ListWindowDraw(const ListWindow& w);
 void ListWindowRedrawCursorLine(const ListWindow& w);
 void ListWindowCloseLocating(const ListWindow& w);
 
-// Movement; each beeps where it cannot move and returns BarKeepRunning.
-int16_t ListWindowUp(const ListWindow& w);
-int16_t ListWindowDown(const ListWindow& w);
-int16_t ListWindowHome(const ListWindow& w);
-int16_t ListWindowEnd(const ListWindow& w);
-int16_t ListWindowPageUp(const ListWindow& w);
-int16_t ListWindowPageDown(const ListWindow& w);
+// Movement; each beeps where it cannot move and keeps the bar running.
+BarResult ListWindowUp(const ListWindow& w);
+BarResult ListWindowDown(const ListWindow& w);
+BarResult ListWindowHome(const ListWindow& w);
+BarResult ListWindowEnd(const ListWindow& w);
+BarResult ListWindowPageUp(const ListWindow& w);
+BarResult ListWindowPageDown(const ListWindow& w);
 // The next (step 1) or previous (step -1) marked entry, wrapping, the bar's own entry last.
-int16_t ListWindowJump(const ListWindow& w, int step);
+BarResult ListWindowJump(const ListWindow& w, int step);
 // The type-ahead search for a key no command uses.
-int16_t ListWindowLocateKey(const ListWindow& w, KeyWord key);
+BarResult ListWindowLocateKey(const ListWindow& w, KeyWord key);
+
+// The keys both list screens give the same meaning: - and Left take one off the entry's
+// quantity, = and Right add one, Enter goes on to the next entry left to deal with, Space marks
+// or unmarks it, Del takes it away and Ins brings it back, the Locating box open or not. Alt+H
+// shows the entry's purchase history, closing the box first.
+enum class ListCommand { None, Decrease, Increase, Next, Toggle, Remove, Restore, History };
 
 // A key on a screen with a list window: movement keys and Tab close the Locating box and move,
-// the screen's commands run (or type into an open box), any other key goes to the box. A mouse
-// key (the event in LastMouse) over the list acts as the key that does the same: a click moves
-// the bar to its line, a double click is Space, the wheel Up or Down; elsewhere it does nothing.
-int16_t ListWindowKey(const ListWindow& w, KeyWord key, const ListKeyCommand* commands, int count);
+// the screen's commands are handed back to be run (or type into an open box), any other key goes
+// to the box. A mouse key (the event in LastMouse) over the list acts as the key that does the
+// same: a click moves the bar to its line, a double click is Space, the wheel Up or Down;
+// elsewhere it does nothing. None when the window dealt with the key itself.
+ListCommand ListWindowRoute(const ListWindow& w, KeyWord key, bool withHistory);
 
-// What a list screen does with the keys both screens give the same meaning: - and Left take one
-// off the entry's quantity, = and Right add one, Enter goes on to the next entry left to deal
-// with, Space marks or unmarks it, Del takes it away and Ins brings it back, the Locating box
-// open or not. Alt+H shows the entry's purchase history, closing the box first.
+// The screen's commands for those keys, each working on a T.
+template <class T>
 struct ListScreenCommands {
-    int16_t (*decrease)();
-    int16_t (*increase)();
-    int16_t (*next)();
-    int16_t (*toggle)();
-    int16_t (*remove)();
-    int16_t (*restore)();
-    int16_t (*history)() = nullptr;
+    BarResult (*decrease)(T&);
+    BarResult (*increase)(T&);
+    BarResult (*next)(T&);
+    BarResult (*toggle)(T&);
+    BarResult (*remove)(T&);
+    BarResult (*restore)(T&);
+    BarResult (*history)(T&) = nullptr;
 };
-// ListWindowKey with those keys.
-int16_t ListScreenKeyOn(const ListWindow& w, const ListScreenCommands& commands, KeyWord key);
+
 // The handler a list screen's bar gives every key that is not a function key.
-template <const ListWindow& (*Window)(), const ListScreenCommands& Commands>
-int16_t ListScreenKey(void*, KeyWord key) {
-    return ListScreenKeyOn(Window(), Commands, key);
+template <class T, const ListWindow& (*Window)(), const ListScreenCommands<T>& Commands>
+BarResult ListScreenKey(T& context, KeyWord key) {
+    const ListScreenCommands<T>& c = Commands;
+    switch (ListWindowRoute(Window(), key, c.history != nullptr)) {
+        case ListCommand::Decrease:
+            return c.decrease(context);
+        case ListCommand::Increase:
+            return c.increase(context);
+        case ListCommand::Next:
+            return c.next(context);
+        case ListCommand::Toggle:
+            return c.toggle(context);
+        case ListCommand::Remove:
+            return c.remove(context);
+        case ListCommand::Restore:
+            return c.restore(context);
+        case ListCommand::History:
+            return c.history(context);
+        case ListCommand::None:
+            break;
+    }
+    return BarResult::KeepRunning();
 }
 
 // Closes the window's Locating box on every way out of its screen, an unwinding one too.

@@ -1,7 +1,6 @@
 #include "ui/menu.h"
 
 #include "platform/console.h"
-#include "platform/heap.h"
 #include "ui/cmdbar.h"
 #include "ui/form.h"
 #include "ui/help.h"
@@ -9,12 +8,27 @@
 
 namespace {
 
-// The next key for a menu with choices: a click on a choice is Enter on it (the choice in
-// `clicked`), on a label of the bar its function key, outside the menu Esc; other mouse events
-// are passed over.
-KeyWord ReadMenuKey(const Menu* menu, const CommandBarDisplay& bar, int& clicked) {
+// A pop-up is a menu without choices: nothing but its block.
+class TextPopup final : public MenuBase {
+  public:
+    using MenuBase::Block;
+    using MenuBase::MenuBase;
+
+  private:
+    bool HasAction(int) const override { return false; }
+    MenuResult Action(int) override { return MenuResult::Close(); }
+    void Display(int) override {}
+    MenuResult Key(int16_t) override { return MenuResult::Close(); }
+};
+
+}  // namespace
+
+MenuBase::MenuBase(int row, int column, uint8_t attribute, const char* const* lines)
+    : block_(TextBlockCreate(row, column, attribute, lines)), attribute_(attribute) {}
+
+KeyWord MenuBase::ReadKey(const CommandBarDisplay& bar, int& clicked) const {
     clicked = -1;
-    const TextBlock* b = menu->block;
+    const TextBlock* b = block_.get();
     for (;;) {
         KeyEvent in = ReadInput();
         if (in.key != kMouseKey) return in.key;
@@ -24,50 +38,40 @@ KeyWord ReadMenuKey(const Menu* menu, const CommandBarDisplay& bar, int& clicked
         bool inside = m.y >= b->row && m.y < b->row + b->lines && m.x >= b->column &&
                       m.x < b->column + b->width / 2;
         if (!inside) return MakeKey(ScanEsc, 0x1B);
-        ChoiceOwner owner{b->row, b->column, menu->attribute};
-        clicked = ChoiceAt(owner, menu->count, menu->choices, m);
+        ChoiceOwner owner{b->row, b->column, attribute_};
+        clicked = ChoiceAt(owner, int(places_.size()), places_.data(), m);
         if (clicked >= 0) return MakeKey(ScanEnter, 0x0D);
     }
 }
 
-int RunPopup(Menu* menu, MenuKeyHandler handler, void* context) {
-    CommandBarDisplay bar(DisplayBar::TextPopup);
-    BlockShown shown(menu->block);
-    if (handler) {
-        handler(context, 0);
-    } else {
-        ReadKeyOrClick();  // any key or click closes it, and is dropped
-    }
-    return BarKeepRunning;
-}
-
-int RunChoices(Menu* menu, MenuKeyHandler handler, void* context) {
+MenuResult MenuBase::RunChoices() {
+    int n = int(places_.size());
+    if (!block_ || n == 0) return MenuResult::Close();
     CommandBarDisplay bar(DisplayBar::MenuChoices);
-    BlockShown shown(menu->block);
-    ChoiceOwner owner{menu->block->row, menu->block->column, menu->attribute};
-    int n = menu->count;
+    BlockShown shown(block_.get());
+    ChoiceOwner owner{block_->row, block_->column, attribute_};
+    auto place = [this](int i) -> const Place& { return places_[std::size_t(i)]; };
     for (int i = 0; i < n; ++i) {
-        if (!menu->choices[i].display) continue;
-        ChoiceHighlight(owner, menu->choices[i]);
-        menu->choices[i].display(context);
-        ChoiceUnhighlight(owner, menu->choices[i]);
+        ChoiceHighlight(owner, place(i));
+        Display(i);
+        ChoiceUnhighlight(owner, place(i));
     }
     auto next = [n](int i) { return i + 1 == n ? 0 : i + 1; };
     auto previous = [n](int i) { return i == 0 ? n - 1 : i - 1; };
 
     int c = 0;
     for (;;) {
-        ChoiceHighlight(owner, menu->choices[c]);
+        ChoiceHighlight(owner, place(c));
         int clicked = -1;
-        KeyWord key = ReadMenuKey(menu, bar, clicked);
-        ChoiceUnhighlight(owner, menu->choices[c]);
+        KeyWord key = ReadKey(bar, clicked);
+        ChoiceUnhighlight(owner, place(c));
         if (clicked >= 0) c = clicked;
         int16_t scan = int16_t(int16_t(key) >> 8);
-        int result = MenuStayOpen;
+        MenuResult result = MenuResult::StayOpen();
         switch (scan) {
             case ScanEsc:
             case ScanF9:
-                return BarKeepRunning;
+                return MenuResult::Close();
             case ScanTab:
                 c = (ShiftState() & ShiftEither) ? previous(c) : next(c);
                 break;
@@ -80,53 +84,37 @@ int RunChoices(Menu* menu, MenuKeyHandler handler, void* context) {
                 c = previous(c);
                 break;
             case ScanEnter:
-                result = menu->choices[c].action ? menu->choices[c].action(context)
-                                                 : int16_t(MenuNoAction);
+                result = HasAction(c) ? Action(c) : MenuResult::NoAction();
                 break;
             case ScanF1:
                 HelpMenuBar();
                 break;
             default:
                 if (ShiftState() & ShiftAlt) {
-                    int j = ChoiceFindAlt(n, menu->choices, key, c);
+                    int j = ChoiceFindAlt(n, places_.data(), key, c);
                     if (j >= 0) {
                         c = j;
                     } else {
                         Beep();
                     }
                 } else {
-                    result = handler ? handler(context, scan) : (Beep(), int16_t(MenuStayOpen));
+                    result = Key(scan);
                 }
         }
-        if (result != MenuStayOpen) return result == MenuClose ? BarKeepRunning : result;
+        if (!result.StaysOpen()) return result;
     }
 }
 
-}  // namespace
-
-Menu* MenuCreate(int row, int column, uint8_t attribute, const char* const* lines, int count,
-                 const MenuChoice* choices) {
-    Menu* menu = ToolkitNew<Menu>("MENU", 230);
-    if (count > 0 && choices) {
-        // Without its own copy of the choices the menu cannot run: the menu's own report.
-        menu->choices = static_cast<MenuChoice*>(
-            ToolkitAllocate(sizeof(MenuChoice) * std::size_t(count), "MENU", 230));
-        for (int i = 0; i < count; ++i) menu->choices[i] = choices[i];
-        menu->count = int16_t(count);
+void ShowTextPopup(int row, int column, uint8_t attribute, const char* const* lines,
+                   void (*reader)()) {
+    std::unique_ptr<TextPopup> popup(
+        ToolkitNew<TextPopup>("MENU", 230, row, column, attribute, lines));
+    if (!popup->Block()) return;
+    CommandBarDisplay bar(DisplayBar::TextPopup);
+    BlockShown shown(popup->Block());
+    if (reader) {
+        reader();
+    } else {
+        ReadKeyOrClick();  // any key or click closes it, and is dropped
     }
-    menu->attribute = attribute;
-    menu->block = TextBlockCreate(row, column, attribute, lines);
-    return menu;
-}
-
-int MenuRun(Menu* menu, MenuKeyHandler handler, void* context) {
-    if (!menu || !menu->block) return BarKeepRunning;
-    return menu->count > 0 ? RunChoices(menu, handler, context) : RunPopup(menu, handler, context);
-}
-
-void MenuFree(Menu* menu) {
-    if (!menu) return;
-    TextBlockFree(menu->block);
-    ToolkitRelease(menu->choices);
-    delete menu;
 }

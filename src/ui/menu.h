@@ -2,45 +2,110 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-struct TextBlock;
+#include "platform/console.h"
+#include "platform/heap.h"
+#include "ui/results.h"
+#include "ui/textblock.h"
 
-// Each receives the context the menu runs with: the object it works for, or null.
-using MenuAction = int16_t (*)(void* context);
-using MenuDisplay = void (*)(void* context);
-// For a menu with choices: receives the scan code of a plain key. For a text pop-up: called
-// once (with 0) and reads the keyboard itself.
-using MenuKeyHandler = int16_t (*)(void* context, int16_t scan);
-
-// Codes of choice actions and key handlers: MenuStayOpen keeps the menu open, MenuClose closes it
-// (MenuRun gives BarKeepRunning), anything else (a ScreenCode) closes it and is returned. A choice
-// without an action closes the menu with MenuNoAction.
-enum MenuCode : int16_t { MenuNoAction = -1, MenuStayOpen = 1, MenuClose = 2 };
-
+// A choice of a menu working for a T: where it stands, what Enter on it does, how it is shown.
+template <class T>
 struct MenuChoice {
     uint16_t line;
     uint16_t first;
     uint16_t last;
-    MenuAction action;
-    MenuDisplay display;
+    MenuResult (*action)(T&);  // null: the menu closes with NoAction
+    void (*display)(T&);
     uint8_t altKey;
 };
+// Receives the scan code of a plain key no choice's Alt letter takes.
+template <class T>
+using MenuKeyHandler = MenuResult (*)(T&, int16_t scan);
 
-struct Menu {
-    TextBlock* block;
-    uint8_t attribute;
-    int16_t count;        // 0 for a text pop-up
-    MenuChoice* choices;  // the menu's own copy; null for a text pop-up
+// What every menu does, whatever it works for: its block, the highlight and the keys.
+class MenuBase {
+  public:
+    MenuBase(int row, int column, uint8_t attribute, const char* const* lines);
+    virtual ~MenuBase() = default;
+    MenuBase(const MenuBase&) = delete;
+    MenuBase& operator=(const MenuBase&) = delete;
+
+  protected:
+    struct Place {
+        uint16_t line;
+        uint16_t first;
+        uint16_t last;
+        uint8_t altKey;
+    };
+    // Shows the menu with its own bar at row 18, reads keys until a choice or Esc closes it and
+    // hides both again; Close when there is nothing to show.
+    MenuResult RunChoices();
+    TextBlock* Block() const { return block_.get(); }
+    std::vector<Place> places_;
+
+  private:
+    virtual bool HasAction(int choice) const = 0;
+    virtual MenuResult Action(int choice) = 0;
+    virtual void Display(int choice) = 0;
+    virtual MenuResult Key(int16_t scan) = 0;
+    // The next key: a click on a choice is Enter on it (the choice in `clicked`), on a label of
+    // the bar its function key, outside the menu Esc; other mouse events are passed over.
+    KeyWord ReadKey(const class CommandBarDisplay& bar, int& clicked) const;
+
+    TextBlockPtr block_;
+    uint8_t attribute_;
 };
 
-Menu* MenuCreate(int row, int column, uint8_t attribute, const char* const* lines, int count,
-                 const MenuChoice* choices);
-// Shows the menu with its own bar at row 18, runs it with the context and hides both again.
-int MenuRun(Menu* menu, MenuKeyHandler handler, void* context);
-// Releases the menu without touching the screen. Null is allowed.
-void MenuFree(Menu* menu);
+// A menu working for a T.
+template <class T>
+class Menu final : public MenuBase {
+  public:
+    Menu(int row, int column, uint8_t attribute, const char* const* lines, int count,
+         const MenuChoice<T>* choices)
+        : MenuBase(row, column, attribute, lines) {
+        for (int i = 0; i < count; ++i) {
+            const MenuChoice<T>& c = choices[i];
+            choices_.push_back(c);
+            places_.push_back(Place{c.line, c.first, c.last, c.altKey});
+        }
+    }
+    // Runs the menu for the context; a plain key goes to the handler (a beep without one).
+    MenuResult Run(T& context, MenuKeyHandler<T> handler) {
+        context_ = &context;
+        handler_ = handler;
+        return RunChoices();
+    }
 
-struct MenuDeleter {
-    void operator()(Menu* menu) const { MenuFree(menu); }
+  private:
+    bool HasAction(int choice) const override { return choices_[std::size_t(choice)].action; }
+    MenuResult Action(int choice) override {
+        return choices_[std::size_t(choice)].action(*context_);
+    }
+    void Display(int choice) override {
+        if (auto show = choices_[std::size_t(choice)].display) show(*context_);
+    }
+    MenuResult Key(int16_t scan) override {
+        if (handler_) return handler_(*context_, scan);
+        Beep();
+        return MenuResult::StayOpen();
+    }
+    std::vector<MenuChoice<T>> choices_;
+    T* context_ = nullptr;
+    MenuKeyHandler<T> handler_ = nullptr;
 };
-using MenuPtr = std::unique_ptr<Menu, MenuDeleter>;
+
+template <class T>
+using MenuPtr = std::unique_ptr<Menu<T>>;
+
+template <class T>
+MenuPtr<T> MenuCreate(int row, int column, uint8_t attribute, const char* const* lines, int count,
+                      const MenuChoice<T>* choices) {
+    return MenuPtr<T>(
+        ToolkitNew<Menu<T>>("MENU", 230, row, column, attribute, lines, count, choices));
+}
+
+// A text pop-up with its blank bar at row 18 until any key or click, which is dropped; with a
+// reader, until the reader returns (it reads the keyboard itself).
+void ShowTextPopup(int row, int column, uint8_t attribute, const char* const* lines,
+                   void (*reader)() = nullptr);

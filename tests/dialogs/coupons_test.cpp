@@ -15,11 +15,15 @@ class CouponsTest : public DialogTest {
         state.currentItem = 1;
     }
 
-    int16_t Run(const std::string& keys) {
+    // Whether the dialog ended on the keys.
+    bool Run(const std::string& keys) {
         Keys(keys);
-        int16_t result = -100;
-        EXPECT_TRUE(RunUntilScriptEnds([&] { result = CouponsDialog(); })) << keys;
-        return result;
+        bool ended = false;
+        EXPECT_TRUE(RunUntilScriptEnds([&] {
+            CouponsDialog();
+            ended = true;
+        })) << keys;
+        return ended;
     }
 
     // The six coupon values of an item: manufacturer's first, then store 1 .. 5.
@@ -36,7 +40,7 @@ TEST_F(CouponsTest, ShowsTheStoresAndTheCouponsBlankAtZero) {
     std::memcpy(state.inv.storeNames[4], "Sixteen chars!!!", 16);  // no terminator in the file
     Pattern();
     const std::vector<uint8_t> before = Snapshot();
-    EXPECT_EQ(Run("Esc"), 1);
+    EXPECT_TRUE(Run("Esc"));
     const Frame& f = Last();
     const std::string d = "\xBA";
     EXPECT_EQ(f.Text(5, 17, 29), "\xC9" + std::string(27, '\xCD') + "\xBB");
@@ -76,7 +80,7 @@ TEST_F(CouponsTest, CouponValues) {
         state.inv.items[1].manufacturerCoupon = 0.50f;
         rec.frames.clear();
         rec.ResetCounts();
-        EXPECT_EQ(Run(std::string("\"") + c.typed + "\" Enter Up F10"), 1);
+        EXPECT_TRUE(Run(std::string("\"") + c.typed + "\" Enter Up F10"));
         EXPECT_EQ(Last().Text(8, 39, 5), c.shown);
         EXPECT_EQ(c.message != nullptr, Showed(c.message ? c.message : "Bad input."));
         EXPECT_EQ(state.inv.items[1].manufacturerCoupon, c.stored);
@@ -86,7 +90,7 @@ TEST_F(CouponsTest, CouponValues) {
 
 TEST_F(CouponsTest, EditingABlankCouponStartsFromZero) {
     // Store 1's coupon is 0: Left opens the editor on " 0.00", Shift+Tab accepts and goes back.
-    EXPECT_EQ(Run("Down Right BS BS BS \"75\" S-Tab F10"), 1);
+    EXPECT_TRUE(Run("Down Right BS BS BS \"75\" S-Tab F10"));
     EXPECT_EQ(rec.frames.at(2).Text(9, 39, 5), " 0.00");
     EXPECT_EQ(Last().Attr(8, 39), 0x70) << "back on the manufacturer's field";
     EXPECT_EQ(Last().Text(9, 39, 5), "75.00");
@@ -113,7 +117,7 @@ TEST_F(CouponsTest, ButtonsAndKeys) {
         state.inv.items[1].manufacturerCoupon = before[0];
         state.session.unsavedChanges = 0;
         rec.ResetCounts();
-        EXPECT_EQ(Run(std::string("\"1\" Enter \"2\" Enter \"3\" Enter Enter ") + c.close), 1);
+        EXPECT_TRUE(Run(std::string("\"1\" Enter \"2\" Enter \"3\" Enter Enter ") + c.close));
         if (c.applied) {
             EXPECT_EQ(Coupons(1), (std::vector<float>{1, 2, 3, 1.25f, 0, 0}));
         } else {
@@ -131,14 +135,14 @@ TEST_F(CouponsTest, EmptyInventoryOnlyBeeps) {
         state.currentItem = item;
         rec.ResetCounts();
         const std::vector<uint8_t> before = Snapshot();
-        EXPECT_EQ(Run(""), 1);
+        EXPECT_TRUE(Run(""));
         EXPECT_EQ(rec.beeps(), 1);
         EXPECT_EQ(Snapshot(), before);
     }
 }
 
 TEST_F(CouponsTest, HelpWithoutTheAltLine) {
-    EXPECT_EQ(Run("F1 Space Esc"), 1);
+    EXPECT_TRUE(Run("F1 Space Esc"));
     const Frame& help = rec.frames.at(1);
     EXPECT_EQ(help.Char(9, 6), 0xDA);
     std::string all;

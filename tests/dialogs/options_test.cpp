@@ -6,10 +6,10 @@ namespace {
 
 class OptionsTest : public DialogTest {
   protected:
-    int16_t Run(const std::string& keys) {
+    MenuResult Run(const std::string& keys) {
         Keys(keys);
-        int16_t result = -100;
-        EXPECT_TRUE(RunUntilScriptEnds([&] { result = OptionsDialog(); })) << keys;
+        MenuResult result = MenuResult::NoAction();
+        EXPECT_TRUE(RunUntilScriptEnds([&] { result = OptionsDialog(state); })) << keys;
         return result;
     }
 };
@@ -17,7 +17,7 @@ class OptionsTest : public DialogTest {
 TEST_F(OptionsTest, ShowsTheSettingsAndClosesWithEscLeavingTheScreen) {
     Pattern();
     const std::vector<uint8_t> before = Snapshot();
-    EXPECT_EQ(Run("Esc"), 2);
+    EXPECT_EQ(Run("Esc"), MenuResult::Close());
     const Frame& f = Last();
     EXPECT_EQ(f.Text(7, 3, 60), "\xDA" + std::string(58, '\xC4') + "\xBF");
     EXPECT_EQ(f.Text(8, 3, 60),
@@ -68,7 +68,7 @@ TEST_F(OptionsTest, DaysBetweenShoppings) {
         state.session.nextShoppingDay = state.session.today + 7;
         rec.frames.clear();
         rec.ResetCounts();
-        EXPECT_EQ(Run(c.keys), 2);
+        EXPECT_EQ(Run(c.keys), MenuResult::Close());
         EXPECT_EQ(state.inv.header.daysBetweenShoppings, c.days);
         EXPECT_EQ(state.session.nextShoppingDay, state.session.today + c.days)
             << "moved at once by OK";
@@ -109,12 +109,12 @@ TEST_F(OptionsTest, TaxRateInPercent) {
         rec.frames.clear();
         rec.ResetCounts();
         // Enter accepts the typed text; a second Enter on the next field only moves on.
-        EXPECT_EQ(Run(std::string("Tab \"") + c.typed + "\" Enter Up Esc"), 2);
+        EXPECT_EQ(Run(std::string("Tab \"") + c.typed + "\" Enter Up Esc"), MenuResult::Close());
         EXPECT_EQ(Last().Text(8, 46, 5), c.shown);
         EXPECT_EQ(c.message != nullptr, Showed(c.message ? c.message : "")) << "message";
         EXPECT_EQ(state.inv.header.taxRate, 0.06f) << "Esc applies nothing";
         Keys(std::string("Tab \"") + c.typed + "\" Enter F10");
-        RunUntilScriptEnds([] { OptionsDialog(); });
+        RunUntilScriptEnds([] { OptionsDialog(state); });
         EXPECT_EQ(state.inv.header.taxRate, c.rate);
     }
 }
@@ -135,7 +135,7 @@ TEST_F(OptionsTest, ShadesOfGrayChoosesTheListColours) {
         SCOPED_TRACE(c.keys);
         state.inv.header.shadesOfGray = 1;
         ChooseListAttributes();
-        EXPECT_EQ(Run(c.keys), 2);
+        EXPECT_EQ(Run(c.keys), MenuResult::Close());
         EXPECT_EQ(state.inv.header.shadesOfGray, c.shades);
         EXPECT_EQ(state.AttrOnList, 0x0F);
         EXPECT_EQ(state.AttrOffList, c.offList);
@@ -160,7 +160,8 @@ TEST_F(OptionsTest, AltSCyclesThroughTheStoreFields) {
 
 TEST_F(OptionsTest, StoreNamesTakenAsTyped) {
     std::memcpy(state.inv.storeNames[1], "NoName Store 2\0XY", 16);
-    EXPECT_EQ(Run("A-s A-s BS \"Corner Shop  \" Enter \"Market Hall Number\" F10 F10"), 2);
+    EXPECT_EQ(Run("A-s A-s BS \"Corner Shop  \" Enter \"Market Hall Number\" F10 F10"),
+              MenuResult::Close());
     EXPECT_STREQ(state.inv.storeNames[1], "Corner Shop  ");
     EXPECT_EQ(state.inv.storeNames[1][15], 'X') << "bytes after the terminator stay as they were";
     EXPECT_STREQ(state.inv.storeNames[2], "Market Hall Num") << "15 characters, the rest beeped";
@@ -169,7 +170,7 @@ TEST_F(OptionsTest, StoreNamesTakenAsTyped) {
     EXPECT_EQ(state.session.unsavedChanges, 1);
 
     // An empty name is a name too.
-    EXPECT_EQ(Run("A-s BS Enter A-o Enter"), 2);
+    EXPECT_EQ(Run("A-s BS Enter A-o Enter"), MenuResult::Close());
     EXPECT_STREQ(state.inv.storeNames[0], "");
 }
 
@@ -195,7 +196,7 @@ TEST_F(OptionsTest, CancelAndOk) {
         state.session.unsavedChanges = 0;
         EXPECT_EQ(Run(std::string("\"12\" Enter Tab \"n\" Enter Tab Tab Tab Tab \"Deli\" Enter ") +
                       c.close),
-                  2);
+                  MenuResult::Close());
         EXPECT_EQ(state.inv.header.daysBetweenShoppings, c.applied ? 12 : 7);
         EXPECT_EQ(state.inv.header.shadesOfGray, c.applied ? 0 : 1);
         EXPECT_STREQ(state.inv.storeNames[4], c.applied ? "Deli" : "NoName Store 5");
@@ -205,7 +206,7 @@ TEST_F(OptionsTest, CancelAndOk) {
 }
 
 TEST_F(OptionsTest, HelpAndBackToTheDialog) {
-    EXPECT_EQ(Run("Tab F1 Space \"5\" Enter F10"), 2);
+    EXPECT_EQ(Run("Tab F1 Space \"5\" Enter F10"), MenuResult::Close());
     const Frame& help = rec.frames.at(2);
     EXPECT_EQ(help.Char(9, 8), 0xDA);
     EXPECT_NE(help.Text(12, 8, 46).find("ALT+first character"), std::string::npos);

@@ -313,7 +313,7 @@ TEST_F(InventoryCommands, SortFoldsOnlyLettersAndKeepsTheCursorOnItsItem) {
 TEST_F(InventoryCommands, F9GoesShopping) {
     AddItem("tea");
     Ready();
-    EXPECT_EQ(Run("F9"), CodeShop);
+    EXPECT_EQ(Run("F9"), int(ScreenCode::Shop));
     EXPECT_EQ(state.activeScreen, ScreenInventory);
 }
 

@@ -99,7 +99,7 @@ TEST_F(InventoryMenu, KeysThatLeaveTheMenuOpenOrCloseItUnchanged) {
 
 TEST_F(InventoryMenu, QuitEndsAtOnceWithoutChanges) {
     ShortOfFlour();
-    EXPECT_EQ(Run("F10 \"q\""), CodeQuit);
+    EXPECT_EQ(Run("F10 \"q\""), int(ScreenCode::Quit));
     EXPECT_FALSE(MessageShown("Do you want to save changes"));
 }
 

@@ -77,7 +77,7 @@ class InventoryScreenTest : public UiTest {
         DrawFrame();
         Keys(script);
         int code = 0;
-        RunUntilScriptEnds([&] { code = EnterInventoryScreen(); });
+        RunUntilScriptEnds([&] { code = int(EnterInventoryScreen()); });
         return code;
     }
 

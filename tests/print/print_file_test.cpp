@@ -77,9 +77,9 @@ class PrintTest : public ConsoleTest {
         std::strcpy(Add("Salt", "box", 0, 1, 0).stores[0].aisle, "A");
     }
 
-    int16_t RunPrint() {
-        int16_t result = -100;
-        EXPECT_TRUE(RunUntilScriptEnds([&] { result = PrintShoppingList(); }));
+    MenuResult RunPrint() {
+        MenuResult result = MenuResult::NoAction();
+        EXPECT_TRUE(RunUntilScriptEnds([&] { result = PrintShoppingList(state); }));
         return result;
     }
 
@@ -101,7 +101,7 @@ class PrintTest : public ConsoleTest {
 
 TEST_F(PrintTest, PriceFormsAndTotals) {
     PriceForms();
-    EXPECT_EQ(RunPrint(), 2);
+    EXPECT_EQ(RunPrint(), MenuResult::Close());
     const std::string text = dir.Read("SHOPLIST.PRN");
     EXPECT_EQ(text, Expected("price_forms.prn"));
     EXPECT_EQ(text.find('\n'), 80u) << "the title line fills 80 columns";
@@ -120,7 +120,7 @@ TEST_F(PrintTest, AllBoughtTotalIsTheCountedCoupons) {
     std::strcpy(peas.stores[0].aisle, "FROZN");
     peas.stores[0].unitPrice = 2.00f;
     peas.stores[0].storeCoupon = 0.40f;
-    EXPECT_EQ(RunPrint(), 2);
+    EXPECT_EQ(RunPrint(), MenuResult::Close());
     EXPECT_EQ(dir.Read("SHOPLIST.PRN"), Expected("all_bought.prn"));
 }
 
@@ -134,7 +134,7 @@ TEST_F(PrintTest, DamagedRecordsKeepTheLinesAndColumns) {
     it.stores[0].unitPrice = 123456.0f;
     it.manufacturerCoupon = 1e20f;
     it.stores[0].storeCoupon = -0.5f;
-    EXPECT_EQ(RunPrint(), 2);
+    EXPECT_EQ(RunPrint(), MenuResult::Close());
     std::vector<std::string> lines;
     std::istringstream text(dir.Read("SHOPLIST.PRN"));
     for (std::string line; std::getline(text, line);) lines.push_back(line);
@@ -163,12 +163,12 @@ TEST_F(PrintTest, CouponsOfTheCurrentStoreOnly) {
     std::strcpy(tea.stores[2].aisle, "2");
     tea.stores[2].unitPrice = 4.00f;
     tea.stores[0].storeCoupon = 1.00f;
-    EXPECT_EQ(RunPrint(), 2);
+    EXPECT_EQ(RunPrint(), MenuResult::Close());
     EXPECT_EQ(dir.Read("SHOPLIST.PRN"), Expected("store_coupons.prn"));
 }
 
 TEST_F(PrintTest, EmptyListOnlyBeeps) {
-    EXPECT_EQ(RunPrint(), 1);
+    EXPECT_EQ(RunPrint(), MenuResult::StayOpen());
     EXPECT_EQ(screen.beeps(), 1);
     EXPECT_TRUE(screen.Showed("Nothing to print!"));
     EXPECT_FALSE(dir.Exists("SHOPLIST.PRN"));
@@ -188,7 +188,7 @@ TEST_F(PrintTest, OverwriteQuestion) {
         dir.Write("SHOPLIST.PRN", "old list\n");
         screen.ResetCounts();
         Keys(c.keys);
-        EXPECT_EQ(RunPrint(), c.replaced ? 2 : 1);
+        EXPECT_EQ(RunPrint(), c.replaced ? MenuResult::Close() : MenuResult::StayOpen());
         if (c.replaced) {
             EXPECT_EQ(dir.Read("SHOPLIST.PRN"), Expected("price_forms.prn"));
         } else {
@@ -238,7 +238,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         if (c.failingWrite) FailWriteAt(c.failingWrite, c.call);
         screen.ClearRows();
         const std::vector<uint8_t> before = Tables();
-        EXPECT_EQ(RunPrint(), 1);
+        EXPECT_EQ(RunPrint(), MenuResult::StayOpen());
         EXPECT_TRUE(screen.Showed(c.message));
         EXPECT_EQ(Tables(), before);
         EXPECT_EQ(state.session.unsavedChanges, 0);
@@ -253,7 +253,7 @@ TEST_F(PrintTest, FailedCouponLineShowsBothMessagesAndKeepsWhatWasWritten) {
     ItemRecord& rolls = Add("Rolls", "bag", 0, 1, 0.60f);
     rolls.manufacturerCoupon = 0.50f;
     FailWriteAt(13);  // after six head lines, one item, rule, totals, three coupon heads
-    EXPECT_EQ(RunPrint(), 1);
+    EXPECT_EQ(RunPrint(), MenuResult::StayOpen());
     int first = screen.IndexOf("Can't write Print file!");
     int second = screen.IndexOf("Can't write Print File!");
     EXPECT_GE(first, 0);

@@ -402,9 +402,9 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     }
     state.trip.shopListCount = uint16_t(items);
     state.activeScreen = ScreenShop;
-    const int16_t printed = PrintShoppingList();
+    const MenuResult printed = PrintShoppingList(state);
     ws.Finish();
-    if (printed != 2) return "the print failed";
+    if (printed != MenuResult::Close()) return "the print failed";
 
     std::u32string text;
     if (!DecodeUtf8(ws.Read("SHOPLIST.PRN"), text)) return "the print is not UTF-8";

@@ -102,7 +102,7 @@ TEST_F(ShopDisplayTest, MovementScrollsByOneAtTheEdgeAndRetopsOtherwise) {
     AddMany(25);
     struct Step {
         int from;
-        int16_t (*move)();
+        BarResult (*move)();
         int cursor;
         int top;
     };
@@ -141,9 +141,8 @@ TEST_F(ShopDisplayTest, MovementAtTheEndsBeeps) {
     EXPECT_EQ(backend.beeps(), 2);
     state.inv.header.itemCount = 0;
     Show();
-    for (auto move : {ShopCursorHome, ShopCursorEnd, ShopPageUp, ShopPageDown, NextUnboughtItem}) {
-        move();
-    }
+    for (auto move : {ShopCursorHome, ShopCursorEnd, ShopPageUp, ShopPageDown}) move();
+    NextUnboughtItem(state);
     EXPECT_EQ(backend.beeps(), 7);
 }
 
@@ -152,18 +151,18 @@ TEST_F(ShopDisplayTest, UnboughtJumpsWrapAndSkipBoughtEntries) {
     Add({.name = "B", .status = Bought, .aisle = "2"});
     Add({.name = "C", .status = Bought, .aisle = "3"});
     Show();
-    NextUnboughtItem();  // only the current entry is unbought: it stays
+    NextUnboughtItem(state);  // only the current entry is unbought: it stays
     EXPECT_EQ(state.shop.shopCursor, 0);
     EXPECT_EQ(backend.beeps(), 0);
     state.inv.items[2].listStatus = Listed;
-    NextUnboughtItem();
+    NextUnboughtItem(state);
     EXPECT_EQ(state.shop.shopCursor, 2);
-    NextUnboughtItem();
+    NextUnboughtItem(state);
     EXPECT_EQ(state.shop.shopCursor, 0);
     PreviousUnboughtItem();
     EXPECT_EQ(state.shop.shopCursor, 2);
     state.inv.items[0].listStatus = state.inv.items[2].listStatus = Bought;
-    NextUnboughtItem();
+    NextUnboughtItem(state);
     EXPECT_EQ(backend.beeps(), 1);
 }
 

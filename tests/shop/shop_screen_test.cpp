@@ -13,7 +13,7 @@ class ShopScreenTest : public ShopTest {
     int Enter(const std::string& script) {
         EXPECT_TRUE(keys.AddKeys(script)) << script;
         int code = 0;
-        RunUntilScriptEnds([&] { code = EnterShopScreen(); });
+        RunUntilScriptEnds([&] { code = int(EnterShopScreen()); });
         return code;
     }
     std::string LastMessage() const {

@@ -1,60 +1,64 @@
 #include "ui/cmdbar.h"
 
+#include <optional>
+
 #include "support/failing_allocation.h"
 #include "ui_support.h"
 
 namespace {
 
 std::vector<std::string> calls;
-std::vector<void*> contexts;
-int16_t nextCode = 1;
+std::vector<int*> contexts;
+BarResult nextResult = BarResult::KeepRunning();
 
-int16_t F1Handler(void* context) {
+BarResult F1Handler(int& context) {
     calls.push_back("F1");
-    contexts.push_back(context);
-    return nextCode;
+    contexts.push_back(&context);
+    return nextResult;
 }
-int16_t F10Handler(void* context) {
+BarResult F10Handler(int& context) {
     calls.push_back("F10");
-    contexts.push_back(context);
-    return 1;
+    contexts.push_back(&context);
+    return BarResult::KeepRunning();
 }
-int16_t OtherKey(void* context, KeyWord key) {
+BarResult OtherKey(int& context, KeyWord key) {
     char text[16];
     snprintf(text, sizeof text, "other %04X", key);
     calls.push_back(text);
-    contexts.push_back(context);
-    return 1;
+    contexts.push_back(&context);
+    return BarResult::KeepRunning();
 }
 
-const CommandBarEntry kTable[10] = {
-    {0x3B, " Help", F1Handler},      {0x3C, "Add", CommandNothing},
-    {0x3D, "Edit", CommandNothing},  {0x3E, "     ", CommandNothing},
-    {0x3F, "Price", CommandNothing}, {0x40, "     ", CommandNothing},
-    {0x41, "Del", CommandNothing},   {0x42, "Undel", CommandNothing},
-    {0x43, "Shop", CommandNothing},  {0x44, "Menu", F10Handler}};
+const BarCommand<int> kTable[10] = {{0x3B, " Help", F1Handler},    {0x3C, "Add", Nothing<int>},
+                                    {0x3D, "Edit", Nothing<int>},  {0x3E, "     ", Nothing<int>},
+                                    {0x3F, "Price", Nothing<int>}, {0x40, "     ", Nothing<int>},
+                                    {0x41, "Del", Nothing<int>},   {0x42, "Undel", Nothing<int>},
+                                    {0x43, "Shop", Nothing<int>},  {0x44, "Menu", F10Handler}};
 
 class CommandBars : public UiTest {
   protected:
     CommandBars() {
         calls.clear();
         contexts.clear();
-        nextCode = 1;
+        nextResult = BarResult::KeepRunning();
     }
-    int Run(const std::string& script, void* context = nullptr) {
+    // What the run ended with; empty when the keys ran out with the bar still reading.
+    std::optional<BarResult> Run(const std::string& script, int& context) {
         Keys(script);
-        CommandBarPtr bar(CommandBarCreate(kTable, 18, 0x70, OtherKey));
-        int code = 999;  // stays when the keys run out with the bar still reading
-        RunUntilScriptEnds([&] { code = CommandBarRun(bar.get(), context); });
-        return code;
+        CommandBarPtr bar = CommandBarCreate(kTable, 18, 0x70, OtherKey, context);
+        std::optional<BarResult> result;
+        RunUntilScriptEnds([&] { result = bar->Run(); });
+        return result;
     }
+    std::optional<BarResult> Run(const std::string& script) { return Run(script, owner); }
+    int owner = 0;
 };
 
 TEST_F(CommandBars, DrawsTheLabelsInTheirSlotsBetweenSeparatorsAndHidesAfterwards) {
     Pattern();
     std::vector<uint8_t> before = Snapshot();
-    nextCode = 0;
-    EXPECT_EQ(Run("F1"), 0);
+    nextResult = BarResult::Close();
+    EXPECT_EQ(Run("F1"), BarResult::Close());
     const Frame& f = FrameAt(0);
     EXPECT_EQ(f.Text(18, 3, 62),
               " Help \xB3"
@@ -81,19 +85,21 @@ TEST_F(CommandBars, TableIsSearchedFirstAndOtherKeysGoToTheOwner) {
 }
 
 TEST_F(CommandBars, EveryHandlerReceivesTheContextTheBarRunsWith) {
-    int owner = 0;
-    Run("F1 \"a\" F10", &owner);
-    EXPECT_EQ(contexts, (std::vector<void*>{&owner, &owner, &owner}));
+    int given = 0;
+    Run("F1 \"a\" F10", given);
+    EXPECT_EQ(contexts, (std::vector<int*>{&given, &given, &given}));
 }
 
-TEST_F(CommandBars, AnyCodeButOneEndsTheLoopWithThatCode) {
-    for (int16_t code : {0, -1, 2, 203}) {
+TEST_F(CommandBars, AnyResultButKeepRunningEndsTheLoopWithThatResult) {
+    for (BarResult result :
+         {BarResult::Close(), BarResult::GoTo(ScreenCode::Quit),
+          BarResult::GoTo(ScreenCode::Inventory), BarResult::GoTo(ScreenCode::Shop)}) {
         calls.clear();
-        nextCode = code;
-        EXPECT_EQ(Run("F1"), code);
+        nextResult = result;
+        EXPECT_EQ(Run("F1"), result);
     }
-    nextCode = 1;
-    EXPECT_EQ(Run("F1"), 999);
+    nextResult = BarResult::KeepRunning();
+    EXPECT_EQ(Run("F1"), std::nullopt);
 }
 
 TEST_F(CommandBars, DisplayBarsCarryTheirLegends) {
@@ -127,7 +133,8 @@ TEST_F(CommandBarsDeathTest, HeapFailureEndsTheProgram) {
         {
             Keys("Enter");
             FailingAllocation failing("CMDBAR", 46);
-            CommandBarPtr bar(CommandBarCreate(kTable, 18, 0x70, OtherKey));
+            int context = 0;
+            CommandBarPtr bar = CommandBarCreate(kTable, 18, 0x70, OtherKey, context);
         },
         ::testing::ExitedWithCode(1), "");
 }

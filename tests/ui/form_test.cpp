@@ -1,5 +1,7 @@
 #include "ui/form.h"
 
+#include <optional>
+
 #include "support/failing_allocation.h"
 #include "ui/efield.h"
 #include "ui_support.h"
@@ -8,27 +10,27 @@ namespace {
 
 std::vector<std::string> log;
 std::vector<int> currents;
-std::vector<void*> owners;
-int16_t inputCode = FieldStay;
+std::vector<int*> owners;
+FieldResult inputResult = FieldResult::Stay;
 
 template <int N>
-void Display(void* form) {
+void Display(Form<int>& form) {
     log.push_back("show " + std::to_string(N));
-    owners.push_back(&FormContext<int>(form));
+    owners.push_back(&form.context);
     Print("v%d", N);
 }
-int16_t Input(void* form, KeyWord key) {
-    log.push_back("input " + std::to_string(FormCurrentField(form)) + " " + std::to_string(key));
-    owners.push_back(&FormContext<int>(form));
-    return inputCode;
+FieldResult Input(Form<int>& form, KeyWord key) {
+    log.push_back("input " + std::to_string(form.CurrentField()) + " " + std::to_string(key));
+    owners.push_back(&form.context);
+    return inputResult;
 }
-int16_t RecordCurrent(void* form) {
-    currents.push_back(FormCurrentField(form));
-    owners.push_back(&FormContext<int>(form));
-    return 1;
+BarResult RecordCurrent(Form<int>& form) {
+    currents.push_back(form.CurrentField());
+    owners.push_back(&form.context);
+    return BarResult::KeepRunning();
 }
-int16_t CloseWith203(void*) {
-    return FieldDone;
+BarResult CloseByCommand(Form<int>&) {
+    return BarResult::Close();
 }
 
 // A box of 6 lines, 20 wide; fields on lines 1..4 (and more for the Alt test).
@@ -40,7 +42,7 @@ const char* const kLines[] = {"+------------------+",
                               "+------------------+",
                               nullptr};
 
-const FormField kFields[] = {
+const FormField<int> kFields[] = {
     {1, 8, 15, Input, Display<0>, 0x31},  // Alt+N
     {2, 8, 12, Input, Display<1>, 0x16},  // Alt+U
     {3, 8, 10, Input, Display<2>, 0x1F},  // Alt+S
@@ -48,12 +50,12 @@ const FormField kFields[] = {
 };
 
 struct Bar {
-    CommandBarEntry entries[10];
+    BarCommand<Form<int>> entries[10];
     Bar() {
         for (int i = 0; i < 10; ++i)
-            entries[i] = CommandBarEntry{uint16_t(ScanF1 + i), "", CommandNothing};
-        entries[1].handler = RecordCurrent;  // F2
-        entries[9].handler = CloseWith203;   // F10
+            entries[i] = BarCommand<Form<int>>{uint16_t(ScanF1 + i), "", Nothing<Form<int>>};
+        entries[1].run = RecordCurrent;   // F2
+        entries[9].run = CloseByCommand;  // F10
     }
 };
 
@@ -63,18 +65,20 @@ class Forms : public UiTest {
         log.clear();
         currents.clear();
         owners.clear();
-        inputCode = FieldStay;
+        inputResult = FieldResult::Stay;
     }
-    int Run(const std::string& script, const FormField* fields = kFields, int count = 4) {
+    // How the form ended; empty when the keys ran out with it still open.
+    std::optional<FormResult> Run(const std::string& script, const FormField<int>* fields = kFields,
+                                  int count = 4) {
         Keys(script);
-        int code = 999;
+        std::optional<FormResult> result;
         RunUntilScriptEnds(
-            [&] { code = FormRun(5, 10, 0x27, kLines, count, fields, bar.entries, &owner); });
-        return code;
+            [&] { result = FormRun(5, 10, 0x27, kLines, count, fields, bar.entries, owner); });
+        return result;
     }
     int owner = 0;  // the object the form works for
     // Index of the field painted 0x70 in a frame, -1 when none or several.
-    static int Highlighted(const Frame& f, const FormField* fields, int count) {
+    static int Highlighted(const Frame& f, const FormField<int>* fields, int count) {
         int found = -1;
         for (int i = 0; i < count; ++i) {
             if (f.Attr(5 + fields[i].line, 10 + fields[i].first - 1) == 0x70) {
@@ -90,7 +94,7 @@ class Forms : public UiTest {
 TEST_F(Forms, OpensWithEveryValueDrawnOnceAndTheFirstFieldHighlighted) {
     Pattern();
     std::vector<uint8_t> before = Snapshot();
-    EXPECT_EQ(Run("Esc"), -1);
+    EXPECT_EQ(Run("Esc"), FormResult::Closed);
     EXPECT_EQ(log, (std::vector<std::string>{"show 0", "show 1", "show 2"}));
     const Frame& f = FrameAt(0);
     EXPECT_EQ(f.Text(6, 10, 20), "|Name: v0          |");
@@ -124,10 +128,10 @@ TEST_F(Forms, NavigationWrapsAtBothEnds) {
 
 TEST_F(Forms, AltSearchVisitsSharedKeysInTurnAndWrapsAround) {
     // Fields 3..7 share Alt+S; 0..2 have other keys.
-    FormField fields[8];
+    FormField<int> fields[8];
     for (int i = 0; i < 8; ++i) {
-        fields[i] =
-            FormField{uint16_t(1 + i % 4), 8, 9, Input, nullptr, uint8_t(i >= 3 ? 0x1F : 0x10 + i)};
+        fields[i] = FormField<int>{
+            uint16_t(1 + i % 4), 8, 9, Input, nullptr, uint8_t(i >= 3 ? 0x1F : 0x10 + i)};
     }
     Run("Down Down Down A-s F2 A-s F2 A-s F2 A-s F2 A-s F2 Esc", fields, 8);
     EXPECT_EQ(currents, (std::vector<int>{4, 5, 6, 7, 3}));
@@ -143,45 +147,48 @@ TEST_F(Forms, AltKeyOfTheCurrentFieldOnlyOrOfNoFieldBeeps) {
 
 TEST_F(Forms, InputHandlerCodesDecideWhereTheFormGoes) {
     struct Case {
-        int16_t code;
+        FieldResult result;
         int current;
     };
-    for (Case c : {Case{FieldNext, 2}, Case{FieldPrev, 0}, Case{FieldStay, 1}, Case{7, 1}}) {
-        inputCode = c.code;
+    for (Case c : {Case{FieldResult::Next, 2}, Case{FieldResult::Prev, 0},
+                   Case{FieldResult::Stay, 1}, Case{static_cast<FieldResult>(7), 1}}) {
+        inputResult = c.result;
         log.clear();
         Run("Down Enter F2 Esc");
-        EXPECT_EQ(log.back(), "input 1 " + std::to_string(MakeKey(ScanEnter, 0x0D))) << c.code;
-        EXPECT_EQ(currents.back(), c.current) << c.code;
+        EXPECT_EQ(log.back(), "input 1 " + std::to_string(MakeKey(ScanEnter, 0x0D)))
+            << int(c.result);
+        EXPECT_EQ(currents.back(), c.current) << int(c.result);
     }
-    inputCode = FieldDone;
-    EXPECT_EQ(Run("\"x\" F2"), -1);
+    inputResult = FieldResult::Done;
+    EXPECT_EQ(Run("\"x\" F2"), FormResult::Closed);
 }
 
 TEST_F(Forms, HandlersReachTheObjectTheFormWorksFor) {
     Run("Enter F2 Esc");
     EXPECT_EQ(log.size(), 4u);  // three values shown, one input
-    EXPECT_EQ(owners, std::vector<void*>(5, &owner));
+    EXPECT_EQ(owners, std::vector<int*>(5, &owner));
 }
 
 TEST_F(Forms, FunctionKeysGoToTheBarAndButtonsCloseTheForm) {
-    EXPECT_EQ(Run("F10"), FieldDone);
-    EXPECT_EQ(Run("F3 F9 Up \"x\""), -1);  // the button closes on any key that reaches it
+    EXPECT_EQ(Run("F10"), FormResult::ByCommand);
+    EXPECT_EQ(Run("F3 F9 Up \"x\""),
+              FormResult::Closed);  // the button closes on any key that reaches it
     EXPECT_EQ(log, (std::vector<std::string>{"show 0", "show 1", "show 2", "show 0", "show 1",
                                              "show 2"}));
 }
 
 TEST_F(Forms, InputHandlerEditingWithTheLineEditorKeepsTheFormIntact) {
     static char value[9] = "old";
-    FormField fields[] = {{1, 8, 15,
-                           [](void*, KeyWord key) -> int16_t {
-                               char work[9];
-                               int code = FieldEditStart(work, value, 8, key);
-                               if (code == EditCancelled) return FieldStay;
-                               snprintf(value, sizeof value, "%s", work);
-                               return FieldNext;
-                           },
-                           [](void*) { Print("%-8s", value); }, 0},
-                          {2, 8, 12, Input, nullptr, 0}};
+    FormField<int> fields[] = {{1, 8, 15,
+                                [](Form<int>&, KeyWord key) -> FieldResult {
+                                    char work[9];
+                                    int code = FieldEditStart(work, value, 8, key);
+                                    if (code == EditCancelled) return FieldResult::Stay;
+                                    snprintf(value, sizeof value, "%s", work);
+                                    return FieldResult::Next;
+                                },
+                                [](Form<int>&) { Print("%-8s", value); }, 0},
+                               {2, 8, 12, Input, nullptr, 0}};
     Pattern();
     std::vector<uint8_t> before = Snapshot();
     Run("\"n\" \"e\" \"w\" Enter F2 Esc", fields, 2);
@@ -196,13 +203,13 @@ TEST_F(Forms, InputHandlerEditingWithTheLineEditorKeepsTheFormIntact) {
 TEST_F(Forms, RunningOutOfKeysInsideAFieldRestoresTheScreen) {
     Pattern();
     std::vector<uint8_t> before = Snapshot();
-    FormField fields[] = {{1, 8, 15,
-                           [](void*, KeyWord key) -> int16_t {
-                               char work[9];
-                               FieldEditStart(work, "", 8, key);
-                               return FieldNext;
-                           },
-                           nullptr, 0}};
+    FormField<int> fields[] = {{1, 8, 15,
+                                [](Form<int>&, KeyWord key) -> FieldResult {
+                                    char work[9];
+                                    FieldEditStart(work, "", 8, key);
+                                    return FieldResult::Next;
+                                },
+                                nullptr, 0}};
     Run("\"a\" F1", fields, 1);
     EXPECT_EQ(Snapshot(), before);
     // Nothing of the unwound form is left behind: the next form starts afresh.

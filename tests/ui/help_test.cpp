@@ -13,7 +13,7 @@ struct Row {
 
 struct Screen {
     const char* name;
-    int16_t (*show)();
+    void (*show)();
     int row;
     int column;
     int width;
@@ -162,7 +162,7 @@ TEST_F(HelpScreens, EachShowsItsExactLinesAtItsPlaceAndRestoresTheScreen) {
         std::vector<uint8_t> before = Snapshot();
         rec.frames.clear();
         Keys("F1");
-        EXPECT_EQ(s.show(), 1);
+        s.show();
         EXPECT_EQ(rec.keysLeft(), 0u);  // the key that closes it is consumed
         EXPECT_EQ(Snapshot(), before);
 

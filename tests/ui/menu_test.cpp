@@ -1,49 +1,65 @@
 #include "ui/menu.h"
 
+#include <optional>
+
 #include "support/failing_allocation.h"
 #include "ui_support.h"
 
 namespace {
 
 std::vector<std::string> ran;
-std::vector<void*> contexts;
-int16_t actionCode = 1;
+std::vector<int*> contexts;
+MenuResult actionResult = MenuResult::StayOpen();
 
 template <int N>
-int16_t Action(void* context) {
+MenuResult Action(int& context) {
     ran.push_back("choice " + std::to_string(N));
-    contexts.push_back(context);
-    return actionCode;
+    contexts.push_back(&context);
+    return actionResult;
 }
-int16_t KeyHandler(void* context, int16_t scan) {
+MenuResult KeyHandler(int& context, int16_t scan) {
     ran.push_back("key " + std::to_string(scan));
-    contexts.push_back(context);
-    return scan == 0x1F ? Action<2>(context) : 1;  // S runs the third choice
+    contexts.push_back(&context);
+    // S runs the third choice
+    return scan == 0x1F ? Action<2>(context) : MenuResult::StayOpen();
 }
 
 const char* const kLines[] = {"                        ", " Add  Edit  Save  Quit  ",
                               "                        ", nullptr};
 // Choices on line 1: Add 2..4, Edit 7..10, Save 13..16, Quit 19..22.
-const MenuChoice kChoices[] = {{1, 2, 4, Action<0>, nullptr, 0x1E},
-                               {1, 7, 10, Action<1>, nullptr, 0x12},
-                               {1, 13, 16, Action<2>, nullptr, 0x1F},
-                               {1, 19, 22, nullptr, nullptr, 0x10}};
+const MenuChoice<int> kChoices[] = {{1, 2, 4, Action<0>, nullptr, 0x1E},
+                                    {1, 7, 10, Action<1>, nullptr, 0x12},
+                                    {1, 13, 16, Action<2>, nullptr, 0x1F},
+                                    {1, 19, 22, nullptr, nullptr, 0x10}};
 
 class Menus : public UiTest {
   protected:
     Menus() {
         ran.clear();
         contexts.clear();
-        actionCode = 1;
+        actionResult = MenuResult::StayOpen();
     }
-    int Run(const std::string& script, int count = 4, MenuKeyHandler handler = KeyHandler,
-            void* context = nullptr) {
+    // How the menu ended; empty when the keys ran out with it still open.
+    std::optional<MenuResult> Run(const std::string& script, int& context,
+                                  MenuKeyHandler<int> handler = KeyHandler) {
         Keys(script);
-        MenuPtr menu(MenuCreate(1, 1, 0x07, kLines, count, count ? kChoices : nullptr));
-        int code = 999;
-        RunUntilScriptEnds([&] { code = MenuRun(menu.get(), handler, context); });
-        return code;
+        MenuPtr<int> menu = MenuCreate(1, 1, 0x07, kLines, 4, kChoices);
+        std::optional<MenuResult> result;
+        RunUntilScriptEnds([&] { result = menu->Run(context, handler); });
+        return result;
     }
+    std::optional<MenuResult> Run(const std::string& script) { return Run(script, owner); }
+    // Whether a text pop-up of the lines closed on the keys.
+    bool RunPopup(const std::string& script, void (*reader)() = nullptr) {
+        Keys(script);
+        bool closed = false;
+        RunUntilScriptEnds([&] {
+            ShowTextPopup(1, 1, 0x07, kLines, reader);
+            closed = true;
+        });
+        return closed;
+    }
+    int owner = 0;
     // The choice painted 0x70 in a frame, -1 when none or several.
     static int Highlighted(const Frame& f) {
         int found = -1;
@@ -60,7 +76,7 @@ class Menus : public UiTest {
 TEST_F(Menus, ShowsItsLegendAndHighlightsTheFirstChoice) {
     Pattern();
     std::vector<uint8_t> before = Snapshot();
-    EXPECT_EQ(Run("Esc"), 1);
+    EXPECT_EQ(Run("Esc"), MenuResult::Close());
     const Frame& f = FrameAt(0);
     EXPECT_EQ(f.Text(2, 1, 24), std::string(kLines[1]));
     EXPECT_EQ(f.Attr(2, 1), 0x07);
@@ -92,36 +108,40 @@ TEST_F(Menus, AltMovesTheHighlightAndThePlainLetterGoesToTheOwner) {
     Run("A-s Esc");
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(Highlighted(rec.frames.back()), 2);
-    EXPECT_EQ(Run("A-z Esc"), 1);
+    EXPECT_EQ(Run("A-z Esc"), MenuResult::Close());
     EXPECT_EQ(Beeps(), 1);
-    actionCode = 2;
-    EXPECT_EQ(Run("\"s\""), 1);
+    actionResult = MenuResult::Close();
+    EXPECT_EQ(Run("\"s\""), MenuResult::Close());
     EXPECT_EQ(ran, (std::vector<std::string>{"key 31", "choice 2"}));
 }
 
 TEST_F(Menus, ActionsAndTheKeyHandlerReceiveTheContextTheMenuRunsWith) {
-    int owner = 0;
-    Run("Enter \"s\" Esc", 4, KeyHandler, &owner);
+    int given = 0;
+    Run("Enter \"s\" Esc", given, KeyHandler);
     EXPECT_EQ(ran, (std::vector<std::string>{"choice 0", "key 31", "choice 2"}));
-    EXPECT_EQ(contexts, (std::vector<void*>{&owner, &owner, &owner}));
+    EXPECT_EQ(contexts, (std::vector<int*>{&given, &given, &given}));
 }
 
 TEST_F(Menus, ChoiceCodesDecideWhetherTheMenuStaysAndWhatItReturns) {
+    const MenuResult close = MenuResult::Close(), stay = MenuResult::StayOpen();
+    const MenuResult quit = MenuResult::GoTo(ScreenCode::Quit),
+                     inventory = MenuResult::GoTo(ScreenCode::Inventory),
+                     shop = MenuResult::GoTo(ScreenCode::Shop);
     struct Case {
-        int16_t code;
+        MenuResult action;
         const char* keys;
-        int result;
+        MenuResult result;
         size_t runs;
     };
-    for (Case c :
-         {Case{2, "Right Enter", 1, 1}, Case{0, "Enter", 0, 1}, Case{-1, "Enter", -1, 1},
-          Case{3, "Enter", 3, 1}, Case{1, "Enter Enter F9", 1, 2}, Case{1, "Enter Esc", 1, 1}}) {
+    for (Case c : {Case{close, "Right Enter", close, 1}, Case{inventory, "Enter", inventory, 1},
+                   Case{quit, "Enter", quit, 1}, Case{shop, "Enter", shop, 1},
+                   Case{stay, "Enter Enter F9", close, 2}, Case{stay, "Enter Esc", close, 1}}) {
         ran.clear();
-        actionCode = c.code;
-        EXPECT_EQ(Run(c.keys), c.result) << c.code << " " << c.keys;
-        EXPECT_EQ(ran.size(), c.runs) << c.code << " " << c.keys;
+        actionResult = c.action;
+        EXPECT_EQ(Run(c.keys), c.result) << c.keys;
+        EXPECT_EQ(ran.size(), c.runs) << c.keys;
     }
-    EXPECT_EQ(Run("Left Enter"), -1);  // a choice without an action
+    EXPECT_EQ(Run("Left Enter"), MenuResult::NoAction());  // a choice without an action
 }
 
 TEST_F(Menus, ActionThatKeepsTheMenuLeavesTheHighlightWhereItWas) {
@@ -130,7 +150,7 @@ TEST_F(Menus, ActionThatKeepsTheMenuLeavesTheHighlightWhereItWas) {
 }
 
 TEST_F(Menus, HelpComesUpAndGoesWithoutClosingTheMenu) {
-    EXPECT_EQ(Run("F1 F9 Right Esc"), 1);
+    EXPECT_EQ(Run("F1 F9 Right Esc"), MenuResult::Close());
     const Frame& help = FrameAt(1);
     EXPECT_EQ(help.Char(7, 8), 0xDA);
     EXPECT_EQ(help.Text(18, 53, 6), "      ");  // the pop-up's blank legend
@@ -143,7 +163,7 @@ TEST_F(Menus, TextPopupClosesOnAnyKey) {
         Pattern();
         std::vector<uint8_t> before = Snapshot();
         rec.frames.clear();
-        EXPECT_EQ(Run(key, 0, nullptr), 1) << key;
+        EXPECT_TRUE(RunPopup(key)) << key;
         EXPECT_EQ(rec.keysLeft(), 0u) << key;
         EXPECT_EQ(rec.frames.size(), 1u) << key;
         EXPECT_EQ(FrameAt(0).Text(2, 1, 24), std::string(kLines[1])) << key;
@@ -157,17 +177,10 @@ TEST_F(Menus, TextPopupClosesOnAnyKey) {
 }
 
 TEST_F(Menus, TextPopupWithAHandlerLetsItReadTheKeys) {
-    Keys("Enter");
-    MenuPtr menu(MenuCreate(1, 1, 0x27, kLines, 0, nullptr));
-    EXPECT_EQ(MenuRun(
-                  menu.get(),
-                  [](void*, int16_t) -> int16_t {
-                      ran.push_back("handler");
-                      ReadKey();
-                      return 5;
-                  },
-                  nullptr),
-              1);
+    EXPECT_TRUE(RunPopup("Enter", [] {
+        ran.push_back("handler");
+        ReadKey();
+    }));
     EXPECT_EQ(ran, std::vector<std::string>{"handler"});
 }
 
@@ -178,7 +191,7 @@ TEST_F(MenusDeathTest, HeapFailureEndsTheProgram) {
         {
             Keys("Enter");
             FailingAllocation failing("MENU", 230);
-            MenuPtr menu(MenuCreate(1, 1, 0x07, kLines, 4, kChoices));
+            MenuPtr<int> menu = MenuCreate(1, 1, 0x07, kLines, 4, kChoices);
         },
         ::testing::ExitedWithCode(1), "");
 }
