@@ -187,10 +187,10 @@ int CheckConfiguration(const std::string& programPath, std::string& out) {
         }
         const std::string where = files.size() > 1 ? file + ": " : "";
         std::map<std::pair<int, int>, int> seen;
-        for (const ConfigEntry* e = state.session.configHead; e; e = e->next) {
-            const std::string problem = EntryProblem(*e, seen);
+        for (const ConfigEntry& e : state.session.config) {
+            const std::string problem = EntryProblem(e, seen);
             if (problem.empty()) continue;
-            problems += where + "line " + std::to_string(e->line) + ": " + problem + "\n";
+            problems += where + "line " + std::to_string(e.line) + ": " + problem + "\n";
             clean = false;
         }
     }

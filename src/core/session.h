@@ -5,10 +5,17 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 
-struct ConfigEntry;
+// One key = value line of the configuration, with the section it stands in and its line number.
+struct ConfigEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+    int line = 0;
+};
 
 // The inventory file on disk as this run last loaded or wrote it, so that a save notices another
 // program's change instead of writing over it.
@@ -43,9 +50,8 @@ struct Session {
     // An emergency copy the user chose to open at start: removed once a save has put it in place.
     std::string recoveredCopy;
 
-    // Configuration entries in file order (owned; freed by ConfigFree).
-    ConfigEntry* configHead = nullptr;
-    ConfigEntry* configTail = nullptr;
+    // Configuration entries in file order.
+    std::vector<ConfigEntry> config;
 
     // Day numbers, read once at start, and today's calendar date (for the purchase history).
     int32_t today = 0;

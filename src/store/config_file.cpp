@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/exit_status.h"
 #include "core/session.h"
 #include "platform/console.h"
+#include "platform/heap.h"
 #include "store/file_ops.h"
 #include "store/safe_open.h"
 
@@ -27,14 +29,6 @@ constexpr int kMostNumber = 3600;
 // A Directory may begin with it: the user's data folder.
 constexpr char kDataHome[] = "$XDG_DATA_HOME";
 
-// Counts down to an injected allocation failure; 0 means none.
-int failCountdown = 0;
-
-bool AllocationFails() {
-    if (failCountdown == 0) return false;
-    return --failCountdown == 0 ? (failCountdown = 1, true) : false;
-}
-
 // The configuration is read after the display is set up: give the terminal back before
 // writing to the standard error stream, or the message would be lost under the screen.
 [[noreturn]] void OutOfMemory(const char* message) {
@@ -43,10 +37,17 @@ bool AllocationFails() {
     std::exit(ExitConfigMemory);
 }
 
-void* Allocate(size_t bytes, const char* message) {
-    void* p = AllocationFails() ? nullptr : std::malloc(bytes);
-    if (!p) OutOfMemory(message);
-    return p;
+constexpr char kTextMessage[] = "out of mem in db_strdup\n";
+constexpr char kEntryMessage[] = "out of mem in AddConfigEntry\n";
+
+// A copy of a line's text; out of memory ends the process with status 255.
+std::string CopyText(const char* text) {
+    if (AllocationShouldFail(kConfigModule, kConfigTextSite)) OutOfMemory(kTextMessage);
+    try {
+        return std::string(text);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory(kTextMessage);
+    }
 }
 
 bool IsBlank(char c) {
@@ -69,21 +70,13 @@ void Unquote(char* value) {
     }
 }
 
-// The current section's heap copy is made when its first entry is added, so a section without
-// entries leaves nothing behind, and ConfigFree can tell the copies apart by pointer.
-struct SectionCopy {
-    std::string name;
-    const char* copy = nullptr;
-};
-
 // A line is text up to its first NUL, as it always was for the C string reader.
-void ParseLine(Session& session, char* raw, int lineNumber, SectionCopy& section) {
+void ParseLine(Session& session, char* raw, int lineNumber, std::string& section) {
     char* line = Trim(raw);
     if (*line == '\0' || *line == ';') return;
     size_t n = std::strlen(line);
     if (line[0] == '[' && n >= 2 && line[n - 1] == ']') {
-        section.name.assign(line + 1, n - 2);
-        section.copy = nullptr;
+        section.assign(line + 1, n - 2);
         return;
     }
     const char* key = "";
@@ -94,10 +87,7 @@ void ParseLine(Session& session, char* raw, int lineNumber, SectionCopy& section
         value = Trim(eq + 1);
     }
     Unquote(value);
-    char* valueCopy = db_strdup(value);
-    char* keyCopy = db_strdup(key);
-    if (!section.copy) section.copy = db_strdup(section.name.c_str());
-    AddConfigEntry(session, section.copy, keyCopy, valueCopy, lineNumber);
+    AddConfigEntry(session, section.c_str(), key, value, lineNumber);
 }
 
 // A name the system cannot take (with its terminating zero) is refused whole.
@@ -153,27 +143,15 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-void ConfigFailAllocationAfter(int count) {
-    failCountdown = count;
-}
-
-char* db_strdup(const char* text) {
-    size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(Allocate(n, "out of mem in db_strdup\n"));
-    std::memcpy(copy, text, n);
-    return copy;
-}
-
-void AddConfigEntry(Session& session, const char* section, char* key, char* value, int line) {
-    auto* entry =
-        static_cast<ConfigEntry*>(Allocate(sizeof(ConfigEntry), "out of mem in AddConfigEntry\n"));
-    *entry = ConfigEntry{nullptr, section, key, value, line};
-    if (session.configTail) {
-        session.configTail->next = entry;
-    } else {
-        session.configHead = entry;
+void AddConfigEntry(Session& session, const char* section, const char* key, const char* value,
+                    int line) {
+    ConfigEntry entry{CopyText(section), CopyText(key), CopyText(value), line};
+    if (AllocationShouldFail(kConfigModule, kConfigEntrySite)) OutOfMemory(kEntryMessage);
+    try {
+        session.config.push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        OutOfMemory(kEntryMessage);
     }
-    session.configTail = entry;
 }
 
 std::string ReadConfigurationFile(Session& session, const char* name) {
@@ -196,7 +174,7 @@ std::string ReadConfigurationFile(Session& session, const char* name) {
     }
     std::fclose(file);
     if (!refused.empty()) return refused;
-    SectionCopy section;
+    std::string section;
     int lineNumber = 0;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
@@ -218,15 +196,8 @@ std::string ConfigFileProblem(const char* name) {
 
 const char* ConfigLookup(const Session& session, const char* section, const char* key,
                          const char* fallback) {
-    // The entries of one section share its name's copy: the name is compared once per section.
-    const char* lastSection = nullptr;
-    bool inSection = false;
-    for (ConfigEntry* e = session.configHead; e; e = e->next) {
-        if (e->section != lastSection) {
-            lastSection = e->section;
-            inSection = std::strcmp(e->section, section) == 0;
-        }
-        if (inSection && std::strcmp(e->key, key) == 0) return e->value;
+    for (const ConfigEntry& e : session.config) {
+        if (e.section == section && e.key == key) return e.value.c_str();
     }
     return fallback;
 }
@@ -256,19 +227,8 @@ bool ConfigLookupSwitch(const Session& session, const char* section, const char*
 }
 
 void ConfigFree(Session& session) {
-    const char* lastSection = nullptr;
-    for (ConfigEntry* e = session.configHead; e;) {
-        ConfigEntry* next = e->next;
-        if (e->section != lastSection) {
-            lastSection = e->section;
-            std::free(const_cast<char*>(e->section));
-        }
-        std::free(e->key);
-        std::free(e->value);
-        std::free(e);
-        e = next;
-    }
-    session.configHead = session.configTail = nullptr;
+    session.config.clear();
+    session.config.shrink_to_fit();
 }
 
 std::string ConfigFileNameFor(const std::string& programPath) {

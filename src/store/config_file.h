@@ -5,25 +5,15 @@
 
 #include "core/session.h"
 
-struct ConfigEntry {
-    ConfigEntry* next;
-    const char* section;  // shared by the entries of one section
-    char* key;
-    char* value;
-    int line;
-};
-
 // Reads and parses the file; a file that cannot be opened or read leaves no entries and returns
 // "". A file that is no regular file, or larger than 1 MiB, is not read: the reason is returned.
 std::string ReadConfigurationFile(Session& session, const char* name);
 // Why the file cannot be the configuration: the system's reason, or that it is no regular file
 // or too large; "" when it can be read.
 std::string ConfigFileProblem(const char* name);
-// Appends an entry at the tail; takes ownership of key and value (and of section, when it is not
-// the previous entry's section).
-void AddConfigEntry(Session& session, const char* section, char* key, char* value, int line);
-// A heap copy; out of memory ends the process with status 255.
-char* db_strdup(const char* text);
+// Appends an entry; out of memory ends the process with status 255.
+void AddConfigEntry(Session& session, const char* section, const char* key, const char* value,
+                    int line);
 // The first entry (in file order) with this section and key, else the default.
 const char* ConfigLookup(const Session& session, const char* section, const char* key,
                          const char* fallback);
@@ -37,9 +27,11 @@ bool ConfigLookupSwitch(const Session& session, const char* section, const char*
 // Releases every entry.
 void ConfigFree(Session& session);
 
-// Makes the configuration reader's allocations fail from the given one on (1 = the next);
-// 0 clears it. Tests only.
-void ConfigFailAllocationAfter(int count);
+// Where the reader's allocations fail for the tests (FailAllocationAt): the copies of a line's
+// texts, and the entry that holds them.
+constexpr const char* kConfigModule = "CONFIG";
+constexpr int kConfigTextSite = 1;
+constexpr int kConfigEntrySite = 2;
 
 // The configuration file beside the program: the program's path with the extension of its last
 // component replaced by ".cfg" (appended when the last component has none).

@@ -65,7 +65,7 @@ TEST_F(CheckConfigTest, ReportsEveryLineNotUsedAsWritten) {
         ASSERT_NE(afterFiles, std::string::npos) << report;
         EXPECT_EQ(report.substr(afterFiles + 1), c.lines);
         EXPECT_EQ(status, std::string(c.lines).rfind("Nothing", 0) == 0 ? 0 : 1);
-        EXPECT_EQ(state.session.configHead, nullptr) << "the entries are freed";
+        EXPECT_TRUE(state.session.config.empty()) << "the entries are freed";
     }
 }
 

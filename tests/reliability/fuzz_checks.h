@@ -53,11 +53,7 @@ class FuzzWorkspace {
     }
     ~FuzzWorkspace() {
         Finish();
-        if (loaded_) {
-            state.session.configHead = loaded_->session.configHead;
-            state.session.configTail = loaded_->session.configTail;
-            ConfigFree(state.session);
-        }
+        if (loaded_) ConfigFree(state.session);
         SetFileOps(nullptr);
     }
     FuzzWorkspace(const FuzzWorkspace&) = delete;
@@ -89,10 +85,6 @@ class FuzzWorkspace {
     }
     void Finish() {
         ConsoleAttach(nullptr);
-        // The kept state's configuration is the workspace's, never the run's to free.
-        if (loaded_ && state.session.configHead == loaded_->session.configHead) {
-            state.session.configHead = state.session.configTail = nullptr;
-        }
         ConfigFree(state.session);
     }
 

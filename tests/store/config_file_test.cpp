@@ -10,6 +10,7 @@
 
 #include "reliability/fuzz_checks.h"
 #include "store/store_fixture.h"
+#include "support/failing_allocation.h"
 #include "support/scoped_env.h"
 
 namespace {
@@ -60,16 +61,13 @@ TEST_F(ConfigFileTest, LinesBecomeEntriesByTheirRules) {
     EXPECT_EQ(Get("Display", "PromptDelay"), "<default>");
     EXPECT_EQ(ConfigLookupNumber(state.session, "Display", "PromptDelay", 3), 3);
 
-    // File order, one shared copy of each section's name, line numbers counted from 1.
-    ConfigEntry* e = state.session.configHead;
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->line, 1);
-    ConfigEntry* second = e->next;
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->line, 6);
-    EXPECT_EQ(second->section, second->next->section);
-    EXPECT_EQ(state.session.configTail->next, nullptr);
-    EXPECT_EQ(std::string(state.session.configTail->key), "Bare");
+    // File order, each entry with its section's name, line numbers counted from 1.
+    const std::vector<ConfigEntry>& entries = state.session.config;
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_EQ(entries[0].line, 1);
+    EXPECT_EQ(entries[1].line, 6);
+    EXPECT_EQ(entries[1].section, entries[2].section);
+    EXPECT_EQ(entries.back().key, "Bare");
 }
 
 TEST_F(ConfigFileTest, ASectionNamedAgainIsSearchedInFileOrder) {
@@ -111,7 +109,7 @@ TEST_F(ConfigFileTest, OnlyARegularFileOfAtMost1MiBIsRead) {
             {
                 alarm(20);
                 ReadConfigurationFile(state.session, name.c_str());
-                std::exit(state.session.configHead ? 1 : 0);
+                std::exit(state.session.config.empty() ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")
             << name;
@@ -120,7 +118,7 @@ TEST_F(ConfigFileTest, OnlyARegularFileOfAtMost1MiBIsRead) {
 
 TEST_F(ConfigFileTest, AMissingFileLeavesNoEntries) {
     ReadConfigurationFile(state.session, dir.File("absent.cfg").c_str());
-    EXPECT_EQ(state.session.configHead, nullptr);
+    EXPECT_TRUE(state.session.config.empty());
     EXPECT_EQ(Get("Display", "PromptDelay"), "<default>");
 }
 
@@ -284,16 +282,16 @@ TEST(ConfigFileName, ReplacesOnlyTheExtensionOfTheLastComponent) {
 
 TEST_F(ConfigFileTest, OutOfMemoryEndsWith255) {
     dir.Write("test.cfg", "[S]\nK=V\n");
-    // Per entry: the value, the key, the section's name, then the entry itself.
+    // Per entry: the copies of its texts, then the entry itself.
     EXPECT_EXIT(
         {
-            ConfigFailAllocationAfter(1);
+            FailingAllocation failing(kConfigModule, kConfigTextSite);
             ReadConfigurationFile(state.session, dir.File("test.cfg").c_str());
         },
         ::testing::ExitedWithCode(255), "^out of mem in db_strdup\n$");
     EXPECT_EXIT(
         {
-            ConfigFailAllocationAfter(4);
+            FailingAllocation failing(kConfigModule, kConfigEntrySite);
             ReadConfigurationFile(state.session, dir.File("test.cfg").c_str());
         },
         ::testing::ExitedWithCode(255), "^out of mem in AddConfigEntry\n$");
