@@ -28,13 +28,3 @@ void OutOfHeap(const char* module, int site) {
     if (Backend* b = ConsoleBackend()) b->Close();
     std::exit(1);
 }
-
-void* ToolkitAllocate(std::size_t bytes, const char* module, int site) {
-    void* p = AllocationShouldFail(module, site) ? nullptr : std::calloc(1, bytes ? bytes : 1);
-    if (!p) OutOfHeap(module, site);
-    return p;
-}
-
-void ToolkitRelease(void* p) {
-    std::free(p);
-}

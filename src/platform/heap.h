@@ -13,9 +13,18 @@
 void FailAllocationAt(const char* module, int site);
 bool AllocationShouldFail(const char* module, int site);
 
-// Allocates zeroed bytes or ends the program with the report.
-void* ToolkitAllocate(std::size_t bytes, const char* module, int site);
-void ToolkitRelease(void* p);
+// Sizes a container (a vector's elements, a string's room) or ends the program with the report.
+template <class Container>
+void ToolkitReserve(Container& c, std::size_t size, const char* module, int site) {
+    if (!AllocationShouldFail(module, site)) {
+        try {
+            c.reserve(size);
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    OutOfHeap(module, site);
+}
 
 // Constructs a T (and whatever its members allocate) or ends the program with the report.
 template <class T, class... Args>

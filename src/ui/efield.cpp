@@ -12,7 +12,7 @@
 namespace {
 
 int Length(const EditField* f) {
-    return int(std::strlen(f->text));
+    return int(f->text.size());
 }
 
 void CursorTo(const EditField* f, int p) {
@@ -21,7 +21,7 @@ void CursorTo(const EditField* f, int p) {
 
 // Text from position p (1-based) to the end.
 const char* From(const EditField* f, int p) {
-    return f->text + (p - 1);
+    return f->text.c_str() + (p - 1);
 }
 
 void TypeCharacter(EditField* f, char c) {
@@ -31,18 +31,16 @@ void TypeCharacter(EditField* f, char c) {
         Beep();
         return;
     }
+    // Within the room reserved when the field was made: no allocation.
     if (p == len + 1) {
-        f->text[len] = c;
-        f->text[len + 1] = '\0';
+        f->text.push_back(c);
         CursorTo(f, p);
         PutChar(c);
         f->position = int16_t(p + 1);
         if (f->position > f->width) SetCursorShape(CursorNormal);
         return;
     }
-    int moved = len - p + 2;  // the characters from p on and the terminator
-    std::memmove(f->text + p, f->text + p - 1, std::size_t(moved));
-    f->text[p - 1] = c;
+    f->text.insert(std::size_t(p - 1), 1, c);
     CursorTo(f, p);
     Print("%s", From(f, p));
     f->position = int16_t(p + 1);
@@ -52,7 +50,7 @@ void TypeCharacter(EditField* f, char c) {
 // Removes the character at position at, redraws from the cursor and erases the old last cell.
 // Backspace redraws in the default attribute, Del keeps the cells' own.
 void RemoveAndRedraw(EditField* f, int at, bool keepAttributes) {
-    std::memmove(f->text + at - 1, f->text + at, std::strlen(f->text + at) + 1);
+    f->text.erase(std::size_t(at - 1), 1);
     CursorTo(f, f->position);
     if (keepAttributes) {
         Print("%s", From(f, f->position));
@@ -69,10 +67,9 @@ void RemoveAndRedraw(EditField* f, int at, bool keepAttributes) {
 EditField* EditFieldCreate(const char* initial, int width, int row, int column, uint8_t attribute) {
     if (width < 1) width = 1;
     EditField* f = ToolkitNew<EditField>("EFIELD", 35);
-    f->text = static_cast<char*>(ToolkitAllocate(std::size_t(width) + 1, "EFIELD", 38));
+    ToolkitReserve(f->text, std::size_t(width), "EFIELD", 38);
     std::size_t len = strnlen(initial ? initial : "", std::size_t(width));
-    if (len) std::memcpy(f->text, initial, len);
-    f->text[len] = '\0';
+    f->text.assign(initial ? initial : "", len);
     f->width = int16_t(width);
     f->position = int16_t(len + 1);
     f->row = int16_t(row);
@@ -81,8 +78,8 @@ EditField* EditFieldCreate(const char* initial, int width, int row, int column, 
     std::string line(f->text);
     line.resize(std::size_t(width), ' ');
     const char* lines[] = {line.c_str(), nullptr};
-    f->block = TextBlockCreate(row, column, attribute, lines);
-    TextBlockShow(f->block);
+    f->block.reset(TextBlockCreate(row, column, attribute, lines));
+    TextBlockShow(f->block.get());
     SetCursorShape(int(len) < width ? CursorSolid : CursorNormal);
     CursorTo(f, f->position);
     return f;
@@ -92,7 +89,7 @@ const char* EditFieldKey(EditField* f, KeyWord key) {
     uint8_t ch = KeyChar(key);
     if (ch >= 0x20) {
         TypeCharacter(f, char(ch));
-        return f->text;
+        return f->text.c_str();
     }
     int len = Length(f);
     int p = f->position;
@@ -134,14 +131,12 @@ const char* EditFieldKey(EditField* f, KeyWord key) {
         default:
             Beep();
     }
-    return f->text;
+    return f->text.c_str();
 }
 
 void EditFieldFree(EditField* f) {
     if (!f) return;
-    TextBlockHide(f->block);
-    TextBlockFree(f->block);
-    ToolkitRelease(f->text);
+    TextBlockHide(f->block.get());
     delete f;
     SetCursorShape(CursorHidden);
 }
@@ -180,7 +175,7 @@ int LineEdit(char* text, int width) {
                     EditFieldKey(field.get(), key);
             }
         }
-        std::strcpy(text, field->text);
+        std::memcpy(text, field->text.c_str(), field->text.size() + 1);
         field.reset();
         GotoXY(x, y);
         SetCursorShape(CursorHidden);

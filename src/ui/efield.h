@@ -2,18 +2,18 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/keys.h"
-
-struct TextBlock;
+#include "ui/textblock.h"
 
 struct EditField {
-    char* text;  // width + 1 bytes, zero-terminated
-    int16_t width;
-    int16_t position;  // 1 .. width + 1; position p is screen column (column + p - 1)
-    TextBlock* block;
-    int16_t row;
-    int16_t column;
+    std::string text;  // at most width characters, its room reserved when the field is made
+    int16_t width = 0;
+    int16_t position = 1;  // 1 .. width + 1; position p is screen column (column + p - 1)
+    TextBlockPtr block;
+    int16_t row = 0;
+    int16_t column = 0;
 };
 
 enum LineEditResult : int {

@@ -14,12 +14,6 @@ constexpr uint8_t kMeterAttribute = 0x27;
 constexpr int kBarCells = 50;
 constexpr int kMeterChars = 54;
 
-// Like ToolkitAllocate, but hands failure back so the caller can release what it already made.
-uint8_t* TryAllocate(std::size_t bytes, const char* module, int site) {
-    if (AllocationShouldFail(module, site)) return nullptr;
-    return static_cast<uint8_t*>(std::calloc(1, bytes ? bytes : 1));
-}
-
 }  // namespace
 
 TextBlock* TextBlockCreate(int row, int column, uint8_t attribute, const char* const* lines) {
@@ -29,19 +23,12 @@ TextBlock* TextBlockCreate(int row, int column, uint8_t attribute, const char* c
     if (count == 0) return nullptr;
     int chars = int(std::strlen(lines[0]));
 
-    TextBlock* block = ToolkitNew<TextBlock>("MENU", 332);
+    TextBlockPtr block(ToolkitNew<TextBlock>("MENU", 332));
     std::size_t bytes = std::size_t(chars) * 2 * std::size_t(count);
-    block->image = TryAllocate(bytes, "MENU", 337);
-    if (!block->image) {
-        delete block;
-        OutOfHeap("MENU", 337);
-    }
-    block->saved = TryAllocate(bytes, "MENU", 344);
-    if (!block->saved) {
-        ToolkitRelease(block->image);
-        delete block;
-        OutOfHeap("MENU", 344);
-    }
+    ToolkitReserve(block->image, bytes, "MENU", 337);
+    ToolkitReserve(block->saved, bytes, "MENU", 344);
+    block->image.resize(bytes);  // within what was reserved: no allocation
+    block->saved.resize(bytes);
     block->row = int16_t(row);
     block->column = int16_t(column);
     block->width = int16_t(chars * 2);
@@ -50,37 +37,34 @@ TextBlock* TextBlockCreate(int row, int column, uint8_t attribute, const char* c
         // A line shorter than the first is read only up to its end and blank after it, so a
         // careless template cannot make the block read past its string.
         std::size_t len = std::strlen(lines[j]);
-        uint8_t* cell = block->image + std::size_t(j) * std::size_t(block->width);
+        uint8_t* cell = block->image.data() + std::size_t(j) * std::size_t(block->width);
         for (int k = 0; k < chars; ++k) {
             cell[2 * k] = std::size_t(k) < len ? uint8_t(lines[j][k]) : uint8_t(' ');
             cell[2 * k + 1] = attribute;
         }
     }
-    return block;
+    return block.release();
 }
 
 void TextBlockShow(TextBlock* block) {
     if (!block) return;
     for (int i = 0; i < block->lines; ++i) {
-        uint8_t* saved = block->saved + i * block->width;
+        uint8_t* saved = block->saved.data() + i * block->width;
         ScreenRead(saved, block->row + i, block->column, block->width);
-        ScreenWrite(block->row + i, block->column, block->image + i * block->width, block->width,
-                    0);
+        ScreenWrite(block->row + i, block->column, block->image.data() + i * block->width,
+                    block->width, 0);
     }
 }
 
 void TextBlockHide(TextBlock* block) {
     if (!block) return;
     for (int i = block->lines - 1; i >= 0; --i) {
-        ScreenWrite(block->row + i, block->column, block->saved + i * block->width, block->width,
-                    0);
+        ScreenWrite(block->row + i, block->column, block->saved.data() + i * block->width,
+                    block->width, 0);
     }
 }
 
 void TextBlockFree(TextBlock* block) {
-    if (!block) return;
-    ToolkitRelease(block->image);
-    ToolkitRelease(block->saved);
     delete block;
 }
 
@@ -121,8 +105,8 @@ Meter* MeterCreate(const char* title, int row, int column) {
     std::memcpy(middle + at, title, std::size_t(len));
 
     const char* lines[] = {top, middle, bar, bottom, nullptr};
-    meter->box = TextBlockCreate(row, column, kMeterAttribute, lines);
-    TextBlockShow(meter->box);
+    meter->box.reset(TextBlockCreate(row, column, kMeterAttribute, lines));
+    TextBlockShow(meter->box.get());
     return meter;
 }
 
@@ -145,7 +129,6 @@ void MeterSet(Meter* meter, float fraction) {
 
 void MeterFree(Meter* meter) {
     if (!meter) return;
-    TextBlockHide(meter->box);
-    TextBlockFree(meter->box);
+    TextBlockHide(meter->box.get());
     delete meter;
 }

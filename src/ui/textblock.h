@@ -2,14 +2,15 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct TextBlock {
-    int16_t row;
-    int16_t column;
-    int16_t width;  // bytes per line: twice the characters of the first line
-    int16_t lines;
-    uint8_t* image;
-    uint8_t* saved;
+    int16_t row = 0;
+    int16_t column = 0;
+    int16_t width = 0;  // bytes per line: twice the characters of the first line
+    int16_t lines = 0;
+    std::vector<uint8_t> image;  // the block's cells
+    std::vector<uint8_t> saved;  // the screen's cells under it, from the last show
 };
 
 // lines: equal-length strings (code page 437) ended by a null entry. Null for an empty list.
@@ -24,12 +25,17 @@ void TextBlockFree(TextBlock* block);
 // Copies text into line at offset, then blanks until width characters are written; no terminator.
 void PadCopy(int offset, const char* text, char* line, int width);
 
+struct TextBlockDeleter {
+    void operator()(TextBlock* b) const { TextBlockFree(b); }
+};
+using TextBlockPtr = std::unique_ptr<TextBlock, TextBlockDeleter>;
+
 struct Meter {
-    TextBlock* box;
-    uint8_t bar[100];
-    float fraction;
-    int16_t barRow;
-    int16_t barColumn;
+    TextBlockPtr box;
+    uint8_t bar[100] = {};
+    float fraction = 0;
+    int16_t barRow = 0;
+    int16_t barColumn = 0;
 };
 
 // Builds and shows the titled box with an empty bar.
@@ -40,10 +46,6 @@ void MeterSet(Meter* meter, float fraction);
 void MeterFree(Meter* meter);
 
 // Owners, so that every way out of an operation releases what it made.
-struct TextBlockDeleter {
-    void operator()(TextBlock* b) const { TextBlockFree(b); }
-};
-using TextBlockPtr = std::unique_ptr<TextBlock, TextBlockDeleter>;
 struct MeterDeleter {
     void operator()(Meter* m) const { MeterFree(m); }
 };

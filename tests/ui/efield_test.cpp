@@ -32,7 +32,7 @@ TEST_F(EditFields, FullFieldStartsWithTheUnderlineAndRefusesTyping) {
     EXPECT_EQ(WhereX(), 25);
     EditFieldKey(f.get(), Typed('3'));
     EXPECT_EQ(Beeps(), 1);
-    EXPECT_STREQ(f->text, "12.50");
+    EXPECT_STREQ(f->text.c_str(), "12.50");
     EXPECT_EQ(Text(10, 20, 6), "12.50 ");
 }
 
@@ -43,18 +43,18 @@ TEST_F(EditFields, TypingAppendsAndInsertsAtTheCursor) {
     EXPECT_EQ(Attr(10, 39), 0x07);
     EXPECT_EQ(CursorShapeNow(), CursorSolid);
     Type(f.get(), "abc");
-    EXPECT_STREQ(f->text, "abc");
+    EXPECT_STREQ(f->text.c_str(), "abc");
     EXPECT_EQ(f->position, 4);
     EXPECT_EQ(CursorShapeNow(), CursorSolid);
     EditFieldKey(f.get(), kLeft);
     EditFieldKey(f.get(), kLeft);
     EditFieldKey(f.get(), Typed('X'));
-    EXPECT_STREQ(f->text, "aXbc");
+    EXPECT_STREQ(f->text.c_str(), "aXbc");
     EXPECT_EQ(f->position, 3);
     EXPECT_EQ(WhereX(), 22);
     EXPECT_EQ(Text(10, 20, 5), "aXbc ");
     EditFieldKey(f.get(), MakeKey(0x00, 0x82));  // a code page 437 letter is typed too
-    EXPECT_STREQ(f->text,
+    EXPECT_STREQ(f->text.c_str(),
                  "aX\x82"
                  "bc");
     EXPECT_EQ(Beeps(), 0);
@@ -65,12 +65,12 @@ TEST_F(EditFields, BackspaceAndDelRedrawAndEraseTheOldLastCell) {
     EditFieldKey(f.get(), kLeft);
     EditFieldKey(f.get(), kLeft);  // on c
     EditFieldKey(f.get(), kBackspace);
-    EXPECT_STREQ(f->text, "acd");
+    EXPECT_STREQ(f->text.c_str(), "acd");
     EXPECT_EQ(f->position, 2);
     EXPECT_EQ(Text(10, 20, 5), "acd  ");
     EXPECT_EQ(WhereX(), 21);
     EditFieldKey(f.get(), kDel);
-    EXPECT_STREQ(f->text, "ad");
+    EXPECT_STREQ(f->text.c_str(), "ad");
     EXPECT_EQ(f->position, 2);
     EXPECT_EQ(Text(10, 20, 4), "ad  ");
     EXPECT_EQ(Beeps(), 0);
@@ -96,7 +96,7 @@ TEST_F(EditFields, RefusedKeysBeepOnceAndChangeNothing) {
         rec.ResetCounts();
         EditFieldKey(f.get(), c.key);
         EXPECT_EQ(Beeps(), 1) << c.name;
-        EXPECT_STREQ(f->text, c.text) << c.name;
+        EXPECT_STREQ(f->text.c_str(), c.text) << c.name;
         EXPECT_EQ(f->position, position) << c.name;
     }
 }
