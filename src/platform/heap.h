@@ -13,17 +13,24 @@
 void FailAllocationAt(const char* module, int site);
 bool AllocationShouldFail(const char* module, int site);
 
-// Sizes a container (a vector's elements, a string's room) or ends the program with the report.
+// Room for size elements in a container (a vector's, a string's); false when the heap, or the
+// test seam at (module, site), refuses it. The library's bad_alloc ends here: no exception leaves
+// the allocation path.
+template <class Container>
+bool TryReserve(Container& c, std::size_t size, const char* module, int site) noexcept {
+    if (AllocationShouldFail(module, site)) return false;
+    try {
+        c.reserve(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// The same, or the end of the program with the report.
 template <class Container>
 void ToolkitReserve(Container& c, std::size_t size, const char* module, int site) {
-    if (!AllocationShouldFail(module, site)) {
-        try {
-            c.reserve(size);
-            return;
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    OutOfHeap(module, site);
+    if (!TryReserve(c, size, module, site)) OutOfHeap(module, site);
 }
 
 // Constructs a T (and whatever its members allocate) or ends the program with the report.

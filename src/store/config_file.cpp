@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "core/exit_status.h"
 #include "core/session.h"
@@ -42,12 +41,11 @@ constexpr char kEntryMessage[] = "out of mem in AddConfigEntry\n";
 
 // A copy of a line's text; out of memory ends the process with status 255.
 std::string CopyText(const char* text) {
-    if (AllocationShouldFail(kConfigModule, kConfigTextSite)) OutOfMemory(kTextMessage);
-    try {
-        return std::string(text);
-    } catch (const std::bad_alloc&) {
-        OutOfMemory(kTextMessage);
-    }
+    std::string copy;
+    const std::size_t n = std::strlen(text);
+    if (!TryReserve(copy, n, kConfigModule, kConfigTextSite)) OutOfMemory(kTextMessage);
+    copy.assign(text, n);
+    return copy;
 }
 
 bool IsBlank(char c) {
@@ -146,12 +144,12 @@ bool IsFile(const std::string& path) {
 void AddConfigEntry(Session& session, const char* section, const char* key, const char* value,
                     int line) {
     ConfigEntry entry{CopyText(section), CopyText(key), CopyText(value), line};
-    if (AllocationShouldFail(kConfigModule, kConfigEntrySite)) OutOfMemory(kEntryMessage);
-    try {
-        session.config.push_back(std::move(entry));
-    } catch (const std::bad_alloc&) {
-        OutOfMemory(kEntryMessage);
-    }
+    std::vector<ConfigEntry>& config = session.config;
+    // The room grows by doubling, so that appending stays cheap and can fail only here.
+    const std::size_t room =
+        config.size() < config.capacity() ? config.capacity() : 2 * config.size() + 8;
+    if (!TryReserve(config, room, kConfigModule, kConfigEntrySite)) OutOfMemory(kEntryMessage);
+    config.push_back(std::move(entry));
 }
 
 std::string ReadConfigurationFile(Session& session, const char* name) {
