@@ -49,9 +49,11 @@ class LoadedProgram {
         ConsoleAttach(nullptr);
         ConfigFree(state.session);
     }
+    // Each load writes over what the one before filled in, as the program's only load fills its
+    // zeroed state: clearing and copying the whole state (about 57 KiB) is no part of a load and
+    // cost as much as the load's own decoding. Only the configuration's entries are freed.
     FileLoad Load() {
         ConfigFree(state.session);
-        state = AppState{};
         return LoadInventory(dir.File("orvik"));
     }
 

@@ -1,5 +1,6 @@
 #include "store/config_file.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -113,9 +114,10 @@ std::string ReplaceExtension(std::string path, const char* extension) {
     return path + extension;
 }
 
-// Opens name for a configuration's read: null when it cannot be opened (errno says why), else
-// the stream, with refused saying why it may not be read ("" when it may).
-std::FILE* OpenConfiguration(const char* name, std::string& refused) {
+// Opens name for a configuration's read: null when it cannot be opened (errno says why), or when
+// it is a folder and folders are passed over, else the stream, with refused saying why it may not
+// be read ("" when it may).
+std::FILE* OpenConfiguration(const char* name, std::string& refused, bool passFolders = false) {
     std::FILE* file = Files().OpenText(name);
     if (!file) return nullptr;
     // A stream without a descriptor is held in memory (tests, fuzzers): a regular file.
@@ -124,6 +126,9 @@ std::FILE* OpenConfiguration(const char* name, std::string& refused) {
     if (fd < 0) return file;
     if (fstat(fd, &info) != 0) {
         refused = std::strerror(errno);
+    } else if (S_ISDIR(info.st_mode) && passFolders) {
+        std::fclose(file);
+        return nullptr;
     } else if (S_ISDIR(info.st_mode)) {
         refused = std::strerror(EISDIR);
     } else if (!S_ISREG(info.st_mode)) {
@@ -134,27 +139,38 @@ std::FILE* OpenConfiguration(const char* name, std::string& refused) {
     return file;
 }
 
+// path with every link resolved, as realpath gives it, in three system calls rather than one for
+// every folder on the way: the kernel names the file a descriptor holds.
+std::string ResolvedPath(const std::string& path) {
+    char real[PATH_MAX];
+    const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+        char link[32];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const ssize_t n = readlink(link, real, sizeof real);
+        close(fd);
+        if (n > 0 && size_t(n) < sizeof real && real[0] == '/') return std::string(real, size_t(n));
+    }
+    // No /proc: the library's own walk.
+    return realpath(path.c_str(), real) ? real : path;
+}
+
 bool IsFile(const std::string& path) {
     struct stat info;
     return Files().Stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-}  // namespace
-
-void AddConfigEntry(Session& session, const char* section, const char* key, const char* value,
-                    int line) {
-    ConfigEntry entry{CopyText(section), CopyText(key), CopyText(value), line};
-    std::vector<ConfigEntry>& config = session.config;
-    // The room grows by doubling, so that appending stays cheap and can fail only here.
-    const std::size_t room =
-        config.size() < config.capacity() ? config.capacity() : 2 * config.size() + 8;
-    if (!TryReserve(config, room, kConfigModule, kConfigEntrySite)) OutOfMemory(kEntryMessage);
-    config.push_back(std::move(entry));
+// Every file the search names, there or not.
+std::vector<std::string> SearchedConfigFiles(const std::string& programPath) {
+    const std::string home = UserHome();
+    return ConfigSearchOrder(programPath, std::getenv("XDG_CONFIG_HOME"), home.c_str(),
+                             std::getenv("XDG_CONFIG_DIRS"));
 }
 
-std::string ReadConfigurationFile(Session& session, const char* name) {
+// ReadConfigurationFile, passing over a folder when passFolders (as the search does).
+std::string ReadFoundConfiguration(Session& session, const char* name, bool passFolders) {
     std::string refused;
-    std::FILE* file = OpenConfiguration(name, refused);
+    std::FILE* file = OpenConfiguration(name, refused, passFolders);
     if (!file) return "";
     // Read whole before any of it is parsed: a file that grows past the limit is refused all
     // the same, and a read that fails leaves no half of the settings. Unbuffered: the blocks
@@ -164,7 +180,9 @@ std::string ReadConfigurationFile(Session& session, const char* name) {
         std::setvbuf(file, nullptr, _IONBF, 0);
         char buffer[4096];
         size_t got;
-        while (refused.empty() && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        // Stopped at the end: another read would only find it again.
+        while (refused.empty() && !std::feof(file) &&
+               (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
             text.append(buffer, got);
             if (text.size() > size_t(kLargestFile)) refused = "larger than 1 MiB";
         }
@@ -182,6 +200,23 @@ std::string ReadConfigurationFile(Session& session, const char* name) {
         start = end + 1;
     }
     return "";
+}
+
+}  // namespace
+
+void AddConfigEntry(Session& session, const char* section, const char* key, const char* value,
+                    int line) {
+    ConfigEntry entry{CopyText(section), CopyText(key), CopyText(value), line};
+    std::vector<ConfigEntry>& config = session.config;
+    // The room grows by doubling, so that appending stays cheap and can fail only here.
+    const std::size_t room =
+        config.size() < config.capacity() ? config.capacity() : 2 * config.size() + 8;
+    if (!TryReserve(config, room, kConfigModule, kConfigEntrySite)) OutOfMemory(kEntryMessage);
+    config.push_back(std::move(entry));
+}
+
+std::string ReadConfigurationFile(Session& session, const char* name) {
+    return ReadFoundConfiguration(session, name, false);
 }
 
 std::string ConfigFileProblem(const char* name) {
@@ -253,8 +288,7 @@ std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
     }
     // The installation's own, found from where the program is (so a staged or moved installation
     // finds its own, and a program run from its build folder none).
-    char real[PATH_MAX];
-    std::string program = realpath(programPath.c_str(), real) ? real : programPath;
+    std::string program = ResolvedPath(programPath);
     size_t slash = program.rfind('/');
     if (slash != std::string::npos && slash >= 4 && program.compare(slash - 4, 4, "/bin") == 0) {
         order.push_back(program.substr(0, slash - 4) + "/etc/xdg/orvik/orvik.cfg");
@@ -272,11 +306,8 @@ std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
 
 std::vector<std::string> ConfigFilesToRead(const Session& session, const std::string& programPath) {
     if (!session.configOption.empty()) return {session.configOption};
-    std::string home = UserHome();
     std::vector<std::string> files;
-    for (const std::string& candidate :
-         ConfigSearchOrder(programPath, std::getenv("XDG_CONFIG_HOME"), home.c_str(),
-                           std::getenv("XDG_CONFIG_DIRS"))) {
+    for (const std::string& candidate : SearchedConfigFiles(programPath)) {
         if (IsFile(candidate)) files.push_back(candidate);
     }
     return files;
@@ -284,8 +315,14 @@ std::vector<std::string> ConfigFilesToRead(const Session& session, const std::st
 
 std::string ReadConfiguration(Session& session, const std::string& programPath,
                               std::string* refusedFile) {
-    for (const std::string& file : ConfigFilesToRead(session, programPath)) {
-        std::string refused = ReadConfigurationFile(session, file.c_str());
+    // The search's files are opened without a look first: one that is missing costs the same, one
+    // that is there a system call less. A folder among them is passed over, as ConfigFilesToRead
+    // does.
+    const bool searched = session.configOption.empty();
+    const std::vector<std::string> files =
+        searched ? SearchedConfigFiles(programPath) : std::vector{session.configOption};
+    for (const std::string& file : files) {
+        std::string refused = ReadFoundConfiguration(session, file.c_str(), searched);
         if (refused.empty()) continue;
         if (refusedFile) *refusedFile = file;
         return refused;

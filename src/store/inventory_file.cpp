@@ -72,21 +72,23 @@ class ProgressScope {
 
 // Composes inventoryPath and opens the file (for reading and writing unless access says only
 // reading): FileLoad::Done, kMissing, or FileLoad::NameTooLong or FileLoad::CannotOpen after its
-// message. Only a regular file is an inventory: a FIFO would block the read for ever.
+// message. Only a regular file is an inventory: a FIFO would block the read for ever. opened, when
+// given, receives what the open found.
 FileLoad OpenInventoryFile(Session& session, FileHandle& file, FileObserver& observer,
-                           FileAccess access = FileAccess::ReadWrite) {
+                           FileAccess access = FileAccess::ReadWrite,
+                           struct stat* opened = nullptr) {
     if (!ComposeInventoryPath(session)) {
         observer.Message("Inventory file name too long.");
         observer.Failed(session.inventoryPath, std::strerror(ENAMETOOLONG));
         return FileLoad::NameTooLong;
     }
     int flags = access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR;
-    int fd = OpenNamedFile(session.inventoryPath, flags, 0, true);
+    int fd = OpenNamedFile(session.inventoryPath, flags, 0, true, opened);
     // A file this user may read but not write still serves for viewing and planning.
     if (fd < 0 && access == FileAccess::ReadWriteOrRead &&
         (errno == EACCES || errno == EROFS || errno == EPERM)) {
         int error = errno;
-        fd = OpenNamedFile(session.inventoryPath, O_RDONLY, 0, true);
+        fd = OpenNamedFile(session.inventoryPath, O_RDONLY, 0, true, opened);
         if (fd >= 0) {
             session.readOnly = true;
         } else {
@@ -144,13 +146,12 @@ void WarnAboutVersion(const InventoryHeader& header, FileObserver& observer) {
     observer.VersionWarning(!(version == "0.97" || version == "0.98"));
 }
 
-// Reads an existing file (named path in messages) into inventory: FileLoad::Done, or the failure's
-// result after its message; identity receives the file's.
-FileLoad ReadExistingFile(FileHandle& file, FileObserver& observer, const char* path,
-                          Inventory& inventory, FileIdentity& identity) {
-    struct stat info {};
-    bool known = Files().Fstat(file.get(), &info) == 0;
-    long length = known ? long(info.st_size) : 0;
+// Reads an existing file (named path in messages, described by opened as the open found it) into
+// inventory: FileLoad::Done, or the failure's result after its message; identity receives the
+// file's.
+FileLoad ReadExistingFile(FileHandle& file, const struct stat& opened, FileObserver& observer,
+                          const char* path, Inventory& inventory, FileIdentity& identity) {
+    const long length = long(opened.st_size);
     ProgressScope meter(observer, FileJob::Load);
     // Why a read came up short: the system's reason, or the file ends too soon.
     auto cutShort = [&](ssize_t got, const char* message) {
@@ -207,7 +208,7 @@ FileLoad ReadExistingFile(FileHandle& file, FileObserver& observer, const char* 
         meter.Set(done, length);
     }
     meter.Set(1, 1);
-    identity = known ? IdentityOf(info) : FileIdentity{};
+    identity = IdentityOf(opened);
     return FileLoad::Done;
 }
 
@@ -537,7 +538,8 @@ FileLoad ReadInventory(Session& session, Inventory& inventory, FileObserver& obs
         }
     }
     FileHandle file;
-    FileLoad opened = OpenInventoryFile(session, file, observer, access);
+    struct stat info {};
+    FileLoad opened = OpenInventoryFile(session, file, observer, access, &info);
     // The user's data folder, where an installed Orvik keeps the inventory, is made on first use.
     if (opened == kMissing && missing != WhenMissing::Refuse)
         MakeDataFolderFor(session.inventoryPath);
@@ -552,7 +554,7 @@ FileLoad ReadInventory(Session& session, Inventory& inventory, FileObserver& obs
         if (result != FileLoad::Done) return result;
         TellOfInventoryHere(session, observer);
     } else if (opened == FileLoad::Done) {
-        FileLoad result = ReadExistingFile(file, observer, session.inventoryPath, inventory,
+        FileLoad result = ReadExistingFile(file, info, observer, session.inventoryPath, inventory,
                                            session.inventoryIdentity);
         if (result != FileLoad::Done) return result;
     } else {
@@ -566,13 +568,14 @@ FileLoad ReadInventory(Session& session, Inventory& inventory, FileObserver& obs
 }
 
 FileLoad ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer) {
-    FileHandle file(OpenNamedFile(path, O_RDONLY, 0, true));
+    struct stat info {};
+    FileHandle file(OpenNamedFile(path, O_RDONLY, 0, true, &info));
     if (!file.valid()) {
         observer.Failed(path, FileErrorText(errno));
         return FileLoad::CannotOpen;
     }
     FileIdentity identity;
-    return ReadExistingFile(file, observer, path, inventory, identity);
+    return ReadExistingFile(file, info, observer, path, inventory, identity);
 }
 
 FileLoad ReadInventoryCopy(Session& session, Inventory& inventory, const std::string& copy,
@@ -590,14 +593,15 @@ FileLoad ReadInventoryCopy(Session& session, Inventory& inventory, const std::st
     std::memcpy(kept->storeNames, inventory.storeNames, sizeof kept->storeNames);
     kept->identity = session.inventoryIdentity;
 
-    FileHandle file(OpenNamedFile(copy.c_str(), O_RDONLY, 0, true));
+    struct stat info {};
+    FileHandle file(OpenNamedFile(copy.c_str(), O_RDONLY, 0, true, &info));
     FileLoad result = FileLoad::CannotOpen;
     if (!file.valid()) {
         observer.Message("Can't open inventory file");
         observer.Failed(copy.c_str(), FileErrorText(errno));
     } else {
         FileIdentity ignored;  // a save compares with the file on disk, not with the copy
-        result = ReadExistingFile(file, observer, copy.c_str(), inventory, ignored);
+        result = ReadExistingFile(file, info, observer, copy.c_str(), inventory, ignored);
     }
     // A save compares with the file on disk, not with the copy.
     session.inventoryIdentity = kept->identity;

@@ -33,11 +33,17 @@ bool MayFollow(const char* path) {
     return false;
 }
 
-int OpenNamedFile(const char* path, int flags, mode_t mode, bool regularOnly) {
-    if (!MayFollow(path)) return -1;
-    int fd = Files().Open(path, flags | O_NONBLOCK, mode);
+int OpenNamedFile(const char* path, int flags, mode_t mode, bool regularOnly, struct stat* opened) {
+    // Opened as no link first: a file that is none needs no look at its folder, and the look
+    // cannot be outrun by a link put in its place.
+    int fd = Files().Open(path, flags | O_NONBLOCK | O_NOFOLLOW, mode);
+    if (fd < 0 && errno == ELOOP) {
+        if (!MayFollow(path)) return -1;
+        fd = Files().Open(path, flags | O_NONBLOCK, mode);
+    }
     if (fd < 0) return -1;
-    struct stat info {};
+    struct stat own {};
+    struct stat& info = opened ? *opened : own;
     if (Files().Fstat(fd, &info) != 0) {
         int error = errno;
         Files().Close(fd);

@@ -19,8 +19,9 @@ bool MayFollow(const char* path);
 
 // Opens a file the user named (the inventory, the print file), following the user's own links:
 // refused (errno set) when MayFollow refuses, or when it is not a regular file and regularOnly.
-// A FIFO never blocks the open.
-int OpenNamedFile(const char* path, int flags, mode_t mode, bool regularOnly);
+// A FIFO never blocks the open. opened, when given, receives what the open found there.
+int OpenNamedFile(const char* path, int flags, mode_t mode, bool regularOnly,
+                  struct stat* opened = nullptr);
 
 // Creates a file of Orvik's own beside the inventory under a new name: never through a link,
 // never over anything already there (EEXIST).
