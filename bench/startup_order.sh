@@ -52,5 +52,13 @@ END { for (name in ran) print name }' "$work/calls" | LC_ALL=C sort |
         }
     }
     END { print "  }\n}\nINSERT BEFORE .text;" }' >"$out.tmp"
+# A run cut short (the keys sent before the slow start under callgrind was ready) names a few
+# dozen functions: keep the old list rather than write that one.
+ran=$(grep -c '^    \*(' "$out.tmp")
+if [ "$ran" -lt 100 ]; then
+    rm -f "$out.tmp"
+    echo "startup_order: only $ran functions ran, the run was cut short; $out is unchanged" >&2
+    exit 1
+fi
 mv "$out.tmp" "$out"
 echo "startup_order: $(grep -c '^    \*(' "$out") functions in $out" >&2
