@@ -120,6 +120,10 @@ void MeterSet(Meter* meter, float fraction) {
     }
     // Widened exactly, so 0.7f (just below 0.7) fills 34 cells, not 35.
     int filled = int(double(meter->fraction) * 100.0 / 2.0);
+    // A load reports every hundredth, the bar shows every second one: the same bar is not
+    // written again.
+    if (filled == meter->filled) return;
+    meter->filled = int16_t(filled);
     for (int i = 0; i < kBarCells; ++i) {
         meter->bar[2 * i] = i < filled ? 0xDB : 0xB1;
         meter->bar[2 * i + 1] = kMeterAttribute;

@@ -34,6 +34,7 @@ struct Meter {
     TextBlockPtr box;
     uint8_t bar[100] = {};
     float fraction = 0;
+    int16_t filled = 0;  // cells of the bar drawn full
     int16_t barRow = 0;
     int16_t barColumn = 0;
 };
