@@ -20,9 +20,12 @@ printf '[Display]\nPromptDelay=0\n' >"$work/orvik.cfg"
     valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/calls" ./orvik) >/dev/null
 
 # The functions of the program's own file that ran (callgrind names each object and function
-# in full once, by number after that). A function is in .text.NAME, or under the prefix its
-# compiler gave it for start-up, hot or cold code.
-awk -v program="$build/orvik" '
+# in full once, by number after that). Code already placed by an earlier list lies in a section
+# callgrind cannot name the object of ("???"): a function counts as the program's when its
+# object is the program, or unnamed and the program defines it. A function is in .text.NAME, or
+# under the prefix its compiler gave it for start-up, hot or cold code.
+nm --defined-only "$build/orvik" | awk '$2 ~ /^[TtWw]$/ {print $3}' >"$work/defined"
+awk -v program="$build/orvik" -v defined="$work/defined" '
 function named(kind, text,   id, name) {
     id = text; sub(/\).*/, "", id); sub(/^\(/, "", id)
     name = text; if (sub(/^\([0-9]+\) /, "", name)) table[kind, id] = name
@@ -31,9 +34,11 @@ function named(kind, text,   id, name) {
 /^ob=/ { object = named("ob", substr($0, 4)); next }
 /^cob=/ { named("ob", substr($0, 5)); next }
 /^cfn=/ { named("fn", substr($0, 5)); next }
+BEGIN { while ((getline line < defined) > 0) own[line] = 1 }
 /^fn=/ {
     name = named("fn", substr($0, 4))
-    if (object == program && name ~ /^[_A-Za-z]/) ran[name] = 1
+    if (name !~ /^[_A-Za-z]/) next
+    if (object == program || (object == "???" && (name in own))) ran[name] = 1
 }
 END { for (name in ran) print name }' "$work/calls" | LC_ALL=C sort |
     awk 'BEGIN {
@@ -52,12 +57,12 @@ END { for (name in ran) print name }' "$work/calls" | LC_ALL=C sort |
         }
     }
     END { print "  }\n}\nINSERT BEFORE .text;" }' >"$out.tmp"
-# A run cut short (the keys sent before the slow start under callgrind was ready) names a few
-# dozen functions: keep the old list rather than write that one.
+# A run cut short under callgrind's slow start never reaches the menu the keys open: keep the
+# old list rather than write one without the menu and the quit.
 ran=$(grep -c '^    \*(' "$out.tmp")
-if [ "$ran" -lt 100 ]; then
+if ! grep -q 'ShowInventoryMenu' "$out.tmp"; then
     rm -f "$out.tmp"
-    echo "startup_order: only $ran functions ran, the run was cut short; $out is unchanged" >&2
+    echo "startup_order: the run ended before the menu ($ran functions); $out is unchanged" >&2
     exit 1
 fi
 mv "$out.tmp" "$out"
