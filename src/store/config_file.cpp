@@ -176,11 +176,30 @@ std::string ReadFoundConfiguration(Session& session, const char* name, bool pass
     // the same, and a read that fails leaves no half of the settings. Unbuffered: the blocks
     // are read straight into the text, with no stream buffer to allocate.
     std::string text;
-    if (refused.empty()) {
+    const int fd = fileno(file);
+    if (refused.empty() && fd >= 0) {
+        // A regular file (the open saw to that): a read that comes back short has met its end,
+        // and asking again would only find the end once more.
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                text.clear();
+                break;
+            }
+            text.append(buffer, size_t(got));
+            if (text.size() > size_t(kLargestFile)) {
+                refused = "larger than 1 MiB";
+                break;
+            }
+            if (size_t(got) < sizeof buffer) break;
+        }
+    } else if (refused.empty()) {
+        // A stream held in memory (tests, fuzzers).
         std::setvbuf(file, nullptr, _IONBF, 0);
         char buffer[4096];
         size_t got;
-        // Stopped at the end: another read would only find it again.
         while (refused.empty() && !std::feof(file) &&
                (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
             text.append(buffer, got);

@@ -53,8 +53,15 @@ class ProgressScope {
     // hundredth: every report redraws the meter, whose bar shows no finer steps.
     void Set(long done, long total) {
         if (total <= 0) return;
+        // A load reports after every record: most fall well short of the next hundredth, and a
+        // comparison tells so without the division.
+        if (total == total_ && done < quietUntil_) return;
         float fraction = done >= total ? 1.0f : float(double(done) / double(total));
         int hundredths = int(double(fraction) * 100.0);
+        // The next hundredth begins near (hundredths + 1) / 100 of the total; the float's
+        // rounding moves that border by less than a millionth of it.
+        total_ = total;
+        quietUntil_ = long(hundredths + 1) * (total / 100) - total / 1000000 - 1;
         if (hundredths == reported_) return;
         reported_ = hundredths;
         observer_.Progress(fraction);
@@ -68,6 +75,8 @@ class ProgressScope {
     FileObserver& observer_;
     bool open_ = true;
     int reported_ = -1;
+    long total_ = 0;
+    long quietUntil_ = 0;
 };
 
 // Composes inventoryPath and opens the file (for reading and writing unless access says only
