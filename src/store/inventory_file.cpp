@@ -40,7 +40,7 @@ long ImageBytes(const Inventory& inventory) {
 }
 
 // The progress of one job, ended on every way out.
-class ProgressScope {
+class ProgressScope final : public ImageProgress {
   public:
     ProgressScope(FileObserver& observer, FileJob job) : observer_(observer) {
         observer_.ProgressBegin(job);
@@ -51,6 +51,7 @@ class ProgressScope {
 
     // The file may grow while it is read; the bar never goes past full. Reported once per
     // hundredth: every report redraws the meter, whose bar shows no finer steps.
+    void Written(long written, long total) override { Set(written, total); }
     void Set(long done, long total) {
         if (total <= 0) return;
         // A load reports after every record: most fall well short of the next hundredth, and a
@@ -124,10 +125,6 @@ FileIdentity IdentityOf(const struct stat& info) {
     id.modifiedSeconds = int64_t(info.st_mtim.tv_sec);
     id.modifiedNanoseconds = int64_t(info.st_mtim.tv_nsec);
     return id;
-}
-
-void SaveProgress(long written, long total, void* context) {
-    static_cast<ProgressScope*>(context)->Set(written, total);
 }
 
 void SetNewInventory(Inventory& inventory) {
@@ -275,27 +272,27 @@ int CreateTemporary(const char* target, char (&name)[PATH_MAX]) {
     return -1;
 }
 
-ImageWrite WriteBlocks(int fd, const Inventory& inventory, ImageProgress progress, void* context) {
+ImageWrite WriteBlocks(int fd, const Inventory& inventory, ImageProgress* progress) {
     long total = ImageBytes(inventory);
     long done = 0;
     uint8_t header[kHeaderBytes];
     EncodeHeader(inventory.header, header);
     if (!WriteAll(fd, header, sizeof header)) return ImageWrite::Header;
     done += kHeaderBytes;
-    if (progress) progress(done, total, context);
+    if (progress) progress->Written(done, total);
     // One write per block: a write per record made saving several times slower than the disk.
     int items = inventory.header.itemCount < kMaxItems ? inventory.header.itemCount : kMaxItems;
     uint8_t records[kMaxItems * kItemBytes];
     for (int i = 0; i < items; ++i) EncodeItem(inventory.items[i], records + i * kItemBytes);
     if (!WriteAll(fd, records, size_t(items) * kItemBytes)) return ImageWrite::Items;
     done += long(items) * kItemBytes;
-    if (progress) progress(done, total, context);
+    if (progress) progress->Written(done, total);
     int names =
         inventory.header.storeCount < kStoreCount ? inventory.header.storeCount : kStoreCount;
     if (!WriteAll(fd, inventory.storeNames, size_t(names) * kStoreNameBytes))
         return ImageWrite::Names;
     done += long(names) * kStoreNameBytes;
-    if (progress) progress(done, total, context);
+    if (progress) progress->Written(done, total);
     return ImageWrite::Ok;
 }
 
@@ -394,8 +391,7 @@ FileLoad StartNewFile(Session& session, Inventory& inventory, FileObserver& obse
     SetNewInventory(inventory);
     observer.Message("Starting a new inventory file");
     FileIdentity written;
-    ImageWrite step =
-        WriteInventoryImage(session.inventoryPath, inventory, nullptr, nullptr, &written);
+    ImageWrite step = WriteInventoryImage(session.inventoryPath, inventory, nullptr, &written);
     const char* reason = FileErrorText(errno);
     // In place either way when only the directory's flush failed: its entry may merely lag.
     if (step == ImageWrite::Ok || step == ImageWrite::DirectorySync) {
@@ -432,8 +428,8 @@ void AppendPendingHistory(Session& session, FileObserver& observer) {
 
 }  // namespace
 
-ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory, ImageProgress progress,
-                               void* context, FileIdentity* written) {
+ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory,
+                               ImageProgress* progress, FileIdentity* written) {
     // Replace what a symbolic link points to, not the link; but never a link another user
     // planted in a shared folder.
     if (!MayFollow(path)) return ImageWrite::Create;
@@ -459,7 +455,7 @@ ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory, Ima
     if (!permitted) {
         result = ImageWrite::Create;
     } else {
-        result = WriteBlocks(file.get(), inventory, progress, context);
+        result = WriteBlocks(file.get(), inventory, progress);
     }
     if (result == ImageWrite::Ok && Files().Fsync(file.get()) != 0) result = ImageWrite::Sync;
     // The file's identity once renamed: the rename keeps its inode and modification time.
@@ -501,7 +497,7 @@ ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory
     if (!file.valid()) return ImageWrite::Create;
     ImageWrite result = ImageWrite::Ok;
     if (known && !KeepOwnership(file.get(), fileInfo, mode)) result = ImageWrite::Create;
-    if (result == ImageWrite::Ok) result = WriteBlocks(file.get(), inventory, nullptr, nullptr);
+    if (result == ImageWrite::Ok) result = WriteBlocks(file.get(), inventory, nullptr);
     if (result == ImageWrite::Ok && Files().Fsync(file.get()) != 0) result = ImageWrite::Sync;
     if (!file.Close() && result == ImageWrite::Ok) result = ImageWrite::Sync;
     if (result != ImageWrite::Ok) {
@@ -674,8 +670,7 @@ FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserv
     }
     file.Close();
     FileIdentity identity;
-    ImageWrite written =
-        WriteInventoryImage(session.inventoryPath, inventory, SaveProgress, &meter, &identity);
+    ImageWrite written = WriteInventoryImage(session.inventoryPath, inventory, &meter, &identity);
     if (written == ImageWrite::Ok || written == ImageWrite::DirectorySync) {
         // In place either way: the next save compares with this file.
         session.inventoryIdentity = identity;

@@ -94,8 +94,14 @@ FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserv
 // The step at which writing an inventory image failed.
 enum class ImageWrite { Ok, Create, Header, Items, Names, Sync, Rename, DirectorySync };
 
-// Called after every block written with the bytes written so far and the image's total.
-using ImageProgress = void (*)(long written, long total, void* context);
+// Told after every block written of the bytes written so far and the image's total.
+class ImageProgress {
+  public:
+    virtual void Written(long written, long total) = 0;
+
+  protected:
+    ~ImageProgress() = default;
+};
 
 // Writes inventory to path without ever leaving a partial file there: a temporary
 // file beside it is written, flushed and renamed over path (through a symbolic link to its
@@ -103,8 +109,8 @@ using ImageProgress = void (*)(long written, long total, void* context);
 // path's permission bits and group are kept. On failure the
 // temporary file is removed, path is as it was and errno tells why. Shows nothing. written, when
 // given, receives the identity of the file put in place.
-ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory, ImageProgress progress,
-                               void* context, FileIdentity* written = nullptr);
+ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory,
+                               ImageProgress* progress, FileIdentity* written = nullptr);
 // Reads the inventory file at path into inventory, with the load's checks and messages, and
 // nothing else: no configuration, no lock, no state of the running program. FileLoad::Done on
 // success.
