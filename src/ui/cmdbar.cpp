@@ -86,14 +86,7 @@ BarResult CommandBar::Run() {
                 break;
             }
         }
-        BarResult result = BarResult::KeepRunning();
-        if (slot >= 0) {
-            result = Command(slot);
-        } else if (TakesOtherKeys()) {
-            result = OtherKey(key);
-        } else {
-            Beep();
-        }
+        BarResult result = slot >= 0 ? Command(slot) : OtherKey(key);
         if (!result.KeepsRunning()) return result;
     }
 }

@@ -84,7 +84,9 @@ class CommandBar {
 
   protected:
     virtual BarResult Command(int slot);
+    // Whether keys outside the table (mouse events among them) go to OtherKey.
     virtual bool TakesOtherKeys() const;
+    // A key outside the table: a bell, unless the bar has a handler for such keys.
     virtual BarResult OtherKey(KeyWord key);
 
   private:
@@ -110,7 +112,9 @@ class CommandBarFor final : public CommandBar {
         return run ? run(context_) : BarResult::KeepRunning();
     }
     bool TakesOtherKeys() const override { return other_ != nullptr; }
-    BarResult OtherKey(KeyWord key) override { return other_(context_, key); }
+    BarResult OtherKey(KeyWord key) override {
+        return other_ ? other_(context_, key) : CommandBar::OtherKey(key);
+    }
 
     std::array<BarResult (*)(T&), 10> runs_{};
     OtherKeyHandler<T> other_;

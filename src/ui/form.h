@@ -10,6 +10,14 @@
 #include "ui/results.h"
 #include "ui/textblock.h"
 
+// Where an entry of a form or menu stands (line, first and last position) and its Alt letter.
+struct ChoicePlace {
+    uint16_t line;
+    uint16_t first;
+    uint16_t last;
+    uint8_t altKey;  // scan code of the Alt letter, 0 for none
+};
+
 template <class T>
 class Form;
 
@@ -41,12 +49,7 @@ class FormBase {
                    CommandBar& bar);
 
   protected:
-    struct Place {
-        uint16_t line;
-        uint16_t first;
-        uint16_t last;
-        uint8_t altKey;
-    };
+    using Place = ChoicePlace;
     FormBase() = default;
     std::vector<Place> places_;
 

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "ui/form.h"
 #include "ui/results.h"
 #include "ui/textblock.h"
 
@@ -32,12 +33,7 @@ class MenuBase {
     MenuBase& operator=(const MenuBase&) = delete;
 
   protected:
-    struct Place {
-        uint16_t line;
-        uint16_t first;
-        uint16_t last;
-        uint8_t altKey;
-    };
+    using Place = ChoicePlace;
     // Shows the menu with its own bar at row 18, reads keys until a choice or Esc closes it and
     // hides both again; Close when there is nothing to show.
     MenuResult RunChoices();

@@ -193,11 +193,24 @@ class Page:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
+def pantry_workspace():
+    """A folder of its own holding the pantry inventory."""
+    ws = Workspace(ORVIK, None)
+    with open(ws.path("SHOPLIST.ORV"), "wb") as f:
+        f.write(orv.inventory(PANTRY))
+    return ws
+
+
+def shut(page, server):
+    """The browser and the server closed on every way out of a test."""
+    if page:
+        page.close()
+    if server.proc.poll() is None:
+        server.stop()
+
+
 def same_trip():
-    screen_ws, page_ws = Workspace(ORVIK, None), Workspace(ORVIK, None)
-    for ws in (screen_ws, page_ws):
-        with open(ws.path("SHOPLIST.ORV"), "wb") as f:
-            f.write(orv.inventory(PANTRY))
+    screen_ws, page_ws = pantry_workspace(), pantry_workspace()
     server = Server(page_ws)
     page = None
     try:
@@ -234,18 +247,13 @@ def same_trip():
         check(history[0] == history[1] and history[0].count("\n") == 7,
               "the purchase histories differ:\n%s\n%s" % tuple(history))
     finally:
-        if page:
-            page.close()
-        if server.proc.poll() is None:
-            server.stop()
+        shut(page, server)
         screen_ws.cleanup()
         page_ws.cleanup()
 
 
 def offline_trip():
-    ws = Workspace(ORVIK, None)
-    with open(ws.path("SHOPLIST.ORV"), "wb") as f:
-        f.write(orv.inventory(PANTRY))
+    ws = pantry_workspace()
     server = Server(ws)
     page = None
     try:
@@ -274,18 +282,13 @@ def offline_trip():
         check(status and "booked before" in status, "the second send: %s" % status)
         check(records(ws.path("SHOPLIST.ORV")) == once, "the trip was booked twice")
     finally:
-        if page:
-            page.close()
-        if server.proc.poll() is None:
-            server.stop()
+        shut(page, server)
         ws.cleanup()
 
 
 def conflict_trip():
     """An item renamed at home while the phone was out: the page asks which item it is now."""
-    ws = Workspace(ORVIK, None)
-    with open(ws.path("SHOPLIST.ORV"), "wb") as f:
-        f.write(orv.inventory(PANTRY))
+    ws = pantry_workspace()
     server = Server(ws)
     page = None
     try:
@@ -314,10 +317,7 @@ def conflict_trip():
         check(booked["Sourdough"][8] == 0 and booked["Sourdough"][4] == 2.0,
               "Sourdough was not booked as Bread: %s" % (booked["Sourdough"],))
     finally:
-        if page:
-            page.close()
-        if server.proc.poll() is None:
-            server.stop()
+        shut(page, server)
         ws.cleanup()
 
 
