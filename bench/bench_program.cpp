@@ -145,7 +145,8 @@ void RunProgramWithKeys(const BenchDir& dir, ScriptedBackend& backend, const std
     if (!getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
     if (chdir(dir.path().c_str()) != 0) std::perror("chdir");
     try {
-        RunProgram(dir.File("orvik"), &backend);
+        Screens screens(state);
+        RunProgram(screens, dir.File("orvik"), &backend);
     } catch (const ScriptEnded&) {
         // The keys ran out: the run is over.
     }

@@ -9,6 +9,7 @@
 #include "app/check_config.h"
 #include "app/command_line.h"
 #include "app/file_commands.h"
+#include "core/state.h"
 #include "core/text_format.h"
 #include "platform/terminal_backend.h"
 
@@ -61,5 +62,6 @@ int main(int argc, char** argv) {
     if (commandLine.action != CommandLine::Action::Run) {
         return RunFileCommand(commandLine, ProgramPath(argv[0]), backend.get());
     }
-    return RunProgram(ProgramPath(argv[0]), backend.get());
+    Screens screens(state);
+    return RunProgram(screens, ProgramPath(argv[0]), backend.get());
 }

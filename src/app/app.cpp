@@ -16,9 +16,9 @@
 
 namespace {
 
-const ScreenEntry kScreens[] = {
-    {ScreenCode::Inventory, EnterInventoryScreen},
-    {ScreenCode::Shop, EnterShopScreen},
+const ScreenEntry<Screens> kScreens[] = {
+    {ScreenCode::Inventory, [](Screens& s) { return EnterInventoryScreen(s.inventory); }},
+    {ScreenCode::Shop, [](Screens& s) { return EnterShopScreen(s.shop); }},
 };
 
 // What to fix, where the shell shows it: the file by its whole name and the reason.
@@ -28,18 +28,24 @@ void ReportFailure(const StartUpFailure& failure) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void RunTheScreens() {
+void RunTheScreens(Screens& screens) {
     // Once the configuration is read: the screens answer the mouse, start-up's messages do not.
     ConsoleSetMouse(!state.session.noMouse &&
                     ConfigLookupSwitch(state.session, "Display", "Mouse", true));
     // Both screens draw inside the one frame, drawn once.
     DrawFrame();
-    RunScreens(kScreens, ScreenCode::Inventory);
+    RunScreens<Screens>(kScreens, ScreenCode::Inventory, screens);
 }
 
 }  // namespace
 
-int RunProgram(const std::string& programPath, Backend* backend) {
+Screens::Screens(AppState& owner) : app(owner), inventory(owner), shop(owner) {}
+
+Screens::~Screens() {
+    app.currentScreen = nullptr;
+}
+
+int RunProgram(Screens& screens, const std::string& programPath, Backend* backend) {
     ConsoleAttach(backend);
     if (!ConsoleOpen()) {
         std::printf("%s does not run on this display.\n", EscapeControls(programPath).c_str());
@@ -52,7 +58,7 @@ int RunProgram(const std::string& programPath, Backend* backend) {
     InventoryLock lock;
     StartUpFailure failure;
     if (StartUp(programPath, lock, failure)) {
-        RunTheScreens();
+        RunTheScreens(screens);
     } else {
         status = ExitStartFailed;
     }
@@ -64,11 +70,11 @@ int RunProgram(const std::string& programPath, Backend* backend) {
     return status;
 }
 
-int RunLoadedProgram(Backend* backend) {
+int RunLoadedProgram(Screens& screens, Backend* backend) {
     ConsoleAttach(backend);
     if (!ConsoleOpen()) return ExitDisplay;
     PlaceCursor();
-    RunTheScreens();
+    RunTheScreens(screens);
     ConsoleClose();
     return ExitOk;
 }

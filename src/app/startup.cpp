@@ -118,5 +118,4 @@ bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure
 
 void PlaceCursor() {
     state.currentItem = state.inv.header.itemCount > 0 ? 0 : -1;
-    state.firstVisibleItem = 0;
 }

@@ -4,13 +4,11 @@
 #include <string>
 
 #include "core/inventory.h"
-#include "core/inventory_state.h"
 #include "core/records.h"
 #include "core/session.h"
-#include "core/shop_state.h"
 #include "core/shop_trip.h"
 
-struct ScreenView;
+class ScreenView;
 
 enum ScreenId : uint16_t { ScreenInventory = 301, ScreenShop = 302 };
 
@@ -24,17 +22,14 @@ struct AppState {
 
     uint16_t activeScreen = 0;
     // The entered screen's operations for the dialogs; null before the first screen.
-    const ScreenView* currentScreen = nullptr;
+    ScreenView* currentScreen = nullptr;
+    // The item under the inventory's bar; the shop opens on it and leaves its own there.
     int16_t currentItem = -1;
-    int16_t firstVisibleItem = 0;
 
     uint16_t AttrOnList = 0x0F;
     uint16_t AttrOffList = 0x0F;
     uint16_t AttrCursorOnList = 0x70;
     uint16_t AttrCursorOffList = 0x70;
-
-    InventoryScreenState inventory;
-    ShopScreenState shop;
 };
 
 extern AppState state;

@@ -114,15 +114,15 @@ constexpr BarTable<CouponsForm> kBar = FormBar<CouponsForm>(CommandHelp, FormCan
 
 }  // namespace
 
-void CouponsDialog() {
-    if (const ScreenView* screen = CurrentScreen()) screen->closeLocatingBox();
+void CouponsDialog(AppState& app) {
+    if (app.currentScreen) app.currentScreen->CloseLocating();
     // An item index the screens did not set up (or an empty inventory) opens nothing.
-    if (state.inv.header.itemCount == 0 || state.currentItem < 0 ||
-        state.currentItem >= state.inv.header.itemCount) {
+    if (app.inv.header.itemCount == 0 || app.currentItem < 0 ||
+        app.currentItem >= app.inv.header.itemCount) {
         Beep();
         return;
     }
-    const ItemRecord& item = state.inv.items[state.currentItem];
+    const ItemRecord& item = app.inv.items[app.currentItem];
     CouponsWork copies{{item.manufacturerCoupon}};
     for (int s = 0; s < kStoreCount; ++s) copies.coupons[1 + s] = item.stores[s].storeCoupon;
 
@@ -144,7 +144,7 @@ void CouponsDialog() {
     };
     for (int s = 0; s < kStoreCount; ++s) {
         // At most the field's 15 characters, even from a name that fills its whole array.
-        std::string name(state.inv.storeNames[s], strnlen(state.inv.storeNames[s], kNameWidth));
+        std::string name(app.inv.storeNames[s], strnlen(app.inv.storeNames[s], kNameWidth));
         PadCopy(1, name.c_str(), lines[4 + s].data(), kNameWidth);
     }
     const char* texts[std::size(lines) + 1] = {};

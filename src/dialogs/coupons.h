@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
 
+struct AppState;
+
 // The Coupons dialog for currentItem (F4 on both screens).
-void CouponsDialog();
+void CouponsDialog(AppState& app);

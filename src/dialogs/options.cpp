@@ -209,10 +209,8 @@ MenuResult OptionsDialog(AppState& app) {
     FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar.data(), copies);
     // The inventory header's cost and the shop's Tax and Total include the tax: a new rate would
     // leave them showing figures the list no longer costs.
-    const ScreenView* screen = CurrentScreen();
-    if (app.inv.header.taxRate != taxBefore && screen && screen->taxRateChanged) {
-        screen->taxRateChanged();
-    }
-    if (copies.shades != shadesBefore && screen) screen->redrawList();
+    ScreenView* screen = app.currentScreen;
+    if (app.inv.header.taxRate != taxBefore && screen) screen->TaxRateChanged();
+    if (copies.shades != shadesBefore && screen) screen->RedrawList();
     return MenuResult::Close();
 }

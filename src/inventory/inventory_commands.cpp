@@ -12,6 +12,7 @@
 #include "history/history_popup.h"
 #include "inventory/inventory_display.h"
 #include "inventory/inventory_menu.h"
+#include "inventory/inventory_screen.h"
 #include "inventory/item_form.h"
 #include "platform/console.h"
 #include "ui/cmdbar.h"
@@ -24,27 +25,28 @@ namespace {
 
 constexpr const char* kUnbuyFirst = "You must first \"UnBuy\" this item in the Shop Screen.";
 
-int ItemCount() {
-    return state.inv.header.itemCount;
+int ItemCount(InventoryScreen& screen) {
+    return screen.app.inv.header.itemCount;
 }
-bool Empty() {
-    return ItemCount() == 0;
+bool Empty(InventoryScreen& screen) {
+    return ItemCount(screen) == 0;
 }
-ItemRecord& Current() {
-    return state.inv.items[state.currentItem];
+ItemRecord& Current(InventoryScreen& screen) {
+    return screen.app.inv.items[screen.app.currentItem];
 }
 
 // Refuses a command on an empty inventory (or a cursor that points nowhere).
-bool NoItem() {
-    if (Empty() || state.currentItem < 0 || state.currentItem >= ItemCount()) {
+bool NoItem(InventoryScreen& screen) {
+    if (Empty(screen) || screen.app.currentItem < 0 ||
+        screen.app.currentItem >= ItemCount(screen)) {
         Beep();
         return true;
     }
     return false;
 }
 
-void MarkChanged() {
-    state.session.unsavedChanges = 1;
+void MarkChanged(InventoryScreen& screen) {
+    screen.app.session.unsavedChanges = 1;
 }
 
 // Text fields travel to the undelete buffer up to their terminator only.
@@ -79,37 +81,37 @@ bool SameName(const ItemRecord& it, const char (&name)[21]) {
     return std::strncmp(it.name, name, sizeof name) == 0;
 }
 
-void MoveCursorToName(const char (&name)[21]) {
-    for (int i = 0; i < ItemCount(); ++i) {
-        if (SameName(state.inv.items[i], name)) {
-            MoveCursorTo(i);
+void MoveCursorToName(InventoryScreen& screen, const char (&name)[21]) {
+    for (int i = 0; i < ItemCount(screen); ++i) {
+        if (SameName(screen.app.inv.items[i], name)) {
+            MoveCursorTo(screen, i);
             return;
         }
     }
 }
 
-void AfterQuantityChange() {
-    RedrawCurrentLine();
-    RecomputeListCost(state.inv);
-    ShowListCost();  // shows the coupon total too
-    RecountList(state.inv);
-    ShowListCount();
-    MarkChanged();
+void AfterQuantityChange(InventoryScreen& screen) {
+    RedrawCurrentLine(screen);
+    RecomputeListCost(screen.app.inv);
+    ShowListCost(screen);  // shows the coupon total too
+    RecountList(screen.app.inv);
+    ShowListCount(screen);
+    MarkChanged(screen);
 }
 
-BarResult Help(AppState&) {
-    CloseLocatingBox();
+BarResult Help(InventoryScreen& screen) {
+    CloseLocatingBox(screen);
     HelpInventoryScreen();
     return BarResult::KeepRunning();
 }
 
-const BarCommand<AppState> kInventoryBar[10] = {
+const BarCommand<InventoryScreen> kInventoryBar[10] = {
     {ScanF1, " Help", Help},
     {ScanF2, " Add", AddItems},
     {ScanF3, "Edit", EditItems},
     {ScanF4, "Coupn", EditCoupons},
     {ScanF5, "RanOut", RanOut},
-    {ScanF6, "     ", Nothing<AppState>},  // leaves an open Locating box open
+    {ScanF6, "     ", Nothing<InventoryScreen>},  // leaves an open Locating box open
     {ScanF7, " Del ", DeleteItem},
     {ScanF8, "UnDel", UndeleteItem},
     {ScanF9, " Shop", GoShopping},
@@ -118,10 +120,10 @@ const BarCommand<AppState> kInventoryBar[10] = {
 
 }  // namespace
 
-BarResult IncreaseQuantity(AppState&) {
-    CloseLocatingBox();
-    if (NoItem()) return BarResult::KeepRunning();
-    ItemRecord& it = Current();
+BarResult IncreaseQuantity(InventoryScreen& screen) {
+    CloseLocatingBox(screen);
+    if (NoItem(screen)) return BarResult::KeepRunning();
+    ItemRecord& it = Current(screen);
     if (!IsListed(it)) {
         it.listStatus = Listed;
         it.quantity = 0;
@@ -132,14 +134,14 @@ BarResult IncreaseQuantity(AppState&) {
         q = q - 1.0f;
     }
     it.quantity = q;
-    AfterQuantityChange();
+    AfterQuantityChange(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult DecreaseQuantity(AppState&) {
-    CloseLocatingBox();
-    if (NoItem()) return BarResult::KeepRunning();
-    ItemRecord& it = Current();
+BarResult DecreaseQuantity(InventoryScreen& screen) {
+    CloseLocatingBox(screen);
+    if (NoItem(screen)) return BarResult::KeepRunning();
+    ItemRecord& it = Current(screen);
     if (!IsListed(it) || it.quantity == 0) {
         Beep();
         return BarResult::KeepRunning();
@@ -155,14 +157,14 @@ BarResult DecreaseQuantity(AppState&) {
         it.listStatus = NotListed;
     }
     it.quantity = q;
-    AfterQuantityChange();
+    AfterQuantityChange(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult ToggleListed(AppState& app) {
-    CloseLocatingBox();
-    if (NoItem()) return BarResult::KeepRunning();
-    ItemRecord& it = Current();
+BarResult ToggleListed(InventoryScreen& screen) {
+    CloseLocatingBox(screen);
+    if (NoItem(screen)) return BarResult::KeepRunning();
+    ItemRecord& it = Current(screen);
     if (it.listStatus == Bought) {
         Beep();
         ShowMessage(kUnbuyFirst);
@@ -170,7 +172,7 @@ BarResult ToggleListed(AppState& app) {
     }
     if (it.listStatus == Listed) {
         it.listStatus = NotListed;
-        RemoveFromListTotals(app.inv, app.currentItem);
+        RemoveFromListTotals(screen.app.inv, screen.app.currentItem);
     } else {
         char answer[6] = "";
         if (PromptBox("Quantity to buy: ", answer, 5) == 0) return BarResult::KeepRunning();
@@ -184,159 +186,158 @@ BarResult ToggleListed(AppState& app) {
         }
         it.quantity = q;
         it.listStatus = Listed;
-        AddToListTotals(app.inv, app.currentItem);
+        AddToListTotals(screen.app.inv, screen.app.currentItem);
     }
-    ShowListCount();
-    ShowListCost();
-    RedrawCurrentLine();
-    MarkChanged();
+    ShowListCount(screen);
+    ShowListCost(screen);
+    RedrawCurrentLine(screen);
+    MarkChanged(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult RanOut(AppState& app) {
-    CloseLocatingBox();
-    if (NoItem()) return BarResult::KeepRunning();
-    ItemRecord& it = Current();
+BarResult RanOut(InventoryScreen& screen) {
+    CloseLocatingBox(screen);
+    if (NoItem(screen)) return BarResult::KeepRunning();
+    ItemRecord& it = Current(screen);
     if (it.stock == 0) {
         Beep();
         return BarResult::KeepRunning();
     }
-    LearnConsumptionRate(it, {StockEvent::RanOut}, app.session.today);
-    app.inv.stockEstimate[app.currentItem] = 0;
-    RedrawCurrentLine();
-    MarkChanged();
+    LearnConsumptionRate(it, {StockEvent::RanOut}, screen.app.session.today);
+    screen.app.inv.stockEstimate[screen.app.currentItem] = 0;
+    RedrawCurrentLine(screen);
+    MarkChanged(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult DeleteItem(AppState& app) {
-    CloseLocatingBox();
-    if (NoItem()) return BarResult::KeepRunning();
-    int cur = app.currentItem;
-    if (IsListed(app.inv.items[cur])) RemoveFromListTotals(app.inv, cur);
-    UndeleteBuffer& buffer = app.inventory.undelete;
-    CopyToUndelete(app.inv.items[cur], buffer.record);
-    buffer.estimate = app.inv.stockEstimate[cur];
-    for (int j = cur; j < ItemCount() - 1; ++j) {
-        app.inv.items[j] = app.inv.items[j + 1];
-        app.inv.stockEstimate[j] = app.inv.stockEstimate[j + 1];
+BarResult DeleteItem(InventoryScreen& screen) {
+    CloseLocatingBox(screen);
+    if (NoItem(screen)) return BarResult::KeepRunning();
+    int cur = screen.app.currentItem;
+    if (IsListed(screen.app.inv.items[cur])) RemoveFromListTotals(screen.app.inv, cur);
+    UndeleteBuffer& buffer = screen.undelete;
+    CopyToUndelete(screen.app.inv.items[cur], buffer.record);
+    buffer.estimate = screen.app.inv.stockEstimate[cur];
+    for (int j = cur; j < ItemCount(screen) - 1; ++j) {
+        screen.app.inv.items[j] = screen.app.inv.items[j + 1];
+        screen.app.inv.stockEstimate[j] = screen.app.inv.stockEstimate[j + 1];
     }
-    app.inv.header.itemCount = uint16_t(ItemCount() - 1);
-    ShowItemCount();
-    ListRefresh();
-    RecomputeListCost(app.inv);
-    ShowListCount();
-    ShowListCost();
+    screen.app.inv.header.itemCount = uint16_t(ItemCount(screen) - 1);
+    ShowItemCount(screen);
+    ListRefresh(screen);
+    RecomputeListCost(screen.app.inv);
+    ShowListCount(screen);
+    ShowListCost(screen);
     buffer.full = true;
-    MarkChanged();
+    MarkChanged(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult UndeleteItem(AppState& app) {
-    CloseLocatingBox();
-    if (ItemCount() >= kMaxItems) {
+BarResult UndeleteItem(InventoryScreen& screen) {
+    CloseLocatingBox(screen);
+    if (ItemCount(screen) >= kMaxItems) {
         ShowMessage("No room left for adding items!");
         Beep();
         return BarResult::KeepRunning();
     }
-    UndeleteBuffer& buffer = app.inventory.undelete;
+    UndeleteBuffer& buffer = screen.undelete;
     if (!buffer.full) {
         Beep();
         ShowMessage("Nothing to UnDelete.");
         return BarResult::KeepRunning();
     }
     if (IsListed(buffer.record)) {
-        app.inv.listCount = uint16_t(app.inv.listCount + 1);
-        app.inv.listCost += ItemCostOf(buffer.record, app.inv.header.taxRate);
-        if (app.inv.listCost < 0) app.inv.listCost = 0;
+        screen.app.inv.listCount = uint16_t(screen.app.inv.listCount + 1);
+        screen.app.inv.listCost += ItemCostOf(buffer.record, screen.app.inv.header.taxRate);
+        if (screen.app.inv.listCost < 0) screen.app.inv.listCost = 0;
     }
-    int n = ItemCount();
-    app.inv.items[n] = buffer.record;
-    app.inv.stockEstimate[n] = buffer.estimate;
-    app.inv.header.itemCount = uint16_t(n + 1);
-    SortInventory();
-    ShowItemCount();
-    ListRefresh();
-    MoveCursorToName(buffer.record.name);
-    RecomputeListCost(app.inv);
-    ShowListCount();
-    ShowListCost();
+    int n = ItemCount(screen);
+    screen.app.inv.items[n] = buffer.record;
+    screen.app.inv.stockEstimate[n] = buffer.estimate;
+    screen.app.inv.header.itemCount = uint16_t(n + 1);
+    SortInventory(screen);
+    ShowItemCount(screen);
+    ListRefresh(screen);
+    MoveCursorToName(screen, buffer.record.name);
+    RecomputeListCost(screen.app.inv);
+    ShowListCount(screen);
+    ShowListCost(screen);
     buffer.full = false;
-    MarkChanged();
+    MarkChanged(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult AddItems(AppState&) {
-    CloseLocatingBox();
+BarResult AddItems(InventoryScreen& screen) {
+    CloseLocatingBox(screen);
     bool again = false;
     do {
-        if (ItemCount() >= kMaxItems) {
+        if (ItemCount(screen) >= kMaxItems) {
             ShowMessage("No more room left to add items!");
             break;
         }
-        again = RunAddForm();
-        SortInventory();
-        ListRefresh();
+        again = RunAddForm(screen);
+        SortInventory(screen);
+        ListRefresh(screen);
     } while (again);
     return BarResult::KeepRunning();
 }
 
-BarResult EditItems(AppState&) {
-    CloseLocatingBox();
+BarResult EditItems(InventoryScreen& screen) {
+    CloseLocatingBox(screen);
     bool again = false;
     do {
-        if (NoItem()) {
+        if (NoItem(screen)) {
             ShowMessage("Nothing to edit!");
             return BarResult::KeepRunning();
         }
-        again = RunEditForm();
-        ListRefresh();
+        again = RunEditForm(screen);
+        ListRefresh(screen);
     } while (again);
     return BarResult::KeepRunning();
 }
 
-BarResult EditCoupons(AppState&) {
-    CloseLocatingBox();
-    if (NoItem()) return BarResult::KeepRunning();
-    CouponsDialog();
-    ListRefresh();
+BarResult EditCoupons(InventoryScreen& screen) {
+    CloseLocatingBox(screen);
+    if (NoItem(screen)) return BarResult::KeepRunning();
+    CouponsDialog(screen.app);
+    ListRefresh(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult GoShopping(AppState&) {
-    CloseLocatingBox();
+BarResult GoShopping(InventoryScreen& screen) {
+    CloseLocatingBox(screen);
     return BarResult::GoTo(ScreenCode::Shop);
 }
 
-void SortInventory() {
+void SortInventory(InventoryScreen& screen) {
     char remembered[21] = {};
-    bool haveCursor = state.currentItem >= 0 && state.currentItem < ItemCount();
-    if (haveCursor) std::memcpy(remembered, Current().name, sizeof remembered);
-    SortItemsByName(state.inv.items, ItemCount());
-    RefreshStockEstimates(state.inv, state.session.today);
-    if (haveCursor) MoveCursorToName(remembered);
+    bool haveCursor = screen.app.currentItem >= 0 && screen.app.currentItem < ItemCount(screen);
+    if (haveCursor) std::memcpy(remembered, Current(screen).name, sizeof remembered);
+    SortItemsByName(screen.app.inv.items, ItemCount(screen));
+    RefreshStockEstimates(screen.app.inv, screen.app.session.today);
+    if (haveCursor) MoveCursorToName(screen, remembered);
 }
 
 namespace {
 
 // Alt+H: the purchase history of the item under the bar.
-BarResult ItemHistory(AppState& app) {
-    const int i = app.currentItem;
-    if (i < 0 || i >= app.inv.header.itemCount) {
+BarResult ItemHistory(InventoryScreen& screen) {
+    const int i = screen.app.currentItem;
+    if (i < 0 || i >= screen.app.inv.header.itemCount) {
         Beep();
         return BarResult::KeepRunning();
     }
-    ShowItemHistory(app.session.inventoryPath, app.inv.items[i]);
+    ShowItemHistory(screen.app.session.inventoryPath, screen.app.inv.items[i]);
     return BarResult::KeepRunning();
 }
 
 }  // namespace
 
-const ListScreenCommands<AppState> kInventoryKeys = {
+const ListScreenCommands<InventoryScreen> kInventoryKeys = {
     DecreaseQuantity, IncreaseQuantity, NextListedItem, ToggleListed,
     DeleteItem,       UndeleteItem,     ItemHistory};
 
-BarResult RunInventoryBar(AppState& app) {
-    return CommandBarRunScreen(kInventoryBar,
-                               ListScreenKey<AppState, InventoryListWindow, kInventoryKeys>,
-                               app.inventory.bar, app);
+BarResult RunInventoryBar(InventoryScreen& screen) {
+    return CommandBarRunScreen(kInventoryBar, ListScreenKey<InventoryScreen, kInventoryKeys>,
+                               screen.bar, screen);
 }

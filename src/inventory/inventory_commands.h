@@ -5,19 +5,19 @@
 #include "platform/keys.h"
 #include "ui/results.h"
 
-struct AppState;
+class InventoryScreen;
 
-BarResult IncreaseQuantity(AppState& app);
-BarResult DecreaseQuantity(AppState& app);
-BarResult ToggleListed(AppState& app);
-BarResult AddItems(AppState& app);
-BarResult EditItems(AppState& app);
-BarResult EditCoupons(AppState& app);
-BarResult RanOut(AppState& app);
-BarResult DeleteItem(AppState& app);
-BarResult UndeleteItem(AppState& app);
-BarResult GoShopping(AppState& app);
+BarResult IncreaseQuantity(InventoryScreen& screen);
+BarResult DecreaseQuantity(InventoryScreen& screen);
+BarResult ToggleListed(InventoryScreen& screen);
+BarResult AddItems(InventoryScreen& screen);
+BarResult EditItems(InventoryScreen& screen);
+BarResult EditCoupons(InventoryScreen& screen);
+BarResult RanOut(InventoryScreen& screen);
+BarResult DeleteItem(InventoryScreen& screen);
+BarResult UndeleteItem(InventoryScreen& screen);
+BarResult GoShopping(InventoryScreen& screen);
 // Sorts by name (a-z folded to A-Z), refreshes the estimates, keeps the cursor on its item.
-void SortInventory();
+void SortInventory(InventoryScreen& screen);
 // Creates the bar, runs it until a command ends it, frees it; returns that command's code.
-BarResult RunInventoryBar(AppState& app);
+BarResult RunInventoryBar(InventoryScreen& screen);

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "core/stock.h"
 #include "core/text_format.h"
+#include "inventory/inventory_screen.h"
 #include "platform/console.h"
 #include "ui/cmdbar.h"
 #include "ui/efield.h"
@@ -16,17 +17,6 @@ namespace {
 
 constexpr uint8_t kListedMark = 0x04;
 constexpr uint8_t kCouponMark = 0x13;
-
-int ItemCount() {
-    return state.inv.header.itemCount;
-}
-
-uint8_t PlainAttribute(int i) {
-    return uint8_t(IsListed(state.inv.items[i]) ? state.AttrOnList : state.AttrOffList);
-}
-uint8_t CursorAttribute(int i) {
-    return uint8_t(IsListed(state.inv.items[i]) ? state.AttrCursorOnList : state.AttrCursorOffList);
-}
 
 // Copies a text field (which may lack its terminator) left-aligned and blank-padded.
 void PutPadded(char* out, const char* field, int size, int width) {
@@ -44,8 +34,8 @@ void PrintOver(int column, int row, int width, const char* text) {
     Print("%s", text);
 }
 
-void ParkCursor() {
-    if (!state.inventory.locatingOpen) GotoXY(1, 1);
+void ParkCursor(const InventoryScreen& screen) {
+    if (!screen.locatingOpen) GotoXY(1, 1);
 }
 
 // A header figure: above its limit the '#' mark, else cut to its column.
@@ -56,51 +46,31 @@ void PrintFigure(int column, int row, int width, int decimals, double value, dou
     Print("%s", text.c_str());
 }
 
-const ListWindow kItemWindow = {
-    &state.currentItem,
-    &state.firstVisibleItem,
-    &state.inventory.locatingOpen,
-    &state.inventory.locatingBlock,
-    &state.inventory.locatingField,
-    &state.inventory.listCovered,
-    ItemCount,
-    DrawItemLine,
-    PlainAttribute,
-    CursorAttribute,
-    [](int i) { return IsListed(state.inv.items[i]); },
-    [](int i) {
-        return std::string_view(state.inv.items[i].name,
-                                size_t(FieldLength(state.inv.items[i].name)));
-    },
-    ListRefresh,
-    [](int, int count) { return count - 1; },
-    nullptr,
-};
-
 }  // namespace
 
-void DrawInventoryHeader() {
+void DrawInventoryHeader(InventoryScreen& screen) {
+    const Inventory& inv = screen.app.inv;
     GotoXY(28, 1);
     Print("INVENTORY");
-    ShowItemCount();
+    ShowItemCount(screen);
     char text[32];
     // A file may hold up to 65535 days; what does not fit keeps a blank before the next field.
-    int days = state.inv.header.daysBetweenShoppings;
+    int days = inv.header.daysBetweenShoppings;
     if (days > 9999) {
         std::snprintf(text, sizeof text, "Shopping for #### Days");
     } else {
         std::snprintf(text, sizeof text, "Shopping for %d Days", days);
     }
     PrintOver(1, 3, 23, text);
-    ShowListCount();
-    ShowListCost();
+    ShowListCount(screen);
+    ShowListCost(screen);
     GotoXY(50, 2);
     Print(" Items Selected");
     GotoXY(51, 3);
     Print("Cost: $");
     GotoXY(24, 3);
     Print("Manuf. Coupons: $");
-    if (!state.inventory.locatingOpen) {  // the box covers the titles' row
+    if (!screen.locatingOpen) {  // the box covers the titles' row
         GotoXY(4, 5);
         Print("  Item");
         GotoXY(27, 5);
@@ -108,43 +78,67 @@ void DrawInventoryHeader() {
         GotoXY(44, 5);
         Print("   In Stock   To Buy");
     }
-    ParkCursor();
+    ParkCursor(screen);
 }
 
-void ShowItemCount() {
+void ShowItemCount(InventoryScreen& screen) {
     char text[32];
-    std::snprintf(text, sizeof text, "%d Items in Inventory", ItemCount());
+    std::snprintf(text, sizeof text, "%d Items in Inventory", screen.Count());
     PrintOver(1, 2, 22, text);
 }
 
-void ShowListCount() {
+void ShowListCount(InventoryScreen& screen) {
     char text[8];
-    std::snprintf(text, sizeof text, "%3d", state.inv.listCount);
+    std::snprintf(text, sizeof text, "%3d", screen.app.inv.listCount);
     text[3] = '\0';  // never past its column
     GotoXY(47, 2);
     Print("%s", text);
-    ParkCursor();
+    ParkCursor(screen);
 }
 
-void ShowListCost() {
+void ShowListCost(InventoryScreen& screen) {
     int x = WhereX();
     int y = WhereY();
-    PrintFigure(58, 3, 7, 2, double(state.inv.listCost), 9999.99);
-    ShowCouponTotal();
+    PrintFigure(58, 3, 7, 2, double(screen.app.inv.listCost), 9999.99);
+    ShowCouponTotal(screen);
     GotoXY(x, y);
 }
 
-void ShowCouponTotal() {
-    PrintFigure(41, 3, 6, 2, double(CouponTotal(state.inv)), 999.99);
-    ParkCursor();
+void ShowCouponTotal(InventoryScreen& screen) {
+    PrintFigure(41, 3, 6, 2, double(CouponTotal(screen.app.inv)), 999.99);
+    ParkCursor(screen);
 }
 
-const ListWindow& InventoryListWindow() {
-    return kItemWindow;
+InventoryScreen::InventoryScreen(AppState& owner) : ListWindow(owner.currentItem), app(owner) {}
+
+int InventoryScreen::Count() const {
+    return app.inv.header.itemCount;
+}
+uint8_t InventoryScreen::PlainAttribute(int item) const {
+    return uint8_t(IsListed(app.inv.items[item]) ? app.AttrOnList : app.AttrOffList);
+}
+uint8_t InventoryScreen::CursorAttribute(int item) const {
+    return uint8_t(IsListed(app.inv.items[item]) ? app.AttrCursorOnList : app.AttrCursorOffList);
+}
+uint8_t InventoryScreen::BlankAttribute() const {
+    return uint8_t(app.AttrOffList);
+}
+bool InventoryScreen::Marked(int item) const {
+    return IsListed(app.inv.items[item]);
+}
+std::string_view InventoryScreen::LocateText(int item) const {
+    const ItemRecord& it = app.inv.items[item];
+    return std::string_view(it.name, size_t(FieldLength(it.name)));
+}
+void InventoryScreen::Redraw() {
+    ListRefresh(*this);
+}
+int InventoryScreen::CursorStart(int, int count) const {
+    return count - 1;
 }
 
-void DrawItemLine(int item, int line) {
-    const ItemRecord& it = state.inv.items[item];
+void InventoryScreen::DrawLine(int item, int line) {
+    const ItemRecord& it = app.inv.items[item];
     bool listed = IsListed(it);
     char text[kListLineWidth + 1];
     std::memset(text, ' ', sizeof text);
@@ -153,36 +147,36 @@ void DrawItemLine(int item, int line) {
     text[22] = char(HasCouponMark(it, kEveryStore) ? kCouponMark : ' ');
     PutPadded(text + 24, it.unit, sizeof it.unit, 20);
     std::memcpy(text + 45,
-                FitFigure(double(state.inv.stockEstimate[item]), 6, 2, Overflow::Cut).c_str(), 6);
+                FitFigure(double(app.inv.stockEstimate[item]), 6, 2, Overflow::Cut).c_str(), 6);
     if (listed)
         std::memcpy(text + 58, FitFigure(double(it.quantity), 4, 1, Overflow::Cut).c_str(), 4);
-    ListWindowWriteLine(kItemWindow, line, text, uint8_t(PlainAttribute(item)));
+    ListWindowWriteLine(*this, line, text, PlainAttribute(item));
 }
 
-void MoveCursorTo(int n) {
-    ListWindowSelect(kItemWindow, n);
+void MoveCursorTo(InventoryScreen& screen, int n) {
+    ListWindowSelect(screen, n);
 }
 
-void RedrawCurrentLine() {
-    ListWindowRedrawCursorLine(kItemWindow);
+void RedrawCurrentLine(InventoryScreen& screen) {
+    ListWindowRedrawCursorLine(screen);
 }
 
-void DrawListLines() {
-    ListWindowDraw(kItemWindow);
+void DrawListLines(InventoryScreen& screen) {
+    ListWindowDraw(screen);
 }
 
-void ListRefresh() {
-    DrawListLines();
-    RecomputeListCost(state.inv);
-    ShowListCost();  // shows the coupon total too
-    RecountList(state.inv);
-    ShowListCount();
+void ListRefresh(InventoryScreen& screen) {
+    DrawListLines(screen);
+    RecomputeListCost(screen.app.inv);
+    ShowListCost(screen);  // shows the coupon total too
+    RecountList(screen.app.inv);
+    ShowListCount(screen);
 }
 
-void CloseLocatingBox() {
-    ListWindowCloseLocating(kItemWindow);
+void CloseLocatingBox(InventoryScreen& screen) {
+    ListWindowCloseLocating(screen);
 }
 
-BarResult NextListedItem(AppState&) {
-    return ListWindowJump(kItemWindow, 1);
+BarResult NextListedItem(InventoryScreen& screen) {
+    return ListWindowJump(screen, 1);
 }

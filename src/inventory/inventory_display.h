@@ -1,5 +1,5 @@
-// The inventory screen's drawing, cursor and search operations, also called by other screens
-// and dialogs.
+// The inventory screen's drawing, cursor and search operations, also called by its commands,
+// its menu and the item form.
 #pragma once
 #include <cstdint>
 
@@ -7,25 +7,18 @@
 #include "platform/keys.h"
 #include "ui/results.h"
 
-struct AppState;
-struct ListWindow;
+class InventoryScreen;
 
-// The inventory's list window, over the items in their order.
-const ListWindow& InventoryListWindow();
-
-void DrawInventoryHeader();
-void ShowItemCount();
-void ShowListCount();
-void ShowListCost();
-void ShowCouponTotal();
-void DrawItemLine(int item, int line);
-void MoveCursorTo(int item);
-void RedrawCurrentLine();
-void DrawListLines();
-void ListRefresh();
-void CloseLocatingBox();
+void DrawInventoryHeader(InventoryScreen& screen);
+void ShowItemCount(InventoryScreen& screen);
+void ShowListCount(InventoryScreen& screen);
+void ShowListCost(InventoryScreen& screen);
+void ShowCouponTotal(InventoryScreen& screen);
+void MoveCursorTo(InventoryScreen& screen, int item);
+void RedrawCurrentLine(InventoryScreen& screen);
+void DrawListLines(InventoryScreen& screen);
+void ListRefresh(InventoryScreen& screen);
+void CloseLocatingBox(InventoryScreen& screen);
 
 // The next listed item after the cursor, wrapping (Enter).
-BarResult NextListedItem(AppState& app);
-
-// A figure formatted into exactly its column's width: what does not fit is cut off.
+BarResult NextListedItem(InventoryScreen& screen);

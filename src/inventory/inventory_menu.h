@@ -4,9 +4,9 @@
 
 #include "ui/results.h"
 
-struct AppState;
+class InventoryScreen;
 
-BarResult ShowInventoryMenu(AppState& app);
-MenuResult InventoryMenuKey(AppState& app, int16_t scan);
-MenuResult RecommendCommand(AppState& app);
-MenuResult ClearList(AppState& app);
+BarResult ShowInventoryMenu(InventoryScreen& screen);
+MenuResult InventoryMenuKey(InventoryScreen& screen, int16_t scan);
+MenuResult RecommendCommand(InventoryScreen& screen);
+MenuResult ClearList(InventoryScreen& screen);

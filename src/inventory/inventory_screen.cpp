@@ -6,29 +6,25 @@
 #include "inventory/inventory_display.h"
 #include "ui/list_window.h"
 #include "ui/screen_frame.h"
-#include "ui/screen_view.h"
 
-namespace {
-
-const ScreenView kInventoryView = {
-    DrawListLines,
-    CloseLocatingBox,
-    [] {
-        RecomputeListCost(state.inv);
-        ShowListCost();
-    },
-};
-
-}  // namespace
-
-const ScreenView& InventoryScreenView() {
-    return kInventoryView;
+void InventoryScreen::DrawHeader() {
+    DrawInventoryHeader(*this);
+}
+void InventoryScreen::RedrawList() {
+    DrawListLines(*this);
+}
+void InventoryScreen::CloseLocating() {
+    CloseLocatingBox(*this);
+}
+void InventoryScreen::TaxRateChanged() {
+    RecomputeListCost(app.inv);
+    ShowListCost(*this);
 }
 
-ScreenCode EnterInventoryScreen() {
-    LocatingBoxGuard guard(InventoryListWindow());
-    EnterListScreen(ScreenInventory, kInventoryView, DrawInventoryHeader);
-    ListRefresh();
-    BarResult result = RunInventoryBar(state);
+ScreenCode EnterInventoryScreen(InventoryScreen& screen) {
+    LocatingBoxGuard guard(screen);
+    EnterListScreen(ScreenInventory, screen);
+    ListRefresh(screen);
+    BarResult result = RunInventoryBar(screen);
     return result.GoesToScreen() ? result.Screen() : ScreenCode::Inventory;
 }

@@ -1,10 +1,46 @@
-// The inventory screen.
+// The inventory screen: its list window, its own state, and how the dialogs reach it.
 #pragma once
-#include "ui/results.h"
+#include <string_view>
 
-struct ScreenView;
+#include "core/records.h"
+#include "ui/list_window.h"
+#include "ui/results.h"
+#include "ui/screen_view.h"
+
+struct AppState;
+class CommandBar;
+
+struct UndeleteBuffer {
+    ItemRecord record;
+    float estimate = 0;
+    bool full = false;
+};
+
+// Made once by the program over its state; keeps its window and buffers between visits.
+class InventoryScreen final : public ListWindow, public ScreenView {
+  public:
+    explicit InventoryScreen(AppState& app);
+
+    AppState& app;
+    UndeleteBuffer undelete;
+    // The running bar, so the menu bar can hide and redraw it.
+    CommandBar* bar = nullptr;
+
+    int Count() const override;
+    void DrawLine(int item, int line) override;
+    uint8_t PlainAttribute(int item) const override;
+    uint8_t CursorAttribute(int item) const override;
+    uint8_t BlankAttribute() const override;
+    bool Marked(int item) const override;
+    std::string_view LocateText(int item) const override;
+    void Redraw() override;
+    int CursorStart(int from, int count) const override;
+
+    void DrawHeader() override;
+    void RedrawList() override;
+    void CloseLocating() override;
+    void TaxRateChanged() override;
+};
 
 // Draws the screen and runs its command bar; returns the screen to go to next.
-ScreenCode EnterInventoryScreen();
-// The screen's operations for the dialogs.
-const ScreenView& InventoryScreenView();
+ScreenCode EnterInventoryScreen(InventoryScreen& screen);

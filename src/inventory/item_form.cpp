@@ -10,6 +10,7 @@
 #include "core/text_format.h"
 #include "inventory/inventory_commands.h"
 #include "inventory/inventory_display.h"
+#include "inventory/inventory_screen.h"
 #include "platform/console.h"
 #include "ui/efield.h"
 #include "ui/form.h"
@@ -39,6 +40,7 @@ struct ItemWork {
 
 // The object the item form works for while it runs.
 struct ItemForm {
+    InventoryScreen& screen;
     ItemWork work;
     // The user asked for the form again: F2 in Add, F3/F5 in Edit.
     bool again = false;
@@ -199,52 +201,56 @@ FieldResult TaxableInput(ItemFormRun& form, KeyWord key) {
 }
 
 FieldResult AddAccept(ItemFormRun& form) {
+    InventoryScreen& screen = Owner(form).screen;
+    AppState& app = screen.app;
     ItemWork& w = Work(form);
     if (w.name[0] == '\0') {
         Beep();
         ShowMessage(kNeedName);
         return FieldResult::Stay;
     }
-    int n = state.inv.header.itemCount;
-    state.inv.header.itemCount = uint16_t(n + 1);
-    ShowItemCount();
-    ItemRecord& it = state.inv.items[n];
+    int n = app.inv.header.itemCount;
+    app.inv.header.itemCount = uint16_t(n + 1);
+    ShowItemCount(screen);
+    ItemRecord& it = app.inv.items[n];
     it = ItemRecord{};  // coupons, aisles and store prices of a reused slot start at 0
     std::memcpy(it.name, w.name, sizeof it.name);
     std::memcpy(it.unit, w.unit, sizeof it.unit);
     it.taxable = w.taxable;
     it.avgUnitPrice = w.price;
     it.stock = w.stock;
-    state.inv.stockEstimate[n] = w.stock;
+    app.inv.stockEstimate[n] = w.stock;
     it.buyBelow = w.buyBelow;
     it.consumptionRate = w.rate;
-    it.stockDay = state.session.today;
+    it.stockDay = app.session.today;
     it.listStatus = NotListed;
-    MoveCursorTo(n);
-    state.session.unsavedChanges = 1;
+    MoveCursorTo(screen, n);
+    app.session.unsavedChanges = 1;
     return FieldResult::Done;
 }
 
 FieldResult EditAccept(ItemFormRun& form) {
+    InventoryScreen& screen = Owner(form).screen;
+    AppState& app = screen.app;
     ItemWork& w = Work(form);
     if (w.name[0] == '\0' || IsBlank(w.name)) {
         Beep();
         ShowMessage(kNeedName);
         return FieldResult::Stay;
     }
-    int i = state.currentItem;
-    ItemRecord& it = state.inv.items[i];
+    int i = app.currentItem;
+    ItemRecord& it = app.inv.items[i];
     bool renamed = std::strncmp(w.name, it.name, sizeof it.name) != 0;
-    StockSeen seen{StockEvent::Counted, w.stock, w.rate, state.inv.stockEstimate[i]};
-    LearnConsumptionRate(it, seen, state.session.today);
+    StockSeen seen{StockEvent::Counted, w.stock, w.rate, app.inv.stockEstimate[i]};
+    LearnConsumptionRate(it, seen, app.session.today);
     std::memcpy(it.name, w.name, sizeof it.name);
     std::memcpy(it.unit, w.unit, sizeof it.unit);
     it.taxable = w.taxable;
     it.avgUnitPrice = w.price;
-    state.inv.stockEstimate[i] = w.stock;
+    app.inv.stockEstimate[i] = w.stock;
     it.buyBelow = w.buyBelow;
-    if (renamed) SortInventory();
-    state.session.unsavedChanges = 1;
+    if (renamed) SortInventory(screen);
+    app.session.unsavedChanges = 1;
     return FieldResult::Done;
 }
 
@@ -289,14 +295,16 @@ BarResult HelpEdit(ItemFormRun&) {
 
 // Accept, then open the form on the neighbour in direction step; at the end the form stays.
 BarResult EditNeighbour(ItemFormRun& form, int step) {
+    InventoryScreen& screen = Owner(form).screen;
+    const AppState& app = screen.app;
     Owner(form).again = false;
     if (EditAccept(form) != FieldResult::Done) return BarResult::KeepRunning();
-    int next = state.currentItem + step;
-    if (next < 0 || next >= state.inv.header.itemCount) {
+    int next = app.currentItem + step;
+    if (next < 0 || next >= app.inv.header.itemCount) {
         Beep();
         return BarResult::KeepRunning();
     }
-    MoveCursorTo(next);
+    MoveCursorTo(screen, next);
     Owner(form).again = true;
     return BarResult::Close();
 }
@@ -351,9 +359,15 @@ void Put(std::string& line, int position, const char* text) {
 }
 
 // The list window stays as it was under the form; the command that opened it redraws it.
-struct ListCoveredWhileOpen {
-    ListCoveredWhileOpen() { state.inventory.listCovered = true; }
-    ~ListCoveredWhileOpen() { state.inventory.listCovered = false; }
+class ListCoveredWhileOpen {
+  public:
+    explicit ListCoveredWhileOpen(ListWindow& window) : window_(window) { window_.covered = true; }
+    ~ListCoveredWhileOpen() { window_.covered = false; }
+    ListCoveredWhileOpen(const ListCoveredWhileOpen&) = delete;
+    ListCoveredWhileOpen& operator=(const ListCoveredWhileOpen&) = delete;
+
+  private:
+    ListWindow& window_;
 };
 
 // Runs the form on the working copies; true when the user asked for it again.
@@ -377,23 +391,24 @@ bool RunItemForm(ItemForm& owner, const FormField<ItemForm>* fields,
     const char* table[kFormLines + 1];
     for (int k = 0; k < kFormLines; ++k) table[k] = lines[k].c_str();
     table[kFormLines] = nullptr;
-    ListCoveredWhileOpen covered;
+    ListCoveredWhileOpen covered(owner.screen);
     FormRun(kFormRow, kFormColumn, kFormAttribute, table, 9, fields, bar, owner);
     return owner.again;
 }
 
 }  // namespace
 
-bool RunAddForm() {
-    ItemForm owner;
+bool RunAddForm(InventoryScreen& screen) {
+    ItemForm owner{screen, {}, false};
     FormTables tables = FieldsWith(AddOkInput);
     return RunItemForm(owner, tables.fields, kAddBar.data());
 }
 
-bool RunEditForm() {
-    ItemForm owner;
+bool RunEditForm(InventoryScreen& screen) {
+    const AppState& app = screen.app;
+    ItemForm owner{screen, {}, false};
     ItemWork& w = owner.work;
-    const ItemRecord& it = state.inv.items[state.currentItem];
+    const ItemRecord& it = app.inv.items[app.currentItem];
     std::memcpy(w.name, it.name, sizeof w.name);
     std::memcpy(w.unit, it.unit, sizeof w.unit);
     // Working texts are terminated even when a damaged record's field is not.
@@ -401,7 +416,7 @@ bool RunEditForm() {
     w.unit[sizeof w.unit - 1] = '\0';
     w.taxable = it.taxable;
     w.price = it.avgUnitPrice;
-    w.stock = state.inv.stockEstimate[state.currentItem];
+    w.stock = app.inv.stockEstimate[app.currentItem];
     w.buyBelow = it.buyBelow;
     w.rate = it.consumptionRate;
     FormTables tables = FieldsWith(EditOkInput);

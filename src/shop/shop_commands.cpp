@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "shop/shop_display.h"
 #include "shop/shop_figures.h"
+#include "shop/shop_screen.h"
 #include "store/history_file.h"
 #include "ui/cmdbar.h"
 #include "ui/help.h"
@@ -23,17 +24,14 @@
 
 namespace {
 
-ShopScreenState& Shop() {
-    return state.shop;
+int CurrentItem(const ShopScreen& screen) {
+    return screen.app.trip.shopList[screen.shopCursor];
 }
-int CurrentItem() {
-    return state.trip.shopList[Shop().shopCursor];
+ItemRecord& Item(ShopScreen& screen, int i) {
+    return screen.app.inv.items[i];
 }
-ItemRecord& Item(int i) {
-    return state.inv.items[i];
-}
-StoreSlot& Slot(int i) {
-    return state.inv.items[i].stores[state.trip.currentStore];
+StoreSlot& Slot(ShopScreen& screen, int i) {
+    return screen.app.inv.items[i].stores[screen.app.trip.currentStore];
 }
 
 // What the shop's prompts take, and their words for a refusal.
@@ -51,140 +49,140 @@ BarResult Refuse(const char* message) {
 }
 
 // A refused command on an empty list: the bell and nothing else.
-bool ListIsEmpty() {
-    if (state.trip.shopListCount > 0) return false;
+bool ListIsEmpty(const ShopScreen& screen) {
+    if (screen.app.trip.shopListCount > 0) return false;
     Beep();
     return true;
 }
 
-void Changed() {
-    state.session.unsavedChanges = 1;
+void Changed(ShopScreen& screen) {
+    screen.app.session.unsavedChanges = 1;
 }
 
 // After a change to the item under the bar: its figures and its line again.
-BarResult ItemChanged(int i) {
-    ShowFiguresOf(i);
-    RedrawShopCursorLine();
-    Changed();
+BarResult ItemChanged(ShopScreen& screen, int i) {
+    ShowFiguresOf(screen.app, i);
+    RedrawShopCursorLine(screen);
+    Changed(screen);
     return BarResult::KeepRunning();
 }
 
 }  // namespace
 
-BarResult ShopHelp(AppState&) {
-    CloseShopLocatingBox();
+BarResult ShopHelp(ShopScreen& screen) {
+    CloseShopLocatingBox(screen);
     HelpShopScreen();
     return BarResult::KeepRunning();
 }
 
-BarResult ShopItemHistory(AppState& app) {
-    if (ListIsEmpty()) return BarResult::KeepRunning();
-    ShowItemHistory(app.session.inventoryPath, Item(CurrentItem()));
+BarResult ShopItemHistory(ShopScreen& screen) {
+    if (ListIsEmpty(screen)) return BarResult::KeepRunning();
+    ShowItemHistory(screen.app.session.inventoryPath, Item(screen, CurrentItem(screen)));
     return BarResult::KeepRunning();
 }
 
-BarResult ShopToggleBought(AppState& app) {
-    if (ListIsEmpty()) return BarResult::KeepRunning();
-    int i = CurrentItem();
-    if (Item(i).listStatus == Bought) {
-        MarkUnbought(app.inv, app.trip, i);
+BarResult ShopToggleBought(ShopScreen& screen) {
+    if (ListIsEmpty(screen)) return BarResult::KeepRunning();
+    int i = CurrentItem(screen);
+    if (Item(screen, i).listStatus == Bought) {
+        MarkUnbought(screen.app.inv, screen.app.trip, i);
     } else {
-        MarkBought(app.inv, app.trip, i);
+        MarkBought(screen.app.inv, screen.app.trip, i);
     }
-    ShowCounts();
-    ShowTotal();
-    ShowTax();
-    RedrawShopCursorLine();
-    Changed();
+    ShowCounts(screen.app);
+    ShowTotal(screen.app);
+    ShowTax(screen.app);
+    RedrawShopCursorLine(screen);
+    Changed(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult ShopQuantityUp(AppState& app) {
-    if (ListIsEmpty()) return BarResult::KeepRunning();
-    int i = CurrentItem();
-    float q = float(double(Item(i).quantity) + 1);
+BarResult ShopQuantityUp(ShopScreen& screen) {
+    if (ListIsEmpty(screen)) return BarResult::KeepRunning();
+    int i = CurrentItem(screen);
+    float q = float(double(Item(screen, i).quantity) + 1);
     if (double(q) >= kQuantityLimit) {
         Beep();
         q = float(double(q) - 1);
     }
-    SetQuantity(app.inv, app.trip, i, q);
-    return ItemChanged(i);
+    SetQuantity(screen.app.inv, screen.app.trip, i, q);
+    return ItemChanged(screen, i);
 }
 
-BarResult ShopQuantityDown(AppState& app) {
-    if (ListIsEmpty()) return BarResult::KeepRunning();
-    int i = CurrentItem();
-    float q = float(double(Item(i).quantity) - 1);
+BarResult ShopQuantityDown(ShopScreen& screen) {
+    if (ListIsEmpty(screen)) return BarResult::KeepRunning();
+    int i = CurrentItem(screen);
+    float q = float(double(Item(screen, i).quantity) - 1);
     if (double(q) >= kLeavesList) {
-        SetQuantity(app.inv, app.trip, i, q);
-        return ItemChanged(i);
+        SetQuantity(screen.app.inv, screen.app.trip, i, q);
+        return ItemChanged(screen, i);
     }
-    return ShopRemove(app);
+    return ShopRemove(screen);
 }
 
-BarResult ShopEditAisle(AppState& app) {
-    CloseShopLocatingBox();
-    if (ListIsEmpty()) return BarResult::KeepRunning();
-    int i = CurrentItem();
+BarResult ShopEditAisle(ShopScreen& screen) {
+    CloseShopLocatingBox(screen);
+    if (ListIsEmpty(screen)) return BarResult::KeepRunning();
+    int i = CurrentItem(screen);
     char answer[4] = {};
-    int length = FieldLength(Slot(i).aisle);
+    int length = FieldLength(Slot(screen, i).aisle);
     if (length > 3) length = 3;
-    std::memcpy(answer, Slot(i).aisle, size_t(length));
+    std::memcpy(answer, Slot(screen, i).aisle, size_t(length));
     if (PromptBox("Aisle name/no: ", answer, 3) == 0) return BarResult::KeepRunning();
     char word[4] = {};
     if (std::sscanf(answer, "%3s", word) != 1) word[0] = '\0';
-    std::memcpy(Slot(i).aisle, word, std::strlen(word) + 1);
-    SortShopList(app.inv, app.trip);
-    DrawShopList();
-    int p = ShopListPosition(i);
-    if (p >= 0) SelectShopLine(p);
-    Changed();
+    std::memcpy(Slot(screen, i).aisle, word, std::strlen(word) + 1);
+    SortShopList(screen.app.inv, screen.app.trip);
+    DrawShopList(screen);
+    int p = ShopListPosition(screen.app.trip, i);
+    if (p >= 0) SelectShopLine(screen, p);
+    Changed(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult ShopEditQuantity(AppState& app) {
-    CloseShopLocatingBox();
-    if (ListIsEmpty()) return BarResult::KeepRunning();
-    int i = CurrentItem();
+BarResult ShopEditQuantity(ShopScreen& screen) {
+    CloseShopLocatingBox(screen);
+    if (ListIsEmpty(screen)) return BarResult::KeepRunning();
+    int i = CurrentItem(screen);
     char answer[6];
-    std::snprintf(answer, sizeof answer, "%4.1f", double(Item(i).quantity));
+    std::snprintf(answer, sizeof answer, "%4.1f", double(Item(screen, i).quantity));
     if (PromptBox("Quantity buying: ", answer, 5) == 0) return BarResult::KeepRunning();
     float q = 0;
     if (const char* refusal = NumberRefusal(kQuantity, ReadNumberEntry(kQuantity, answer, q))) {
         return Refuse(refusal);
     }
-    SetQuantity(app.inv, app.trip, i, q);
-    return ItemChanged(i);
+    SetQuantity(screen.app.inv, screen.app.trip, i, q);
+    return ItemChanged(screen, i);
 }
 
-BarResult ShopEditUnitPrice(AppState& app) {
-    CloseShopLocatingBox();
-    if (ListIsEmpty()) return BarResult::KeepRunning();
-    int i = CurrentItem();
+BarResult ShopEditUnitPrice(ShopScreen& screen) {
+    CloseShopLocatingBox(screen);
+    if (ListIsEmpty(screen)) return BarResult::KeepRunning();
+    int i = CurrentItem(screen);
     char answer[6];
-    if (Slot(i).unitPrice == 0) {
+    if (Slot(screen, i).unitPrice == 0) {
         std::snprintf(answer, sizeof answer, "**.**");
     } else {
-        std::snprintf(answer, sizeof answer, "%5.2f", double(Slot(i).unitPrice));
+        std::snprintf(answer, sizeof answer, "%5.2f", double(Slot(screen, i).unitPrice));
     }
     if (PromptBox("Store's unit price: $ ", answer, 5) == 0) return BarResult::KeepRunning();
     float x = 0;
     if (const char* refusal = NumberRefusal(kUnitPrice, ReadNumberEntry(kUnitPrice, answer, x))) {
         return Refuse(refusal);
     }
-    SetStoreUnitPrice(app.inv, app.trip, i, x);
-    return ItemChanged(i);
+    SetStoreUnitPrice(screen.app.inv, screen.app.trip, i, x);
+    return ItemChanged(screen, i);
 }
 
-BarResult ShopEditTotalPrice(AppState& app) {
-    CloseShopLocatingBox();
-    if (ListIsEmpty()) return BarResult::KeepRunning();
-    int i = CurrentItem();
+BarResult ShopEditTotalPrice(ShopScreen& screen) {
+    CloseShopLocatingBox(screen);
+    if (ListIsEmpty(screen)) return BarResult::KeepRunning();
+    int i = CurrentItem(screen);
     // Only a file written elsewhere lists a quantity this small; dividing by it is refused.
-    if (!(double(Item(i).quantity) >= kSmallestQuantity)) {
+    if (!(double(Item(screen, i).quantity) >= kSmallestQuantity)) {
         return Refuse("Input is out of range.");
     }
-    float t = float(double(Slot(i).unitPrice) * double(Item(i).quantity));
+    float t = float(double(Slot(screen, i).unitPrice) * double(Item(screen, i).quantity));
     char answer[7];
     if (t == 0) {
         std::snprintf(answer, sizeof answer, "**.**");
@@ -196,80 +194,81 @@ BarResult ShopEditTotalPrice(AppState& app) {
     if (const char* refusal = NumberRefusal(kTotalPrice, ReadNumberEntry(kTotalPrice, answer, x))) {
         return Refuse(refusal);
     }
-    float unit = float(double(x) / double(Item(i).quantity));
-    SetStoreUnitPrice(app.inv, app.trip, i, unit);
-    return ItemChanged(i);
+    float unit = float(double(x) / double(Item(screen, i).quantity));
+    SetStoreUnitPrice(screen.app.inv, screen.app.trip, i, unit);
+    return ItemChanged(screen, i);
 }
 
-BarResult ShopEditCoupons(AppState& app) {
-    CloseShopLocatingBox();
-    if (ListIsEmpty()) return BarResult::KeepRunning();
-    app.currentItem = int16_t(CurrentItem());
-    CouponsDialog();
-    RefreshShopScreen();
+BarResult ShopEditCoupons(ShopScreen& screen) {
+    CloseShopLocatingBox(screen);
+    if (ListIsEmpty(screen)) return BarResult::KeepRunning();
+    screen.app.currentItem = int16_t(CurrentItem(screen));
+    CouponsDialog(screen.app);
+    RefreshShopScreen(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult ShopNextStore(AppState& app) {
-    CloseShopLocatingBox();
-    app.trip.currentStore =
-        app.trip.currentStore >= kStoreCount - 1 ? 0 : app.trip.currentStore + 1;
-    Shop().shopCursor = 0;
-    RefreshShopScreen();
+BarResult ShopNextStore(ShopScreen& screen) {
+    CloseShopLocatingBox(screen);
+    screen.app.trip.currentStore =
+        screen.app.trip.currentStore >= kStoreCount - 1 ? 0 : screen.app.trip.currentStore + 1;
+    screen.shopCursor = 0;
+    RefreshShopScreen(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult ShopRemove(AppState& app) {
-    if (ListIsEmpty()) return BarResult::KeepRunning();
-    int i = CurrentItem();
-    if (Item(i).listStatus == Bought) {
+BarResult ShopRemove(ShopScreen& screen) {
+    if (ListIsEmpty(screen)) return BarResult::KeepRunning();
+    int i = CurrentItem(screen);
+    if (Item(screen, i).listStatus == Bought) {
         return Refuse("You should \"unbuy\" the item first.");
     }
-    Item(i).listStatus = NotListed;
-    Shop().lastRemovedItem = int16_t(i);
-    RebuildShopList(app.inv, app.trip);
-    RefreshShopScreen();
-    Changed();
+    Item(screen, i).listStatus = NotListed;
+    screen.lastRemovedItem = int16_t(i);
+    RebuildShopList(screen.app.inv, screen.app.trip);
+    RefreshShopScreen(screen);
+    Changed(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult ShopUnRemove(AppState& app) {
-    CloseShopLocatingBox();
-    int i = Shop().lastRemovedItem;
+BarResult ShopUnRemove(ShopScreen& screen) {
+    CloseShopLocatingBox(screen);
+    int i = screen.lastRemovedItem;
     if (i < 0) {
         return Refuse("Nothing to UnRemove!");
     }
-    Item(i).listStatus = Listed;
-    RebuildShopList(app.inv, app.trip);
-    RefreshShopScreen();
-    int p = ShopListPosition(i);
-    if (p >= 0) SelectShopLine(p);
-    Shop().lastRemovedItem = -1;
-    Changed();
+    Item(screen, i).listStatus = Listed;
+    RebuildShopList(screen.app.inv, screen.app.trip);
+    RefreshShopScreen(screen);
+    int p = ShopListPosition(screen.app.trip, i);
+    if (p >= 0) SelectShopLine(screen, p);
+    screen.lastRemovedItem = -1;
+    Changed(screen);
     return BarResult::KeepRunning();
 }
 
-BarResult ShopToInventory(AppState&) {
-    CloseShopLocatingBox();
-    Shop().lastRemovedItem = -1;
+BarResult ShopToInventory(ShopScreen& screen) {
+    CloseShopLocatingBox(screen);
+    screen.lastRemovedItem = -1;
     return BarResult::GoTo(ScreenCode::Inventory);
 }
 
-BarResult ShopDone(AppState& app) {
-    CloseShopLocatingBox();
-    if (app.trip.shopListCount == 0 || app.trip.boughtCount == 0) {
+BarResult ShopDone(ShopScreen& screen) {
+    CloseShopLocatingBox(screen);
+    if (screen.app.trip.shopListCount == 0 || screen.app.trip.boughtCount == 0) {
         Beep();
         return BarResult::KeepRunning();
     }
     std::vector<BookedPurchase> booked;
-    BookBoughtItems(app.inv, app.trip, app.session.today, &booked);
-    app.session.pendingHistory += HistoryLines(app.inv, booked, app.session.todayDate);
-    DrawShopList();
-    ShowCounts();
-    ShowTax();
-    ShowTotal();
-    Changed();
+    BookBoughtItems(screen.app.inv, screen.app.trip, screen.app.session.today, &booked);
+    screen.app.session.pendingHistory +=
+        HistoryLines(screen.app.inv, booked, screen.app.session.todayDate);
+    DrawShopList(screen);
+    ShowCounts(screen.app);
+    ShowTax(screen.app);
+    ShowTotal(screen.app);
+    Changed(screen);
     // Nothing left to buy: back to the inventory.
-    return app.trip.shopListCount == 0 ? BarResult::GoTo(ScreenCode::Inventory)
-                                       : BarResult::KeepRunning();
+    return screen.app.trip.shopListCount == 0 ? BarResult::GoTo(ScreenCode::Inventory)
+                                              : BarResult::KeepRunning();
 }

@@ -5,25 +5,25 @@
 #include "platform/keys.h"
 #include "ui/results.h"
 
-struct AppState;
+class ShopScreen;
 
-BarResult ShopHelp(AppState& app);
+BarResult ShopHelp(ShopScreen& screen);
 // Alt+H: the purchase history of the item under the bar.
-BarResult ShopItemHistory(AppState& app);
-BarResult ShopToggleBought(AppState& app);
-BarResult ShopQuantityUp(AppState& app);
-BarResult ShopQuantityDown(AppState& app);
-BarResult ShopEditAisle(AppState& app);
-BarResult ShopEditQuantity(AppState& app);
-BarResult ShopEditCoupons(AppState& app);
-BarResult ShopEditUnitPrice(AppState& app);
-BarResult ShopEditTotalPrice(AppState& app);
-BarResult ShopNextStore(AppState& app);
-BarResult ShopDone(AppState& app);
-BarResult ShopToInventory(AppState& app);
-BarResult ShopRemove(AppState& app);
-BarResult ShopUnRemove(AppState& app);
+BarResult ShopItemHistory(ShopScreen& screen);
+BarResult ShopToggleBought(ShopScreen& screen);
+BarResult ShopQuantityUp(ShopScreen& screen);
+BarResult ShopQuantityDown(ShopScreen& screen);
+BarResult ShopEditAisle(ShopScreen& screen);
+BarResult ShopEditQuantity(ShopScreen& screen);
+BarResult ShopEditCoupons(ShopScreen& screen);
+BarResult ShopEditUnitPrice(ShopScreen& screen);
+BarResult ShopEditTotalPrice(ShopScreen& screen);
+BarResult ShopNextStore(ShopScreen& screen);
+BarResult ShopDone(ShopScreen& screen);
+BarResult ShopToInventory(ShopScreen& screen);
+BarResult ShopRemove(ShopScreen& screen);
+BarResult ShopUnRemove(ShopScreen& screen);
 
 // The menu bar over the header (F10) and its letter keys.
-BarResult ShowShopMenu(AppState& app);
-MenuResult ShopMenuKey(AppState& app, int16_t scan);
+BarResult ShowShopMenu(ShopScreen& screen);
+MenuResult ShopMenuKey(ShopScreen& screen, int16_t scan);

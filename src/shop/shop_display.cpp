@@ -11,45 +11,28 @@
 #include "platform/console.h"
 #include "shop/shop_figures.h"
 #include "shop/shop_format.h"
+#include "shop/shop_screen.h"
 #include "ui/list_window.h"
 
 namespace {
 
 constexpr int kAisleBytes = int(sizeof(StoreSlot::aisle));
 
-const ItemRecord& Item(int i) {
-    return state.inv.items[i];
-}
-const StoreSlot& Slot(int i) {
-    return state.inv.items[i].stores[state.trip.currentStore];
-}
-
-bool IsBoughtAt(int p) {
-    return p >= 0 && p < state.trip.shopListCount &&
-           Item(state.trip.shopList[p]).listStatus == Bought;
-}
-
-uint8_t PlainAttribute(int p) {
-    return uint8_t(IsBoughtAt(p) ? state.AttrOffList : state.AttrOnList);
-}
-uint8_t CursorAttribute(int p) {
-    return uint8_t(IsBoughtAt(p) ? state.AttrCursorOffList : state.AttrCursorOnList);
-}
-
-int ListCount() {
-    return state.trip.shopListCount;
+bool IsBoughtAt(const AppState& app, int p) {
+    return p >= 0 && p < app.trip.shopListCount &&
+           app.inv.items[app.trip.shopList[p]].listStatus == Bought;
 }
 
 // The nine cells of the price column: the line's total at this store.
-void FormatPricePart(int i, char* out) {
+void FormatPricePart(const AppState& app, int i, char* out) {
     const auto [price, average] =
-        EffectiveUnitPrice(state.inv, i, state.trip.currentStore, NoStorePrice::BelowACent);
+        EffectiveUnitPrice(app.inv, i, app.trip.currentStore, NoStorePrice::BelowACent);
     char mark = average ? '~' : ' ';
     if (double(price) < 0.01) {
         std::snprintf(out, 10, "    **.**");
         return;
     }
-    double total = double(Item(i).quantity) * double(price);
+    double total = double(app.inv.items[i].quantity) * double(price);
     if (double(float(total)) > 999.99) {
         std::snprintf(out, 10, "   ###.##");
         return;
@@ -57,89 +40,97 @@ void FormatPricePart(int i, char* out) {
     std::snprintf(out, 10, "  %c%6s", mark, FitFigure(total, 6, 2, Overflow::Hashes).c_str());
 }
 
-void DrawEntry(int p, int k) {
-    DrawShopLine(state.trip.shopList[p], k);
-}
-
-const ListWindow kShopWindow = {
-    &state.shop.shopCursor,
-    &state.shop.shopTop,
-    &state.shop.shopLocatingOpen,
-    &state.shop.locatingBlock,
-    &state.shop.locatingField,
-    nullptr,
-    ListCount,
-    DrawEntry,
-    PlainAttribute,
-    CursorAttribute,
-    [](int p) { return !IsBoughtAt(p); },
-    [](int p) {
-        const ItemRecord& item = Item(state.trip.shopList[p]);
-        return std::string_view(item.name, size_t(FieldLength(item.name)));
-    },
-    DrawShopList,
-    [](int cursor, int count) { return cursor < 0 ? 0 : count - 1; },
-    [](int p) { state.shop.cursorItem = int16_t(state.trip.shopList[p]); },
-};
-
 }  // namespace
 
-void DrawShopLine(int i, int k) {
+ShopScreen::ShopScreen(AppState& owner) : ListWindow(shopCursor), app(owner) {}
+
+int ShopScreen::Count() const {
+    return app.trip.shopListCount;
+}
+void ShopScreen::DrawLine(int position, int line) {
+    DrawShopLine(*this, app.trip.shopList[position], line);
+}
+uint8_t ShopScreen::PlainAttribute(int position) const {
+    return uint8_t(IsBoughtAt(app, position) ? app.AttrOffList : app.AttrOnList);
+}
+uint8_t ShopScreen::CursorAttribute(int position) const {
+    return uint8_t(IsBoughtAt(app, position) ? app.AttrCursorOffList : app.AttrCursorOnList);
+}
+uint8_t ShopScreen::BlankAttribute() const {
+    return uint8_t(app.AttrOffList);
+}
+bool ShopScreen::Marked(int position) const {
+    return !IsBoughtAt(app, position);
+}
+std::string_view ShopScreen::LocateText(int position) const {
+    const ItemRecord& item = app.inv.items[app.trip.shopList[position]];
+    return std::string_view(item.name, size_t(FieldLength(item.name)));
+}
+void ShopScreen::Redraw() {
+    DrawShopList(*this);
+}
+int ShopScreen::CursorStart(int from, int count) const {
+    return from < 0 ? 0 : count - 1;
+}
+void ShopScreen::Selected(int position) {
+    cursorItem = int16_t(app.trip.shopList[position]);
+}
+
+void DrawShopLine(ShopScreen& screen, int i, int k) {
+    const AppState& app = screen.app;
+    const ItemRecord& item = app.inv.items[i];
+    const StoreSlot& slot = item.stores[app.trip.currentStore];
     char aisle[4], name[21], unit[21], quantity[5], price[10];
-    CopyFieldFit(aisle, 3, Slot(i).aisle, kAisleBytes);
-    CopyFieldFit(name, 20, Item(i).name, int(sizeof Item(i).name));
-    CopyFieldFit(unit, 20, Item(i).unit, int(sizeof Item(i).unit));
+    CopyFieldFit(aisle, 3, slot.aisle, kAisleBytes);
+    CopyFieldFit(name, 20, item.name, int(sizeof item.name));
+    CopyFieldFit(unit, 20, item.unit, int(sizeof item.unit));
     std::snprintf(quantity, sizeof quantity, "%s",
-                  FitFigure(double(Item(i).quantity), 4, 1, Overflow::Hashes).c_str());
-    FormatPricePart(i, price);
-    bool bought = Item(i).listStatus == Bought;
-    bool coupon = HasCouponMark(Item(i), state.trip.currentStore);
+                  FitFigure(double(item.quantity), 4, 1, Overflow::Hashes).c_str());
+    FormatPricePart(app, i, price);
+    bool bought = item.listStatus == Bought;
+    bool coupon = HasCouponMark(item, app.trip.currentStore);
     char line[kListLineWidth + 1];
     std::snprintf(line, sizeof line, "%c%3s %-20s %c %-20s %4s%s", bought ? ' ' : 0x04, aisle, name,
                   coupon ? 0x13 : ' ', unit, quantity, price);
-    ListWindowWriteLine(kShopWindow, k, line,
-                        uint8_t(bought ? state.AttrOffList : state.AttrOnList));
+    ListWindowWriteLine(screen, k, line, uint8_t(bought ? app.AttrOffList : app.AttrOnList));
 }
 
-const ListWindow& ShopListWindow() {
-    return kShopWindow;
+void SelectShopLine(ShopScreen& screen, int p) {
+    ListWindowSelect(screen, p);
 }
 
-void SelectShopLine(int p) {
-    ListWindowSelect(kShopWindow, p);
+void DrawShopList(ShopScreen& screen) {
+    ListWindowDraw(screen);
 }
 
-void DrawShopList() {
-    ListWindowDraw(kShopWindow);
+void RedrawShopCursorLine(ShopScreen& screen) {
+    ListWindowRedrawCursorLine(screen);
 }
 
-void RedrawShopCursorLine() {
-    ListWindowRedrawCursorLine(kShopWindow);
-}
-
-int ShopListPosition(int item) {
-    for (int p = 0; p < state.trip.shopListCount; ++p) {
-        if (state.trip.shopList[p] == item) return p;
+int ShopListPosition(const ShopTrip& trip, int item) {
+    for (int p = 0; p < trip.shopListCount; ++p) {
+        if (trip.shopList[p] == item) return p;
     }
     return -1;
 }
 
-void RefreshShopScreen() {
-    const char* name = state.inv.storeNames[state.trip.currentStore];
-    int length = std::min(FieldLength(state.inv.storeNames[state.trip.currentStore]), 15);
+void RefreshShopScreen(ShopScreen& screen) {
+    AppState& app = screen.app;
+    const char* name = app.inv.storeNames[app.trip.currentStore];
+    int length = std::min(FieldLength(app.inv.storeNames[app.trip.currentStore]), 15);
     GotoXY(24, 1);
     Print("SHOPPING AT %s", "               ");
     GotoXY(24, 1);
     Print("SHOPPING AT %.*s", length, name);
-    ShowCounts();
-    ShowTax();
-    ShowTotal();
-    SortShopList(state.inv, state.trip);
-    DrawShopList();
+    ShowCounts(app);
+    ShowTax(app);
+    ShowTotal(app);
+    SortShopList(app.inv, app.trip);
+    DrawShopList(screen);
 }
 
-void DrawShopHeader() {
-    ShowCounts();
+void DrawShopHeader(ShopScreen& screen) {
+    ShowCounts(screen.app);
     GotoXY(52, 2);
     Print("Tax: $");
     GotoXY(50, 3);
@@ -152,35 +143,35 @@ void DrawShopHeader() {
     Print("Unit");
     GotoXY(48, 5);
     Print(" Quantity  Price");
-    RefreshShopScreen();
+    RefreshShopScreen(screen);
     GotoXY(1, 1);
 }
 
-void CloseShopLocatingBox() {
-    ListWindowCloseLocating(kShopWindow);
+void CloseShopLocatingBox(ShopScreen& screen) {
+    ListWindowCloseLocating(screen);
 }
 
-BarResult ShopCursorUp() {
-    return ListWindowUp(kShopWindow);
+BarResult ShopCursorUp(ShopScreen& screen) {
+    return ListWindowUp(screen);
 }
-BarResult ShopCursorDown() {
-    return ListWindowDown(kShopWindow);
+BarResult ShopCursorDown(ShopScreen& screen) {
+    return ListWindowDown(screen);
 }
-BarResult ShopCursorHome() {
-    return ListWindowHome(kShopWindow);
+BarResult ShopCursorHome(ShopScreen& screen) {
+    return ListWindowHome(screen);
 }
-BarResult ShopCursorEnd() {
-    return ListWindowEnd(kShopWindow);
+BarResult ShopCursorEnd(ShopScreen& screen) {
+    return ListWindowEnd(screen);
 }
-BarResult ShopPageUp() {
-    return ListWindowPageUp(kShopWindow);
+BarResult ShopPageUp(ShopScreen& screen) {
+    return ListWindowPageUp(screen);
 }
-BarResult ShopPageDown() {
-    return ListWindowPageDown(kShopWindow);
+BarResult ShopPageDown(ShopScreen& screen) {
+    return ListWindowPageDown(screen);
 }
-BarResult NextUnboughtItem(AppState&) {
-    return ListWindowJump(kShopWindow, 1);
+BarResult NextUnboughtItem(ShopScreen& screen) {
+    return ListWindowJump(screen, 1);
 }
-BarResult PreviousUnboughtItem() {
-    return ListWindowJump(kShopWindow, -1);
+BarResult PreviousUnboughtItem(ShopScreen& screen) {
+    return ListWindowJump(screen, -1);
 }

@@ -6,36 +6,30 @@
 #include "platform/keys.h"
 #include "ui/results.h"
 
-struct AppState;
-struct ListWindow;
-
-// The shop's list window, over the shop list in aisle order.
-const ListWindow& ShopListWindow();
+class ShopScreen;
+struct ShopTrip;
 
 // Column titles, header labels and figures, then RefreshShopScreen.
-void DrawShopHeader();
+void DrawShopHeader(ShopScreen& screen);
 // Title, header figures, aisle sort and the list.
-void RefreshShopScreen();
+void RefreshShopScreen(ShopScreen& screen);
 // The ten window lines, then the cursor bar.
-void DrawShopList();
-void CloseShopLocatingBox();
-
-// Aisle order of two item indexes at the current store: no aisle first, then shorter aisles,
-// then bytes; equal aisles by name, letters folded to capitals.
+void DrawShopList(ShopScreen& screen);
+void CloseShopLocatingBox(ShopScreen& screen);
 
 // Writes item's line on window line k (0..9).
-void DrawShopLine(int item, int k);
+void DrawShopLine(ShopScreen& screen, int item, int k);
 // Moves the cursor bar to list position p, scrolling or re-topping the window.
-void SelectShopLine(int p);
-void RedrawShopCursorLine();
+void SelectShopLine(ShopScreen& screen, int p);
+void RedrawShopCursorLine(ShopScreen& screen);
 // Position of item in shopList, -1 when it is not there.
-int ShopListPosition(int item);
+int ShopListPosition(const ShopTrip& trip, int item);
 
-BarResult ShopCursorUp();
-BarResult ShopCursorDown();
-BarResult ShopCursorHome();
-BarResult ShopCursorEnd();
-BarResult ShopPageUp();
-BarResult ShopPageDown();
-BarResult NextUnboughtItem(AppState& app);
-BarResult PreviousUnboughtItem();
+BarResult ShopCursorUp(ShopScreen& screen);
+BarResult ShopCursorDown(ShopScreen& screen);
+BarResult ShopCursorHome(ShopScreen& screen);
+BarResult ShopCursorEnd(ShopScreen& screen);
+BarResult ShopPageUp(ShopScreen& screen);
+BarResult ShopPageDown(ShopScreen& screen);
+BarResult NextUnboughtItem(ShopScreen& screen);
+BarResult PreviousUnboughtItem(ShopScreen& screen);

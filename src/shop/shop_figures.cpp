@@ -22,42 +22,42 @@ void ShowFigure(int row, float value) {
 
 }  // namespace
 
-void ShowCounts() {
+void ShowCounts(AppState& app) {
     GotoXY(1, 2);
-    Print("Items Bought: %d/%d    ", state.trip.boughtCount, state.trip.shopListCount);
+    Print("Items Bought: %d/%d    ", app.trip.boughtCount, app.trip.shopListCount);
     GotoXY(1, 3);
-    float remaining = RemainingAmount(state.inv, state.trip);
+    float remaining = RemainingAmount(app.inv, app.trip);
     if (double(remaining) > 9999.99) {
         Print("Remaining: $####.##");
     } else {
         PrintFit(23, "Remaining: $%7.2f    ", double(remaining));
     }
-    ShowCouponLine();
+    ShowCouponLine(app);
 }
 
-void ShowCouponLine() {
+void ShowCouponLine(AppState& app) {
     GotoXY(24, 3);
     // Huge coupons from a file are cut at column 49, before the "Total: $" label.
-    PrintFit(26, "Coupon: $%5.2f/$%5.2f   ", double(BoughtCoupons(state.inv, state.trip)),
-             double(ListedCoupons(state.inv, state.trip)));
+    PrintFit(26, "Coupon: $%5.2f/$%5.2f   ", double(BoughtCoupons(app.inv, app.trip)),
+             double(ListedCoupons(app.inv, app.trip)));
 }
 
-void ShowTax() {
-    ShowFigure(2, ClearNegativeTax(state.trip));
+void ShowTax(AppState& app) {
+    ShowFigure(2, ClearNegativeTax(app.trip));
 }
 
-void ShowTotal() {
+void ShowTotal(AppState& app) {
     int x = WhereX(), y = WhereY();
-    ShowCouponLine();
+    ShowCouponLine(app);
     GotoXY(x, y);
-    ShowFigure(3, BoughtTotalLessCoupons(state.inv, state.trip));
+    ShowFigure(3, BoughtTotalLessCoupons(app.inv, app.trip));
 }
 
-void ShowFiguresOf(int item) {
-    if (state.inv.items[item].listStatus == Bought) {
-        ShowTotal();
-        ShowTax();
+void ShowFiguresOf(AppState& app, int item) {
+    if (app.inv.items[item].listStatus == Bought) {
+        ShowTotal(app);
+        ShowTax(app);
     } else {
-        ShowCounts();
+        ShowCounts(app);
     }
 }

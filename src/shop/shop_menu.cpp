@@ -7,59 +7,70 @@
 #include "print/print_file.h"
 #include "shop/shop_commands.h"
 #include "shop/shop_display.h"
+#include "shop/shop_screen.h"
 #include "ui/cmdbar.h"
 #include "ui/menu.h"
 
 namespace {
 
-MenuResult MenuSave(AppState&) {
+MenuResult MenuSave(ShopScreen&) {
     return SaveInventory() == FileSave::Saved ? MenuResult::Close() : MenuResult::StayOpen();
 }
-MenuResult MenuQuit(AppState&) {
+MenuResult MenuQuit(ShopScreen&) {
     return SaveChangesQuestion() == SaveAnswer::MayEnd ? MenuResult::GoTo(ScreenCode::Quit)
                                                        : MenuResult::StayOpen();
 }
 
+MenuResult MenuOptions(ShopScreen& screen) {
+    return OptionsDialog(screen.app);
+}
+MenuResult MenuPrint(ShopScreen& screen) {
+    return PrintShoppingList(screen.app);
+}
+MenuResult MenuAbout(ShopScreen& screen) {
+    return AboutBox(screen.app);
+}
+
 }  // namespace
 
-MenuResult ShopMenuKey(AppState& app, int16_t scan) {
+MenuResult ShopMenuKey(ShopScreen& screen, int16_t scan) {
     switch (scan) {
         case ScanS:
-            return MenuSave(app);
+            return MenuSave(screen);
         case ScanQ:
-            return MenuQuit(app);
+            return MenuQuit(screen);
         case ScanO:
-            return OptionsDialog(app);
+            return MenuOptions(screen);
         case ScanP:
-            return PrintShoppingList(app);
+            return MenuPrint(screen);
         case ScanA:
-            return AboutBox(app);
+            return MenuAbout(screen);
         default:
             Beep();
             return MenuResult::StayOpen();
     }
 }
 
-BarResult ShowShopMenu(AppState& app) {
+BarResult ShowShopMenu(ShopScreen& screen) {
     static const char kBlank[] = "                                                                ";
     static const char kChoices[] =
         "Save  Quit  Options  Print                                About ";
     static_assert(sizeof kBlank == 65 && sizeof kChoices == 65);
     static const char* const kLines[] = {kBlank, kChoices, kBlank, nullptr};
-    static const MenuChoice<AppState> kTable[] = {
-        {1, 1, 4, MenuSave, nullptr, ScanS},        {1, 7, 10, MenuQuit, nullptr, ScanQ},
-        {1, 13, 19, OptionsDialog, nullptr, ScanO}, {1, 22, 26, PrintShoppingList, nullptr, ScanP},
-        {1, 59, 63, AboutBox, nullptr, ScanA},
+    static const MenuChoice<ShopScreen> kTable[] = {
+        {1, 1, 4, MenuSave, nullptr, ScanS},      {1, 7, 10, MenuQuit, nullptr, ScanQ},
+        {1, 13, 19, MenuOptions, nullptr, ScanO}, {1, 22, 26, MenuPrint, nullptr, ScanP},
+        {1, 59, 63, MenuAbout, nullptr, ScanA},
     };
-    CloseShopLocatingBox();
-    if (app.shop.bar) app.shop.bar->Hide();
+    CloseShopLocatingBox(screen);
+    if (screen.bar) screen.bar->Hide();
     MenuResult result = MenuResult::Close();
     {
-        MenuPtr<AppState> menu = MenuCreate(1, 1, 0x07, kLines, 5, kTable);
-        result = menu->Run(app, ShopMenuKey);
+        MenuPtr<ShopScreen> menu = MenuCreate(1, 1, 0x07, kLines, 5, kTable);
+        result = menu->Run(screen, ShopMenuKey);
     }
-    if (app.shop.bar) app.shop.bar->Redraw();
+    if (screen.bar) screen.bar->Redraw();
     // Options may have changed the tax rate, the store names or the colours.
-    DrawShopHeader();
+    DrawShopHeader(screen);
     return result.ForBar();
 }

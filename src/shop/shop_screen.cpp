@@ -7,11 +7,10 @@
 #include "ui/cmdbar.h"
 #include "ui/list_window.h"
 #include "ui/screen_frame.h"
-#include "ui/screen_view.h"
 
 namespace {
 
-const BarCommand<AppState> kShopBar[10] = {
+const BarCommand<ShopScreen> kShopBar[10] = {
     {ScanF1, " Help", ShopHelp},           {ScanF2, "Aisle", ShopEditAisle},
     {ScanF3, "Quant", ShopEditQuantity},   {ScanF4, "Coupn", ShopEditCoupons},
     {ScanF5, "UPrice", ShopEditUnitPrice}, {ScanF6, "TPrce", ShopEditTotalPrice},
@@ -19,49 +18,51 @@ const BarCommand<AppState> kShopBar[10] = {
     {ScanF9, "Invent", ShopToInventory},   {ScanF10, "Menu", ShowShopMenu},
 };
 
-const ListScreenCommands<AppState> kShopKeys = {ShopQuantityDown, ShopQuantityUp, NextUnboughtItem,
-                                                ShopToggleBought, ShopRemove,     ShopUnRemove,
-                                                ShopItemHistory};
+const ListScreenCommands<ShopScreen> kShopKeys = {
+    ShopQuantityDown, ShopQuantityUp, NextUnboughtItem, ShopToggleBought,
+    ShopRemove,       ShopUnRemove,   ShopItemHistory};
 
-void Retax() {
-    RetaxBoughtItems(state.inv, state.trip);
-}
-
-const ScreenView kShopView = {DrawShopList, CloseShopLocatingBox, Retax};
-
-BarResult RunShopBar(AppState& app) {
-    return CommandBarRunScreen(kShopBar, ListScreenKey<AppState, ShopListWindow, kShopKeys>,
-                               app.shop.bar, app);
+BarResult RunShopBar(ShopScreen& screen) {
+    return CommandBarRunScreen(kShopBar, ListScreenKey<ShopScreen, kShopKeys>, screen.bar, screen);
 }
 
 }  // namespace
 
-const ScreenView& ShopScreenView() {
-    return kShopView;
+void ShopScreen::DrawHeader() {
+    DrawShopHeader(*this);
+}
+void ShopScreen::RedrawList() {
+    DrawShopList(*this);
+}
+void ShopScreen::CloseLocating() {
+    CloseShopLocatingBox(*this);
+}
+void ShopScreen::TaxRateChanged() {
+    RetaxBoughtItems(app.inv, app.trip);
 }
 
-ScreenCode EnterShopScreen() {
-    LocatingBoxGuard guard(ShopListWindow());
-    ForgetPurchases(state.trip);
-    RebuildShopList(state.inv, state.trip);
-    SortShopList(state.inv, state.trip);
-    EnterListScreen(ScreenShop, kShopView, DrawShopHeader);
-    state.shop.cursorItem = -1;
-    int current = state.currentItem;
-    if (current >= 0 && current < state.inv.header.itemCount &&
-        IsListed(state.inv.items[current])) {
-        int p = ShopListPosition(current);
-        if (p >= 0) state.shop.shopCursor = int16_t(p);
+ScreenCode EnterShopScreen(ShopScreen& screen) {
+    AppState& app = screen.app;
+    LocatingBoxGuard guard(screen);
+    ForgetPurchases(app.trip);
+    RebuildShopList(app.inv, app.trip);
+    SortShopList(app.inv, app.trip);
+    EnterListScreen(ScreenShop, screen);
+    screen.cursorItem = -1;
+    int current = app.currentItem;
+    if (current >= 0 && current < app.inv.header.itemCount && IsListed(app.inv.items[current])) {
+        int p = ShopListPosition(app.trip, current);
+        if (p >= 0) screen.shopCursor = int16_t(p);
     }
-    DrawShopList();
-    BarResult result = RunShopBar(state);
+    DrawShopList(screen);
+    BarResult result = RunShopBar(screen);
     ScreenCode code = result.GoesToScreen() ? result.Screen() : ScreenCode::Shop;
     if (code == ScreenCode::Inventory) {
         // The inventory opens on the item last under the shop cursor.
-        if (state.trip.shopListCount > 0) {
-            state.currentItem = int16_t(state.trip.shopList[state.shop.shopCursor]);
-        } else if (state.shop.cursorItem >= 0) {
-            state.currentItem = state.shop.cursorItem;
+        if (app.trip.shopListCount > 0) {
+            app.currentItem = int16_t(app.trip.shopList[screen.shopCursor]);
+        } else if (screen.cursorItem >= 0) {
+            app.currentItem = screen.cursorItem;
         }
     }
     return code;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/state.h"
 #include "core/text_format.h"
 #include "platform/console.h"
 #include "ui/cmdbar.h"
@@ -15,25 +14,25 @@ namespace {
 
 constexpr int kSearchWidth = 20;
 
-bool Covered(const ListWindow& w) {
-    return w.covered && *w.covered;
+bool Covered(ListWindow& w) {
+    return w.covered;
 }
-bool Valid(const ListWindow& w, int entry) {
-    return entry >= 0 && entry < w.count();
+bool Valid(ListWindow& w, int entry) {
+    return entry >= 0 && entry < w.Count();
 }
-bool Empty(const ListWindow& w) {
-    return w.count() == 0;
+bool Empty(ListWindow& w) {
+    return w.Count() == 0;
 }
 
-void OpenLocatingBox(const ListWindow& w) {
+void OpenLocatingBox(ListWindow& w) {
     char line[kListLineWidth + 1];
     PadCopy(0, "Locating:", line, kListLineWidth);
     line[kListLineWidth] = '\0';
     const char* lines[] = {line, nullptr};
-    *w.locatingBlock = TextBlockCreate(5, 2, 0x07, lines);
-    TextBlockShow(*w.locatingBlock);
-    *w.locatingField = EditFieldCreate("", kSearchWidth, 5, 12, 0x07);
-    *w.locatingOpen = true;
+    w.locatingBlock = TextBlockCreate(5, 2, 0x07, lines);
+    TextBlockShow(w.locatingBlock);
+    w.locatingField = EditFieldCreate("", kSearchWidth, 5, 12, 0x07);
+    w.locatingOpen = true;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -46,7 +45,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-void ListWindowWriteLine(const ListWindow& w, int line, const char* text, uint8_t attribute) {
+void ListWindowWriteLine(ListWindow& w, int line, const char* text, uint8_t attribute) {
     if (Covered(w)) return;
     uint8_t cells[kListLineWidth * 2];
     for (int c = 0; c < kListLineWidth; ++c) {
@@ -56,75 +55,75 @@ void ListWindowWriteLine(const ListWindow& w, int line, const char* text, uint8_
     ScreenWrite(kListFirstRow + line, 2, cells, kListLineWidth * 2, 0);
 }
 
-void ListWindowPaint(const ListWindow& w, int entry, uint8_t attribute) {
+void ListWindowPaint(ListWindow& w, int entry, uint8_t attribute) {
     if (Covered(w)) return;
-    int line = entry - *w.top;
+    int line = entry - w.top;
     if (line < 0 || line >= kListLines) return;
     // A one-byte write at column c + 1 sets the attribute of column c.
     for (int c = 2; c <= 63; ++c) ScreenWrite(kListFirstRow + line, c + 1, &attribute, 1, 1);
 }
 
-void ListWindowSelect(const ListWindow& w, int entry) {
-    if (Valid(w, *w.cursor)) ListWindowPaint(w, *w.cursor, w.plainAttribute(*w.cursor));
+void ListWindowSelect(ListWindow& w, int entry) {
+    if (Valid(w, *w.cursor)) ListWindowPaint(w, *w.cursor, w.PlainAttribute(*w.cursor));
     *w.cursor = int16_t(entry);
-    if (w.selected) w.selected(entry);
-    int first = *w.top;
+    w.Selected(entry);
+    int first = w.top;
     if (entry < first || entry > first + kListLines - 1) {
         bool draw = !Covered(w);
         int last = kListFirstRow + kListLines - 1;
         if (entry == first - 1) {
             if (draw) ScrollWindow(kListFirstRow, last, 2, 63, -1);
-            *w.top = int16_t(entry);
-            w.drawLine(entry, 0);
+            w.top = int16_t(entry);
+            w.DrawLine(entry, 0);
         } else if (entry == first + kListLines) {
             if (draw) ScrollWindow(kListFirstRow, last, 2, 63, 1);
-            *w.top = int16_t(first + 1);
-            w.drawLine(entry, kListLines - 1);
+            w.top = int16_t(first + 1);
+            w.DrawLine(entry, kListLines - 1);
         } else {
-            *w.top = int16_t(entry);
-            w.redraw();
+            w.top = int16_t(entry);
+            w.Redraw();
         }
     }
-    ListWindowPaint(w, entry, w.cursorAttribute(entry));
+    ListWindowPaint(w, entry, w.CursorAttribute(entry));
 }
 
-bool ListWindowSelectRow(const ListWindow& w, int row) {
+bool ListWindowSelectRow(ListWindow& w, int row) {
     int line = row - kListFirstRow;
-    int entry = *w.top + line;
+    int entry = w.top + line;
     if (line < 0 || line >= kListLines || !Valid(w, entry)) return false;
     ListWindowSelect(w, entry);
     return true;
 }
 
-void ListWindowDraw(const ListWindow& w) {
+void ListWindowDraw(ListWindow& w) {
     char blanks[kListLineWidth];
     std::memset(blanks, ' ', sizeof blanks);
     for (int k = 0; k < kListLines; ++k) {
-        int entry = *w.top + k;
+        int entry = w.top + k;
         if (Valid(w, entry)) {
-            w.drawLine(entry, k);
+            w.DrawLine(entry, k);
         } else {
-            ListWindowWriteLine(w, k, blanks, uint8_t(state.AttrOffList));
+            ListWindowWriteLine(w, k, blanks, w.BlankAttribute());
         }
     }
     if (Empty(w)) return;
-    if (!Valid(w, *w.cursor)) *w.cursor = int16_t(w.cursorStart(*w.cursor, w.count()));
+    if (!Valid(w, *w.cursor)) *w.cursor = int16_t(w.CursorStart(*w.cursor, w.Count()));
     ListWindowSelect(w, *w.cursor);
 }
 
-void ListWindowRedrawCursorLine(const ListWindow& w) {
+void ListWindowRedrawCursorLine(ListWindow& w) {
     if (!Valid(w, *w.cursor)) return;
-    int line = *w.cursor - *w.top;
-    if (line >= 0 && line < kListLines) w.drawLine(*w.cursor, line);
+    int line = *w.cursor - w.top;
+    if (line >= 0 && line < kListLines) w.DrawLine(*w.cursor, line);
     ListWindowSelect(w, *w.cursor);
 }
 
-void ListWindowCloseLocating(const ListWindow& w) {
-    CloseTypeAheadBox(*w.locatingOpen, *w.locatingBlock, *w.locatingField);
+void ListWindowCloseLocating(ListWindow& w) {
+    CloseTypeAheadBox(w.locatingOpen, w.locatingBlock, w.locatingField);
 }
 
-BarResult ListWindowUp(const ListWindow& w) {
-    if (w.count() <= 1 || *w.cursor <= 0) {
+BarResult ListWindowUp(ListWindow& w) {
+    if (w.Count() <= 1 || *w.cursor <= 0) {
         Beep();
     } else {
         ListWindowSelect(w, *w.cursor - 1);
@@ -132,8 +131,8 @@ BarResult ListWindowUp(const ListWindow& w) {
     return BarResult::KeepRunning();
 }
 
-BarResult ListWindowDown(const ListWindow& w) {
-    if (w.count() <= 1 || *w.cursor >= w.count() - 1) {
+BarResult ListWindowDown(ListWindow& w) {
+    if (w.Count() <= 1 || *w.cursor >= w.Count() - 1) {
         Beep();
     } else {
         ListWindowSelect(w, *w.cursor + 1);
@@ -141,7 +140,7 @@ BarResult ListWindowDown(const ListWindow& w) {
     return BarResult::KeepRunning();
 }
 
-BarResult ListWindowHome(const ListWindow& w) {
+BarResult ListWindowHome(ListWindow& w) {
     if (Empty(w)) {
         Beep();
     } else {
@@ -150,16 +149,16 @@ BarResult ListWindowHome(const ListWindow& w) {
     return BarResult::KeepRunning();
 }
 
-BarResult ListWindowEnd(const ListWindow& w) {
+BarResult ListWindowEnd(ListWindow& w) {
     if (Empty(w)) {
         Beep();
     } else {
-        ListWindowSelect(w, w.count() - 1);
+        ListWindowSelect(w, w.Count() - 1);
     }
     return BarResult::KeepRunning();
 }
 
-BarResult ListWindowPageUp(const ListWindow& w) {
+BarResult ListWindowPageUp(ListWindow& w) {
     if (Empty(w)) {
         Beep();
     } else {
@@ -168,8 +167,8 @@ BarResult ListWindowPageUp(const ListWindow& w) {
     return BarResult::KeepRunning();
 }
 
-BarResult ListWindowPageDown(const ListWindow& w) {
-    int count = w.count();
+BarResult ListWindowPageDown(ListWindow& w) {
+    int count = w.Count();
     if (count == 0) {
         Beep();
     } else if (count - 1 - *w.cursor < kListLines + 1) {
@@ -182,15 +181,15 @@ BarResult ListWindowPageDown(const ListWindow& w) {
     return BarResult::KeepRunning();
 }
 
-BarResult ListWindowJump(const ListWindow& w, int step) {
-    int count = w.count();
+BarResult ListWindowJump(ListWindow& w, int step) {
+    int count = w.Count();
     if (count == 0 || !Valid(w, *w.cursor)) {
         Beep();
         return BarResult::KeepRunning();
     }
     for (int k = 1; k <= count; ++k) {
         int entry = ((*w.cursor + step * k) % count + count) % count;
-        if (w.marked(entry)) {
+        if (w.Marked(entry)) {
             ListWindowSelect(w, entry);
             return BarResult::KeepRunning();
         }
@@ -199,7 +198,7 @@ BarResult ListWindowJump(const ListWindow& w, int step) {
     return BarResult::KeepRunning();
 }
 
-BarResult ListWindowLocateKey(const ListWindow& w, KeyWord key) {
+BarResult ListWindowLocateKey(ListWindow& w, KeyWord key) {
     if (Empty(w)) {
         Beep();
         return BarResult::KeepRunning();
@@ -209,7 +208,7 @@ BarResult ListWindowLocateKey(const ListWindow& w, KeyWord key) {
         ListWindowCloseLocating(w);
         return BarResult::KeepRunning();
     }
-    if (!*w.locatingOpen) {
+    if (!w.locatingOpen) {
         uint8_t ch = KeyChar(key);
         if (ch < 32 || ch > 126) {
             Beep();
@@ -217,10 +216,10 @@ BarResult ListWindowLocateKey(const ListWindow& w, KeyWord key) {
         }
         OpenLocatingBox(w);
     }
-    const char* typed = EditFieldKey(*w.locatingField, key);
+    const char* typed = EditFieldKey(w.locatingField, key);
     std::string_view prefix = typed ? typed : "";
-    for (int entry = 0; entry < w.count(); ++entry) {
-        if (StartsWith(w.locateText(entry), prefix)) {
+    for (int entry = 0; entry < w.Count(); ++entry) {
+        if (StartsWith(w.LocateText(entry), prefix)) {
             int x = WhereX();
             int y = WhereY();
             ListWindowSelect(w, entry);
@@ -229,7 +228,7 @@ BarResult ListWindowLocateKey(const ListWindow& w, KeyWord key) {
         }
     }
     Beep();
-    EditFieldKey(*w.locatingField, MakeKey(ScanBackspace, 0));
+    EditFieldKey(w.locatingField, MakeKey(ScanBackspace, 0));
     return BarResult::KeepRunning();
 }
 
@@ -247,9 +246,9 @@ constexpr ListKey kListKeys[] = {
     {ScanDel, ListCommand::Remove},      {ScanIns, ListCommand::Restore, true},
 };
 
-ListCommand RouteKey(const ListWindow& w, KeyWord key);
+ListCommand RouteKey(ListWindow& w, KeyWord key);
 
-ListCommand RouteMouse(const ListWindow& w, const MouseEvent& m) {
+ListCommand RouteMouse(ListWindow& w, const MouseEvent& m) {
     int line = m.y - kListFirstRow;
     if (line < 0 || line >= kListLines || m.x < 2 || m.x > 1 + kListLineWidth) {
         return ListCommand::None;
@@ -260,11 +259,11 @@ ListCommand RouteMouse(const ListWindow& w, const MouseEvent& m) {
             if (*w.cursor <= 0) return ListCommand::None;
             return RouteKey(w, MakeKey(ScanUp, 0));
         case MouseAction::WheelDown:
-            if (*w.cursor >= w.count() - 1) return ListCommand::None;
+            if (*w.cursor >= w.Count() - 1) return ListCommand::None;
             return RouteKey(w, MakeKey(ScanDown, 0));
         case MouseAction::Press:
-            if (m.button != MouseLeft || !Valid(w, *w.top + line)) return ListCommand::None;
-            if (m.clicks == 2 && *w.cursor == *w.top + line) {
+            if (m.button != MouseLeft || !Valid(w, w.top + line)) return ListCommand::None;
+            if (m.clicks == 2 && *w.cursor == w.top + line) {
                 return RouteKey(w, MakeKey(ScanSpace, ' '));
             }
             ListWindowCloseLocating(w);
@@ -275,10 +274,10 @@ ListCommand RouteMouse(const ListWindow& w, const MouseEvent& m) {
     }
 }
 
-ListCommand RouteKey(const ListWindow& w, KeyWord key) {
+ListCommand RouteKey(ListWindow& w, KeyWord key) {
     if (key == kMouseKey) return RouteMouse(w, LastMouse());
     uint8_t scan = KeyScan(key);
-    BarResult (*move)(const ListWindow&) = nullptr;
+    BarResult (*move)(ListWindow&) = nullptr;
     switch (scan) {
         case ScanHome:
             move = ListWindowHome;
@@ -312,7 +311,7 @@ ListCommand RouteKey(const ListWindow& w, KeyWord key) {
     }
     for (const ListKey& k : kListKeys) {
         if (k.scan != scan) continue;
-        if (*w.locatingOpen && !k.evenWhileLocating) break;
+        if (w.locatingOpen && !k.evenWhileLocating) break;
         return k.command;
     }
     ListWindowLocateKey(w, key);
@@ -321,7 +320,7 @@ ListCommand RouteKey(const ListWindow& w, KeyWord key) {
 
 }  // namespace
 
-ListCommand ListWindowRoute(const ListWindow& w, KeyWord key, bool withHistory) {
+ListCommand ListWindowRoute(ListWindow& w, KeyWord key, bool withHistory) {
     if (withHistory && key == MakeKey(AltScanCodeOf('h'), 0)) {
         ListWindowCloseLocating(w);
         return ListCommand::History;

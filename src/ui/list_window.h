@@ -15,58 +15,71 @@ constexpr int kListFirstRow = 7;
 constexpr int kListLines = 10;
 constexpr int kListLineWidth = 62;  // columns 2-63
 
-struct ListWindow {
-    // The screen's fields the window works in; they keep their values between visits.
-    int16_t* cursor;  // entry under the bar
-    int16_t* top;     // entry on the window's first line
-    bool* locatingOpen;
-    TextBlock** locatingBlock;
-    EditField** locatingField;
-    // While true the window draws nothing; null when nothing ever covers it.
-    const bool* covered;
+// A screen's list as the window sees it. The screen derives from it, keeps the window's fields
+// (they keep their values between visits) and answers for its entries.
+class ListWindow {
+  public:
+    // The entry under the bar lives where the screen says: the inventory shares it.
+    explicit ListWindow(int16_t& cursorField) : cursor(&cursorField) {}
+    ListWindow(ListWindow&) = delete;
+    ListWindow& operator=(ListWindow&) = delete;
 
-    int (*count)();
+    int16_t* cursor;
+    int16_t top = 0;  // entry on the window's first line
+    // The Locating box; the block and field exist only while it is open.
+    bool locatingOpen = false;
+    TextBlock* locatingBlock = nullptr;
+    EditField* locatingField = nullptr;
+    // While true the window draws nothing.
+    bool covered = false;
+
+    virtual int Count() const = 0;
     // Writes the entry's line on window line (0..9), through ListWindowWriteLine.
-    void (*drawLine)(int entry, int line);
-    uint8_t (*plainAttribute)(int entry);
-    uint8_t (*cursorAttribute)(int entry);
+    virtual void DrawLine(int entry, int line) = 0;
+    virtual uint8_t PlainAttribute(int entry) const = 0;
+    virtual uint8_t CursorAttribute(int entry) const = 0;
+    // The attribute of a line with no entry.
+    virtual uint8_t BlankAttribute() const = 0;
     // Whether Tab and Shift-Tab stop on the entry.
-    bool (*marked)(int entry);
+    virtual bool Marked(int entry) const = 0;
     // The text whose beginning Locating matches, letters folded.
-    std::string_view (*locateText)(int entry);
+    virtual std::string_view LocateText(int entry) const = 0;
     // The whole window again, when the bar leaves it by more than a line.
-    void (*redraw)();
+    virtual void Redraw() = 0;
     // Where a bar outside the list goes when the lines are drawn (the list is not empty).
-    int (*cursorStart)(int cursor, int count);
-    // Told of every entry the bar moves to; may be null.
-    void (*selected)(int entry);
+    virtual int CursorStart(int from, int count) const = 0;
+    // Told of every entry the bar moves to.
+    virtual void Selected(int) {}
+
+  protected:
+    ~ListWindow() = default;
 };
 
 // One line's 62 characters in the attribute, unless the window is covered.
-void ListWindowWriteLine(const ListWindow& w, int line, const char* text, uint8_t attribute);
+void ListWindowWriteLine(ListWindow& w, int line, const char* text, uint8_t attribute);
 // Repaints the entry's cells in the attribute, when it is in the window.
-void ListWindowPaint(const ListWindow& w, int entry, uint8_t attribute);
+void ListWindowPaint(ListWindow& w, int entry, uint8_t attribute);
 // Moves the bar to the entry, scrolling by a line or putting the entry on the first line.
-void ListWindowSelect(const ListWindow& w, int entry);
+void ListWindowSelect(ListWindow& w, int entry);
 // The bar to the entry on screen row `row`; false when no entry is shown there.
-bool ListWindowSelectRow(const ListWindow& w, int row);
+bool ListWindowSelectRow(ListWindow& w, int row);
 // The ten lines, then the bar.
-void ListWindowDraw(const ListWindow& w);
+void ListWindowDraw(ListWindow& w);
 // The bar's line drawn again, then the bar.
-void ListWindowRedrawCursorLine(const ListWindow& w);
-void ListWindowCloseLocating(const ListWindow& w);
+void ListWindowRedrawCursorLine(ListWindow& w);
+void ListWindowCloseLocating(ListWindow& w);
 
 // Movement; each beeps where it cannot move and keeps the bar running.
-BarResult ListWindowUp(const ListWindow& w);
-BarResult ListWindowDown(const ListWindow& w);
-BarResult ListWindowHome(const ListWindow& w);
-BarResult ListWindowEnd(const ListWindow& w);
-BarResult ListWindowPageUp(const ListWindow& w);
-BarResult ListWindowPageDown(const ListWindow& w);
+BarResult ListWindowUp(ListWindow& w);
+BarResult ListWindowDown(ListWindow& w);
+BarResult ListWindowHome(ListWindow& w);
+BarResult ListWindowEnd(ListWindow& w);
+BarResult ListWindowPageUp(ListWindow& w);
+BarResult ListWindowPageDown(ListWindow& w);
 // The next (step 1) or previous (step -1) marked entry, wrapping, the bar's own entry last.
-BarResult ListWindowJump(const ListWindow& w, int step);
+BarResult ListWindowJump(ListWindow& w, int step);
 // The type-ahead search for a key no command uses.
-BarResult ListWindowLocateKey(const ListWindow& w, KeyWord key);
+BarResult ListWindowLocateKey(ListWindow& w, KeyWord key);
 
 // The keys both list screens give the same meaning: - and Left take one off the entry's
 // quantity, = and Right add one, Enter goes on to the next entry left to deal with, Space marks
@@ -79,7 +92,7 @@ enum class ListCommand { None, Decrease, Increase, Next, Toggle, Remove, Restore
 // to the box. A mouse key (the event in LastMouse) over the list acts as the key that does the
 // same: a click moves the bar to its line, a double click is Space, the wheel Up or Down;
 // elsewhere it does nothing. None when the window dealt with the key itself.
-ListCommand ListWindowRoute(const ListWindow& w, KeyWord key, bool withHistory);
+ListCommand ListWindowRoute(ListWindow& w, KeyWord key, bool withHistory);
 
 // The screen's commands for those keys, each working on a T.
 template <class T>
@@ -93,11 +106,12 @@ struct ListScreenCommands {
     BarResult (*history)(T&) = nullptr;
 };
 
-// The handler a list screen's bar gives every key that is not a function key.
-template <class T, const ListWindow& (*Window)(), const ListScreenCommands<T>& Commands>
+// The handler a list screen's bar gives every key that is not a function key; the screen is its
+// own list window.
+template <class T, const ListScreenCommands<T>& Commands>
 BarResult ListScreenKey(T& context, KeyWord key) {
     const ListScreenCommands<T>& c = Commands;
-    switch (ListWindowRoute(Window(), key, c.history != nullptr)) {
+    switch (ListWindowRoute(context, key, c.history != nullptr)) {
         case ListCommand::Decrease:
             return c.decrease(context);
         case ListCommand::Increase:
@@ -121,11 +135,11 @@ BarResult ListScreenKey(T& context, KeyWord key) {
 // Closes the window's Locating box on every way out of its screen, an unwinding one too.
 class LocatingBoxGuard {
   public:
-    explicit LocatingBoxGuard(const ListWindow& w) : w_(w) {}
+    explicit LocatingBoxGuard(ListWindow& w) : w_(w) {}
     ~LocatingBoxGuard() { ListWindowCloseLocating(w_); }
     LocatingBoxGuard(const LocatingBoxGuard&) = delete;
     LocatingBoxGuard& operator=(const LocatingBoxGuard&) = delete;
 
   private:
-    const ListWindow& w_;
+    ListWindow& w_;
 };

@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "platform/console.h"
+#include "ui/screen_view.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ void DrawFrame() {
     GotoXY(1, 1);
 }
 
-void EnterListScreen(uint16_t id, const ScreenView& view, void (*drawHeader)()) {
+void EnterListScreen(uint16_t id, ScreenView& view) {
     BlankHeaderRows();
-    drawHeader();
+    view.DrawHeader();
     BlankListWindow(uint8_t(state.AttrOffList));
     state.activeScreen = id;
     state.currentScreen = &view;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-struct ScreenView;
+class ScreenView;
 
 // Draws the frame (rows 4 to 17, columns 1 to 64) and leaves the cursor at the top left.
 void DrawFrame();
@@ -13,4 +13,4 @@ void BlankHeaderRows();
 void BlankListWindow(uint8_t attribute);
 // A list screen comes up: the header rows blanked and its header drawn, the list window blanked,
 // and the screen made the one the dialogs reach. Its list is for the screen to draw.
-void EnterListScreen(uint16_t id, const ScreenView& view, void (*drawHeader)());
+void EnterListScreen(uint16_t id, ScreenView& view);

@@ -3,16 +3,22 @@
 #pragma once
 #include "core/state.h"
 
-struct ScreenView {
+class ScreenView {
+  public:
+    // The header's labels and figures, over rows blanked for it.
+    virtual void DrawHeader() = 0;
     // Draws the list window's lines again (the list attributes may have changed).
-    void (*redrawList)();
+    virtual void RedrawList() = 0;
     // Closes the screen's Locating box when it is open.
-    void (*closeLocatingBox)();
+    virtual void CloseLocating() = 0;
     // The tax rate changed: the figures that include it are recomputed and shown.
-    void (*taxRateChanged)();
+    virtual void TaxRateChanged() = 0;
+
+  protected:
+    ~ScreenView() = default;
 };
 
 // The current screen's view; null before a screen is entered.
-inline const ScreenView* CurrentScreen() {
+inline ScreenView* CurrentScreen() {
     return state.currentScreen;
 }

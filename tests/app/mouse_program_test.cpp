@@ -68,7 +68,7 @@ class MouseActs : public ProgramTest {
         ResetProgram(&backend);
         dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(30, 3, 16000));
         EXPECT_EQ(Run(script), -1000) << script;
-        Outcome o{Snapshot(), state.currentItem, state.firstVisibleItem, {}, backend.beeps()};
+        Outcome o{Snapshot(), state.currentItem, lastRun->inventory.top, {}, backend.beeps()};
         for (int i = 0; i < state.inv.header.itemCount; ++i) {
             o.statuses.push_back(state.inv.items[i].listStatus);
         }

@@ -20,7 +20,7 @@ class CouponsTest : public DialogTest {
         Keys(keys);
         bool ended = false;
         EXPECT_TRUE(RunUntilScriptEnds([&] {
-            CouponsDialog();
+            CouponsDialog(state);
             ended = true;
         })) << keys;
         return ended;

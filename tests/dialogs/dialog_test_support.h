@@ -21,7 +21,7 @@ class DialogTest : public UiTest {
         state.session.nextShoppingDay = state.session.today + 7;
         ChooseListAttributes();
         state.activeScreen = ScreenInventory;
-        state.currentScreen = &InventoryScreenView();
+        state.currentScreen = &inventory;
     }
 
     // True when the prompt box showed the message at some key read or pause.

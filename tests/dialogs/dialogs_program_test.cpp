@@ -65,7 +65,7 @@ class DialogsProgramTest : public ProgramTest {
         rec = RecordingBackend{};
         EXPECT_TRUE(rec.AddKeys(script)) << script;
         int status = -1000;
-        RunUntilScriptEnds([&] { status = RunProgram(ProgramPath(), &rec); });
+        RunUntilScriptEnds([&] { status = RunProgram(NewRun(), ProgramPath(), &rec); });
         return status;
     }
 

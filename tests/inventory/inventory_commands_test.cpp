@@ -160,7 +160,7 @@ TEST_F(InventoryCommands, DeleteAndUndeleteOneItem) {
 
     rec.frames.clear();
     Keys("Home Ins");
-    RunUntilScriptEnds([] { EnterInventoryScreen(); });
+    RunUntilScriptEnds([&] { EnterInventoryScreen(inventory); });
     EXPECT_EQ(state.inv.header.itemCount, 10);
     EXPECT_EQ(state.currentItem, 7);
     EXPECT_STREQ(Item(7).name, "Item 07");
@@ -188,7 +188,7 @@ TEST_F(InventoryCommands, DeletingTheLastItemMovesTheCursorUpAndOnlyOneDeleteCom
 TEST_F(InventoryCommands, RefusalsOnAFullOrEmptyInventory) {
     AddNumbered(kMaxItems);
     Ready();
-    state.inventory.undelete.full = true;
+    inventory.undelete.full = true;
     Run("Ins F2");
     EXPECT_TRUE(MessageShown("No room left for adding items!"));
     EXPECT_TRUE(MessageShown("No more room left to add items!"));
@@ -244,7 +244,7 @@ TEST_F(InventoryCommands, LocatingBoxFindsTheFirstNameWithTheTypedStart) {
 
     rec.frames.clear();
     Keys("\"i\"");
-    RunUntilScriptEnds([] { EnterInventoryScreen(); });
+    RunUntilScriptEnds([&] { EnterInventoryScreen(inventory); });
     EXPECT_EQ(state.currentItem, 1);  // a fresh box: "i" alone matches nothing
     EXPECT_EQ(rec.beeps(), 1);
 
@@ -303,7 +303,7 @@ TEST_F(InventoryCommands, SortFoldsOnlyLettersAndKeepsTheCursorOnItsItem) {
     AddItem("apple");
     AddItem("Ban");
     Ready(2);
-    SortInventory();
+    SortInventory(inventory);
     const char* expected[] = {"apple", "Ban", "Banana", "cherry", "_tools"};
     for (int i = 0; i < 5; ++i) EXPECT_STREQ(Item(i).name, expected[i]);
     EXPECT_EQ(state.currentItem, 2);

@@ -139,10 +139,10 @@ TEST_F(InventoryMenu, AboutBoxAndItsAcknowledgements) {
 TEST_F(InventoryMenu, AShorterHeaderTextLeavesNothingOfTheLongerOne) {
     state.inv.header.daysBetweenShoppings = 10;
     AddNumbered(10);
-    DrawInventoryHeader();
+    DrawInventoryHeader(inventory);
     state.inv.header.daysBetweenShoppings = 7;
     state.inv.header.itemCount = 9;
-    DrawInventoryHeader();
+    DrawInventoryHeader(inventory);
     EXPECT_EQ(Trimmed(3).substr(0, 23), "Shopping for 7 Days    ");
     EXPECT_EQ(Text(2, 1, 22), "9 Items in Inventory  ");
 }

@@ -69,7 +69,7 @@ class InventoryScreenTest : public UiTest {
             }
         }
         state.currentItem = int16_t(state.inv.header.itemCount ? cursor : -1);
-        state.firstVisibleItem = int16_t(first);
+        inventory.top = int16_t(first);
     }
 
     // Runs the screen on the keys; the code it returned, or 0 when the keys ran out first.
@@ -77,7 +77,7 @@ class InventoryScreenTest : public UiTest {
         DrawFrame();
         Keys(script);
         int code = 0;
-        RunUntilScriptEnds([&] { code = int(EnterInventoryScreen()); });
+        RunUntilScriptEnds([&] { code = int(EnterInventoryScreen(inventory)); });
         return code;
     }
 
@@ -98,5 +98,5 @@ class InventoryScreenTest : public UiTest {
         }
         return false;
     }
-    int FirstShown() const { return state.firstVisibleItem; }
+    int FirstShown() const { return inventory.top; }
 };

@@ -188,7 +188,7 @@ TEST_F(ItemForm, CancelLeavesTheItemAsItWas) {
         SCOPED_TRACE(keys);
         rec.frames.clear();
         Keys(keys);
-        RunUntilScriptEnds([] { EnterInventoryScreen(); });
+        RunUntilScriptEnds([&] { EnterInventoryScreen(inventory); });
         EXPECT_EQ(Item(0).stock, 3.0f);
         EXPECT_EQ(state.session.unsavedChanges, 0);
         EXPECT_EQ(ScreenText(13, 25, 2), "  ");

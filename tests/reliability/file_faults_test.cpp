@@ -88,7 +88,8 @@ class FileFaults : public ::testing::Test {
         ResetProgram(&backend);
         EXPECT_TRUE(backend.AddKeys(script));
         try {
-            return RunProgram(dir.File("orvik"), &backend);
+            Screens screens(state);
+            return RunProgram(screens, dir.File("orvik"), &backend);
         } catch (const ScriptEnded&) {
             return -1000;
         }

@@ -220,7 +220,8 @@ inline std::string RunKeys(FuzzWorkspace& ws, std::string_view keys) {
         for (const KeyEvent& key : KeysForByte(byte)) backend.AddKey(key);
     }
     try {
-        RunLoadedProgram(&backend);
+        Screens screens(state);
+        RunLoadedProgram(screens, &backend);
     } catch (const ScriptEnded&) {
     }
     ws.Finish();

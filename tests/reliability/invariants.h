@@ -7,9 +7,11 @@
 #include <string>
 
 #include "core/state.h"
+#include "inventory/inventory_screen.h"
 #include "platform/console.h"
 #include "platform/scripted_backend.h"
 #include "reliability/random_keys.h"
+#include "shop/shop_screen.h"
 #include "support/screen_cells.h"
 
 namespace invariant_detail {
@@ -144,12 +146,16 @@ inline std::string BrokenInvariant() {
     for (int i = 0; i < items; ++i) {
         if (IsListed(s.inv.items[i])) ++listed;
     }
+    // The screen the keys are on, as the dialogs reach it.
+    const auto* inventory = dynamic_cast<const InventoryScreen*>(s.currentScreen);
+    const auto* shop = dynamic_cast<const ShopScreen*>(s.currentScreen);
     if (s.activeScreen == ScreenInventory) {
-        if (items > 0 && (s.firstVisibleItem < 0 || s.currentItem < s.firstVisibleItem ||
-                          s.currentItem > s.firstVisibleItem + 9)) {
+        if (!inventory) return "the inventory is the active screen but not the current one";
+        if (items > 0 && (inventory->top < 0 || s.currentItem < inventory->top ||
+                          s.currentItem > inventory->top + 9)) {
             return "the cursor is outside the list window: currentItem " +
                    std::to_string(s.currentItem) + ", firstVisibleItem " +
-                   std::to_string(s.firstVisibleItem);
+                   std::to_string(inventory->top);
         }
         if (s.inv.listCount != listed) {
             return "listCount " + std::to_string(s.inv.listCount) + " but " +
@@ -157,6 +163,7 @@ inline std::string BrokenInvariant() {
         }
     }
     if (s.activeScreen == ScreenShop) {
+        if (!shop) return "the shop is the active screen but not the current one";
         const int count = s.trip.shopListCount;
         if (count != listed) {
             return "shopListCount " + std::to_string(count) + " but " + std::to_string(listed) +
@@ -173,12 +180,11 @@ inline std::string BrokenInvariant() {
             return "boughtCount " + std::to_string(s.trip.boughtCount) + " but " +
                    std::to_string(bought) + " items bought";
         }
-        if (count > 0 &&
-            (s.shop.shopCursor < 0 || s.shop.shopCursor >= count || s.shop.shopTop < 0 ||
-             s.shop.shopCursor < s.shop.shopTop || s.shop.shopCursor > s.shop.shopTop + 9)) {
+        if (count > 0 && (shop->shopCursor < 0 || shop->shopCursor >= count || shop->top < 0 ||
+                          shop->shopCursor < shop->top || shop->shopCursor > shop->top + 9)) {
             return "the shop cursor is outside the list or the window: shopCursor " +
-                   std::to_string(s.shop.shopCursor) + ", shopTop " +
-                   std::to_string(s.shop.shopTop) + ", count " + std::to_string(count);
+                   std::to_string(shop->shopCursor) + ", shopTop " + std::to_string(shop->top) +
+                   ", count " + std::to_string(count);
         }
     }
     if (s.activeScreen == ScreenInventory || s.activeScreen == ScreenShop) {

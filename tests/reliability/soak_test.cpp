@@ -46,7 +46,8 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
         ResetProgram(&backend);
         ++runs;
         try {
-            int status = RunProgram(program, &backend);
+            Screens screens(state);
+            int status = RunProgram(screens, program, &backend);
             ASSERT_EQ(status, ExitOk) << "after key " << backend.given();
         } catch (const ScriptEnded&) {
         }

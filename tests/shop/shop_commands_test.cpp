@@ -12,9 +12,9 @@ class ShopCommandsTest : public ShopTest {
     void Show() {
         RebuildShopList(state.inv, state.trip);
         SortShopList(state.inv, state.trip);
-        DrawShopList();
+        DrawShopList(shop);
     }
-    int ItemAtCursor() const { return state.trip.shopList[state.shop.shopCursor]; }
+    int ItemAtCursor() const { return state.trip.shopList[shop.shopCursor]; }
 };
 
 TEST_F(ShopCommandsTest, DoneSettlesStockAveragePriceRateAndCoupons) {
@@ -35,7 +35,7 @@ TEST_F(ShopCommandsTest, DoneSettlesStockAveragePriceRateAndCoupons) {
     Add({.name = "Tea"});
     Show();
 
-    EXPECT_EQ(ShopDone(state), BarResult::KeepRunning());
+    EXPECT_EQ(ShopDone(shop), BarResult::KeepRunning());
     EXPECT_EQ(item.stock, 17.0f);
     EXPECT_EQ(item.consumptionRate, 1.0f);
     EXPECT_EQ(item.avgUnitPrice, 2.25f);
@@ -80,7 +80,7 @@ TEST_F(ShopCommandsTest, DoneSettlingCases) {
         item.stockDay = state.session.today - c.daysAgo;
         state.inv.stockEstimate[i] = c.estimate;
         Show();
-        EXPECT_EQ(ShopDone(state), BarResult::GoTo(ScreenCode::Inventory))
+        EXPECT_EQ(ShopDone(shop), BarResult::GoTo(ScreenCode::Inventory))
             << c.what;  // the list is empty now
         EXPECT_FLOAT_EQ(item.stock, c.wantStock) << c.what;
         EXPECT_FLOAT_EQ(item.consumptionRate, c.wantRate) << c.what;
@@ -92,21 +92,21 @@ TEST_F(ShopCommandsTest, DoneAfterTheStorePriceWasClearedKeepsTheAverage) {
     int i = Add({.name = "Salt", .quantity = 2, .avgUnitPrice = 1.00f});
     Add({.name = "Tea"});
     Show();
-    ShopToggleBought(state);
+    ShopToggleBought(shop);
     ASSERT_TRUE(backend.AddKeys("\"0\" Enter"));
-    ShopEditUnitPrice(state);
+    ShopEditUnitPrice(shop);
     EXPECT_EQ(state.inv.items[i].stores[0].unitPrice, 0.0f);
-    EXPECT_EQ(ShopDone(state), BarResult::KeepRunning());
+    EXPECT_EQ(ShopDone(shop), BarResult::KeepRunning());
     EXPECT_EQ(state.inv.items[i].avgUnitPrice, 1.00f);
     EXPECT_EQ(state.inv.items[i].stock, 2.0f);
 }
 
 TEST_F(ShopCommandsTest, DoneWithNothingBoughtOrAnEmptyListBeeps) {
     Show();
-    EXPECT_EQ(ShopDone(state), BarResult::KeepRunning());
+    EXPECT_EQ(ShopDone(shop), BarResult::KeepRunning());
     Add({.name = "Tea"});
     Show();
-    EXPECT_EQ(ShopDone(state), BarResult::KeepRunning());
+    EXPECT_EQ(ShopDone(shop), BarResult::KeepRunning());
     EXPECT_EQ(backend.beeps(), 2);
     EXPECT_EQ(state.inv.items[0].listStatus, Listed);
     EXPECT_EQ(state.session.unsavedChanges, 0);
@@ -115,7 +115,7 @@ TEST_F(ShopCommandsTest, DoneWithNothingBoughtOrAnEmptyListBeeps) {
 TEST_F(ShopCommandsTest, QuantityStepsStayInRange) {
     struct Case {
         float quantity;
-        BarResult (*step)(AppState&);
+        BarResult (*step)(ShopScreen&);
         float want;
         int beeps;
         const char* shown;
@@ -131,7 +131,7 @@ TEST_F(ShopCommandsTest, QuantityStepsStayInRange) {
         backend.ResetCounts();
         Add({.name = "Oil", .quantity = c.quantity, .avgUnitPrice = 1.0f});
         Show();
-        c.step(state);
+        c.step(shop);
         EXPECT_FLOAT_EQ(state.inv.items[0].quantity, c.want) << c.quantity;
         EXPECT_EQ(backend.beeps(), c.beeps) << c.quantity;
         EXPECT_EQ(state.inv.items[0].listStatus, Listed);
@@ -143,13 +143,13 @@ TEST_F(ShopCommandsTest, QuantityBelowOneTakesTheItemOffUnlessBought) {
     Add({.name = "Bread", .aisle = "1"});
     Add({.name = "Jam", .status = Bought, .aisle = "2"});
     Show();
-    ShopQuantityDown(state);
+    ShopQuantityDown(shop);
     EXPECT_EQ(state.inv.items[0].listStatus, NotListed);
     EXPECT_EQ(state.inv.items[0].quantity, 1.0f);  // the quantity stays with the item
-    EXPECT_EQ(state.shop.lastRemovedItem, 0);
+    EXPECT_EQ(shop.lastRemovedItem, 0);
     EXPECT_EQ(ListNames(), "Jam");
 
-    ShopQuantityDown(state);  // bought: refused
+    ShopQuantityDown(shop);  // bought: refused
     EXPECT_EQ(state.inv.items[1].listStatus, Bought);
     EXPECT_EQ(backend.beeps(), 1);
 }
@@ -157,13 +157,13 @@ TEST_F(ShopCommandsTest, QuantityBelowOneTakesTheItemOffUnlessBought) {
 TEST_F(ShopCommandsTest, SpaceTwiceRestoresTheFigures) {
     Add({.name = "Milk", .quantity = 2, .avgUnitPrice = 1.25f, .taxable = 1});
     Show();
-    ShopToggleBought(state);
+    ShopToggleBought(shop);
     EXPECT_EQ(state.inv.items[0].listStatus, Bought);
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 1/1");
     EXPECT_EQ(Text(3, 58, 7), "   2.65");
     EXPECT_EQ(Char(7, 2), ' ');
     EXPECT_EQ(Attr(7, 2), state.AttrCursorOffList);
-    ShopToggleBought(state);
+    ShopToggleBought(shop);
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 0/1");
     EXPECT_EQ(Text(3, 58, 7), "   0.00");
     EXPECT_EQ(Char(7, 2), 0x04);
@@ -173,7 +173,7 @@ TEST_F(ShopCommandsTest, SpaceTwiceRestoresTheFigures) {
 TEST_F(ShopCommandsTest, TotalPriceOfAnItemWithoutQuantityIsRefused) {
     Add({.name = "Odd", .quantity = 0, .storePrice = 1.0f});
     Show();
-    EXPECT_EQ(ShopEditTotalPrice(state), BarResult::KeepRunning());
+    EXPECT_EQ(ShopEditTotalPrice(shop), BarResult::KeepRunning());
     EXPECT_EQ(backend.beeps(), 1);
     EXPECT_EQ(state.inv.items[0].stores[0].unitPrice, 1.0f);
     EXPECT_EQ(state.session.unsavedChanges, 0);
@@ -184,12 +184,12 @@ TEST_F(ShopCommandsTest, NextStoreWrapsAfterTheFifthAndResorts) {
     Add({.name = "B"});
     std::strcpy(state.inv.items[0].stores[0].aisle, "9");
     Show();
-    state.shop.shopCursor = 1;
+    shop.shopCursor = 1;
     std::string seen;
     for (int k = 0; k < 5; ++k) {
-        ShopNextStore(state);
+        ShopNextStore(shop);
         seen += std::to_string(state.trip.currentStore);
-        EXPECT_EQ(state.shop.shopCursor, 0);
+        EXPECT_EQ(shop.shopCursor, 0);
         EXPECT_EQ(Text(1, 24, 19),
                   "SHOPPING AT Store " + std::to_string(state.trip.currentStore + 1));
         EXPECT_EQ(ListNames(), state.trip.currentStore == 0 ? "B,A" : "A,B");
@@ -202,18 +202,18 @@ TEST_F(ShopCommandsTest, RemoveThenUnRemovePutsTheItemBackUnderTheCursor) {
     Add({.name = "Bread", .aisle = "2"});
     Add({.name = "Cheese", .aisle = "3"});
     Show();
-    SelectShopLine(1);
-    ShopRemove(state);
+    SelectShopLine(shop, 1);
+    ShopRemove(shop);
     EXPECT_EQ(ListNames(), "Apples,Cheese");
     EXPECT_EQ(ItemAtCursor(), 2);  // the cursor keeps its place: the next entry
-    ShopCursorHome();
-    ShopUnRemove(state);
+    ShopCursorHome(shop);
+    ShopUnRemove(shop);
     EXPECT_EQ(ListNames(), "Apples,Bread,Cheese");
     EXPECT_EQ(ItemAtCursor(), 1);
     EXPECT_EQ(Attr(8, 10), state.AttrCursorOnList);
-    EXPECT_EQ(state.shop.lastRemovedItem, -1);
+    EXPECT_EQ(shop.lastRemovedItem, -1);
     EXPECT_EQ(backend.beeps(), 0);
-    ShopUnRemove(state);
+    ShopUnRemove(shop);
     EXPECT_EQ(backend.beeps(), 1);
     EXPECT_EQ(ListNames(), "Apples,Bread,Cheese");
 }
@@ -223,7 +223,7 @@ TEST_F(ShopCommandsTest, ItemCommandsOnAnEmptyListBeep) {
     for (auto command :
          {ShopToggleBought, ShopQuantityUp, ShopQuantityDown, ShopEditAisle, ShopEditQuantity,
           ShopEditCoupons, ShopEditUnitPrice, ShopEditTotalPrice, ShopRemove}) {
-        EXPECT_EQ(command(state), BarResult::KeepRunning());
+        EXPECT_EQ(command(shop), BarResult::KeepRunning());
     }
     EXPECT_EQ(backend.beeps(), 9);
     EXPECT_EQ(state.session.unsavedChanges, 0);

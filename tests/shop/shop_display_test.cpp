@@ -12,7 +12,7 @@ class ShopDisplayTest : public ShopTest {
     void Show() {
         RebuildShopList(state.inv, state.trip);
         SortShopList(state.inv, state.trip);
-        DrawShopList();
+        DrawShopList(shop);
     }
     // n items named Item00.. in list order.
     void AddMany(int n) {
@@ -56,7 +56,7 @@ TEST_F(ShopDisplayTest, LineShowsMarksAisleNameUnitQuantityAndPricePart) {
             Print("|");
         }
         RebuildShopList(state.inv, state.trip);
-        DrawShopLine(i, 3);
+        DrawShopLine(shop, i, 3);
         std::string tail = c.tail;
         EXPECT_EQ(Text(10, 2, 5), c.head) << c.shape.name;
         EXPECT_EQ(Text(10, 64 - int(tail.size()), int(tail.size())), tail) << c.shape.name;
@@ -76,10 +76,10 @@ TEST_F(ShopDisplayTest, CouponMarkAndOverlongNames) {
     int longName = Add({.name = "x"});
     std::memset(state.inv.items[longName].name, 'N', 21);  // no terminator in the file
     RebuildShopList(state.inv, state.trip);
-    DrawShopLine(store, 0);
-    DrawShopLine(maker, 1);
-    DrawShopLine(none, 2);
-    DrawShopLine(longName, 3);
+    DrawShopLine(shop, store, 0);
+    DrawShopLine(shop, maker, 1);
+    DrawShopLine(shop, none, 2);
+    DrawShopLine(shop, longName, 3);
     EXPECT_EQ(Char(7, 28), 0x13);
     EXPECT_EQ(Char(8, 28), 0x13);
     EXPECT_EQ(Char(9, 28), ' ');
@@ -92,7 +92,7 @@ TEST_F(ShopDisplayTest, CursorBarTakesTheColourOfItsItem) {
     Show();
     EXPECT_EQ(Attr(7, 2), state.AttrCursorOnList);
     EXPECT_EQ(Attr(8, 2), state.AttrOffList);
-    SelectShopLine(1);
+    SelectShopLine(shop, 1);
     EXPECT_EQ(Attr(7, 30), state.AttrOnList);
     EXPECT_EQ(Attr(8, 30), 0x40);
     EXPECT_EQ(Attr(9, 2), state.AttrOffList);  // blank line past the end
@@ -102,7 +102,7 @@ TEST_F(ShopDisplayTest, MovementScrollsByOneAtTheEdgeAndRetopsOtherwise) {
     AddMany(25);
     struct Step {
         int from;
-        BarResult (*move)();
+        BarResult (*move)(ShopScreen&);
         int cursor;
         int top;
     };
@@ -112,21 +112,21 @@ TEST_F(ShopDisplayTest, MovementScrollsByOneAtTheEdgeAndRetopsOtherwise) {
         {10, ShopCursorUp, 9, 9},
     };
     for (const Step& s : steps) {
-        state.shop.shopTop = int16_t(s.from > 9 ? s.from : 0);
-        state.shop.shopCursor = int16_t(s.from);
+        shop.top = int16_t(s.from > 9 ? s.from : 0);
+        shop.shopCursor = int16_t(s.from);
         Show();
-        s.move();
-        EXPECT_EQ(state.shop.shopCursor, s.cursor) << "from " << s.from;
-        EXPECT_EQ(state.shop.shopTop, s.top) << "from " << s.from;
+        s.move(shop);
+        EXPECT_EQ(shop.shopCursor, s.cursor) << "from " << s.from;
+        EXPECT_EQ(shop.top, s.top) << "from " << s.from;
         EXPECT_EQ(NameOnLine(s.cursor - s.top),
                   "Item" + std::to_string(s.cursor / 10) + std::to_string(s.cursor % 10));
         EXPECT_EQ(Attr(7 + s.cursor - s.top, 10), state.AttrCursorOnList);
     }
     // End shows the last entry alone on the first line.
-    state.shop.shopTop = 0;
-    state.shop.shopCursor = 0;
+    shop.top = 0;
+    shop.shopCursor = 0;
     Show();
-    ShopCursorEnd();
+    ShopCursorEnd(shop);
     EXPECT_EQ(Text(8, 2, 62), std::string(62, ' '));
     EXPECT_EQ(Attr(16, 2), state.AttrOffList);
 }
@@ -134,15 +134,15 @@ TEST_F(ShopDisplayTest, MovementScrollsByOneAtTheEdgeAndRetopsOtherwise) {
 TEST_F(ShopDisplayTest, MovementAtTheEndsBeeps) {
     AddMany(2);
     Show();
-    ShopCursorUp();
+    ShopCursorUp(shop);
     EXPECT_EQ(backend.beeps(), 1);
-    ShopCursorEnd();
-    ShopCursorDown();
+    ShopCursorEnd(shop);
+    ShopCursorDown(shop);
     EXPECT_EQ(backend.beeps(), 2);
     state.inv.header.itemCount = 0;
     Show();
-    for (auto move : {ShopCursorHome, ShopCursorEnd, ShopPageUp, ShopPageDown}) move();
-    NextUnboughtItem(state);
+    for (auto move : {ShopCursorHome, ShopCursorEnd, ShopPageUp, ShopPageDown}) move(shop);
+    NextUnboughtItem(shop);
     EXPECT_EQ(backend.beeps(), 7);
 }
 
@@ -151,18 +151,18 @@ TEST_F(ShopDisplayTest, UnboughtJumpsWrapAndSkipBoughtEntries) {
     Add({.name = "B", .status = Bought, .aisle = "2"});
     Add({.name = "C", .status = Bought, .aisle = "3"});
     Show();
-    NextUnboughtItem(state);  // only the current entry is unbought: it stays
-    EXPECT_EQ(state.shop.shopCursor, 0);
+    NextUnboughtItem(shop);  // only the current entry is unbought: it stays
+    EXPECT_EQ(shop.shopCursor, 0);
     EXPECT_EQ(backend.beeps(), 0);
     state.inv.items[2].listStatus = Listed;
-    NextUnboughtItem(state);
-    EXPECT_EQ(state.shop.shopCursor, 2);
-    NextUnboughtItem(state);
-    EXPECT_EQ(state.shop.shopCursor, 0);
-    PreviousUnboughtItem();
-    EXPECT_EQ(state.shop.shopCursor, 2);
+    NextUnboughtItem(shop);
+    EXPECT_EQ(shop.shopCursor, 2);
+    NextUnboughtItem(shop);
+    EXPECT_EQ(shop.shopCursor, 0);
+    PreviousUnboughtItem(shop);
+    EXPECT_EQ(shop.shopCursor, 2);
     state.inv.items[0].listStatus = state.inv.items[2].listStatus = Bought;
-    NextUnboughtItem(state);
+    NextUnboughtItem(shop);
     EXPECT_EQ(backend.beeps(), 1);
 }
 
@@ -170,13 +170,13 @@ TEST_F(ShopDisplayTest, HeaderShowsStoreTitlesAndLabels) {
     std::strcpy(state.inv.storeNames[0], "A much longer n");
     Add({.name = "A"});
     RebuildShopList(state.inv, state.trip);
-    DrawShopHeader();
+    DrawShopHeader(shop);
     EXPECT_EQ(Text(1, 24, 27), "SHOPPING AT A much longer n");
     std::memcpy(state.inv.storeNames[0], "Corner\0longer n", 16);
-    RefreshShopScreen();
+    RefreshShopScreen(shop);
     EXPECT_EQ(Text(1, 24, 27), "SHOPPING AT Corner         ");
     std::memcpy(state.inv.storeNames[0], "ABCDEFGHIJKLMNOP", 16);  // no terminator
-    RefreshShopScreen();
+    RefreshShopScreen(shop);
     EXPECT_EQ(Text(1, 24, 28), "SHOPPING AT ABCDEFGHIJKLMNO ");
     EXPECT_EQ(Text(2, 52, 6), "Tax: $");
     EXPECT_EQ(Text(3, 50, 8), "Total: $");

@@ -82,7 +82,7 @@ class ShopJourneyTest : public ProgramTest {
     int Trip(const std::string& script) {
         EXPECT_TRUE(keys.AddKeys(script)) << script;
         int status = -1000;
-        RunUntilScriptEnds([&] { status = RunProgram(ProgramPath(), &keys); });
+        RunUntilScriptEnds([&] { status = RunProgram(NewRun(), ProgramPath(), &keys); });
         return status;
     }
 

@@ -13,7 +13,7 @@ class ShopScreenTest : public ShopTest {
     int Enter(const std::string& script) {
         EXPECT_TRUE(keys.AddKeys(script)) << script;
         int code = 0;
-        RunUntilScriptEnds([&] { code = int(EnterShopScreen()); });
+        RunUntilScriptEnds([&] { code = int(EnterShopScreen(shop)); });
         return code;
     }
     std::string LastMessage() const {
@@ -221,9 +221,9 @@ TEST_F(ShopScreenTest, LocatingSearchesInListOrder) {
     Add({.name = "Apples", .aisle = "1"});
     state.currentItem = 2;
     EXPECT_EQ(Enter("\"mi\""), 0);
-    EXPECT_EQ(state.shop.shopCursor, 1);  // milk comes before Mints in the store
+    EXPECT_EQ(shop.shopCursor, 1);  // milk comes before Mints in the store
     EXPECT_EQ(keys.Seen(5, 2, 12), "Locating: mi");
-    EXPECT_EQ(state.shop.shopLocatingOpen, false);  // closed when the screen was left
+    EXPECT_EQ(shop.locatingOpen, false);  // closed when the screen was left
 
     EXPECT_EQ(Enter("\"min\" F9"), 2);
     EXPECT_EQ(state.currentItem, 0);

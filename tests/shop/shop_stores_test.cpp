@@ -95,7 +95,7 @@ class ShopStoresTest : public ShopTest {
             script += std::string(step.keys) + " ";
         }
         EXPECT_TRUE(keys.AddKeys(script));
-        RunUntilScriptEnds([] { EnterShopScreen(); });
+        RunUntilScriptEnds([&] { EnterShopScreen(shop); });
         return keys.figures;
     }
 
@@ -246,11 +246,11 @@ TEST_F(ShopStoresTest, EnteringAgainCountsTheBoughtItemsAfresh) {
     AddThree();
     ASSERT_TRUE(keys.AddKeys("Space F7 Down Space F9"));
     int code = 0;
-    RunUntilScriptEnds([&] { code = int(EnterShopScreen()); });
+    RunUntilScriptEnds([&] { code = int(EnterShopScreen(shop)); });
     ASSERT_EQ(code, 2);
     std::swap(state.inv.items[0],
               state.inv.items[1]);  // as a sort by name the other way round would
-    RunUntilScriptEnds([] { EnterShopScreen(); });
+    RunUntilScriptEnds([&] { EnterShopScreen(shop); });
     // Both count at store 2, where the screen opens: 6.36 + 2.00 less Bread's 1.00 there.
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 2/3");
     EXPECT_EQ(Text(2, 58, 7), "   0.36");

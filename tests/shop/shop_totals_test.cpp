@@ -9,9 +9,9 @@ namespace {
 class ShopTotalsTest : public ShopTest {
   protected:
     void ShowHeader() {
-        ShowCounts();
-        ShowTax();
-        ShowTotal();
+        ShowCounts(state);
+        ShowTax(state);
+        ShowTotal(state);
     }
 };
 
@@ -57,14 +57,14 @@ TEST_F(ShopTotalsTest, FiguresAboveTheirColumnShowTheOverflowForm) {
         state.inv.header.itemCount = 0;
         Add({.name = "Big", .avgUnitPrice = c.value});
         RebuildShopList(state.inv, state.trip);
-        ShowCounts();
+        ShowCounts(state);
         EXPECT_EQ(Text(3, 1, 19), std::string("Remaining: $") + c.figure) << c.value;
 
         state.trip.boughtTax = c.value;
-        ShowTax();
+        ShowTax(state);
         EXPECT_EQ(Text(2, 58, 7), c.figure) << c.value;
         state.trip.boughtTotal = c.value;
-        ShowTotal();
+        ShowTotal(state);
         EXPECT_EQ(Text(3, 58, 7), c.figure) << c.value;
     }
 }
@@ -73,8 +73,8 @@ TEST_F(ShopTotalsTest, NegativeFiguresShowZero) {
     RebuildShopList(state.inv, state.trip);
     state.trip.boughtTax = -0.0000001f;
     state.trip.boughtTotal = -5.0f;
-    ShowTax();
-    ShowTotal();
+    ShowTax(state);
+    ShowTotal(state);
     EXPECT_EQ(Text(2, 58, 7), "   0.00");
     EXPECT_EQ(state.trip.boughtTax, 0.0f);  // the stored tax is cleared
     EXPECT_EQ(Text(3, 58, 7), "   0.00");
@@ -91,7 +91,7 @@ TEST_F(ShopTotalsTest, HugeCouponsAreCutBeforeTheTotalLabel) {
     RebuildShopList(state.inv, state.trip);
     GotoXY(50, 3);
     Print("Total: $");
-    ShowCounts();
+    ShowCounts(state);
     EXPECT_EQ(Text(3, 24, 26), "Coupon: $70000.00/$140000.");
     EXPECT_EQ(Text(3, 50, 8), "Total: $");
 }
@@ -191,7 +191,7 @@ TEST_F(ShopTotalsTest, PriceAndQuantityChangesOfABoughtItemMoveTotalAndTaxOnly) 
     GotoXY(1, 3);
     Print("untouched");
     SetStoreUnitPrice(state.inv, state.trip, i, 2.50f);
-    ShowFiguresOf(i);
+    ShowFiguresOf(state, i);
     EXPECT_FLOAT_EQ(state.trip.boughtTotal, 7.95f);
     EXPECT_FLOAT_EQ(state.trip.boughtTax, 0.45f);
     EXPECT_EQ(Text(3, 1, 9), "untouched");
@@ -199,7 +199,7 @@ TEST_F(ShopTotalsTest, PriceAndQuantityChangesOfABoughtItemMoveTotalAndTaxOnly) 
     EXPECT_EQ(Text(2, 58, 7), "   0.45");
 
     SetQuantity(state.inv, state.trip, i, 4);
-    ShowFiguresOf(i);
+    ShowFiguresOf(state, i);
     EXPECT_FLOAT_EQ(state.trip.boughtTotal, 10.60f);
     EXPECT_EQ(Text(3, 58, 7), "  10.60");
 }
@@ -209,23 +209,23 @@ TEST_F(ShopTotalsTest, PriceAndQuantityChangesOfAnUnboughtItemMoveRemainingOnly)
     RebuildShopList(state.inv, state.trip);
     ShowHeader();
     SetStoreUnitPrice(state.inv, state.trip, i, 3.00f);
-    ShowFiguresOf(i);
+    ShowFiguresOf(state, i);
     EXPECT_EQ(Text(3, 1, 19), "Remaining: $   9.00");
     SetQuantity(state.inv, state.trip, i, 1);
-    ShowFiguresOf(i);
+    ShowFiguresOf(state, i);
     EXPECT_EQ(Text(3, 1, 19), "Remaining: $   3.00");
     EXPECT_EQ(state.trip.boughtTotal, 0.0f);
     // Back to no store price: the average counts again.
     SetStoreUnitPrice(state.inv, state.trip, i, 0);
-    ShowFiguresOf(i);
+    ShowFiguresOf(state, i);
     EXPECT_EQ(Text(3, 1, 19), "Remaining: $   2.00");
 }
 
 TEST_F(ShopTotalsTest, TheHeaderFiguresLeaveTheCursorWhereItWas) {
     RebuildShopList(state.inv, state.trip);
     GotoXY(12, 5);
-    ShowTax();
-    ShowTotal();
+    ShowTax(state);
+    ShowTotal(state);
     EXPECT_EQ(WhereX(), 12);
     EXPECT_EQ(WhereY(), 5);
 }

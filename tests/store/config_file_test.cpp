@@ -405,7 +405,8 @@ TEST_F(ProgramConfig, TheProgramReadsTheConfigurationBesideItself) {
         state = AppState{};
         dir.Write(c.config, "[Display]\nPromptDelay=0\n[Inventory]\nFileName=MINE\n");
         Keys(QUIT_KEYS);
-        EXPECT_EQ(RunProgram(c.program, &backend), ExitOk) << c.program;
+        Screens screens(state);
+        EXPECT_EQ(RunProgram(screens, c.program, &backend), ExitOk) << c.program;
         EXPECT_TRUE(dir.Exists("MINE.ORV")) << c.program;
         EXPECT_FALSE(dir.Exists("SHOPLIST.ORV")) << c.program;
         ASSERT_EQ(unlink(dir.File("MINE.ORV").c_str()), 0);
@@ -432,7 +433,8 @@ TEST_F(ProgramConfig, WithNoneBesideItTheUsersConfigurationIsRead) {
               "[Display]\nPromptDelay=0\n[Inventory]\nFileName=OWN\n");
     ASSERT_EQ(unlink(dir.File("orvik.cfg").c_str()), 0);
     Keys(QUIT_KEYS);
-    EXPECT_EQ(RunProgram(dir.File("orvik"), &backend), ExitOk);
+    Screens screens(state);
+    EXPECT_EQ(RunProgram(screens, dir.File("orvik"), &backend), ExitOk);
     EXPECT_TRUE(dir.Exists("OWN.ORV"));
 }
 

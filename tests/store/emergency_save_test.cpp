@@ -18,7 +18,7 @@ class EmergencyCopy : public UiTest {
     // Runs the program until the keys run out; the state stays as the keys left it.
     void RunWith(const std::string& keys) {
         Keys(keys);
-        RunUntilScriptEnds([&] { RunProgram(dir.File("orvik"), &rec); });
+        RunUntilScriptEnds([&] { RunProgram(NewRun(), dir.File("orvik"), &rec); });
     }
 
     bool Shown(const std::string& text) const {

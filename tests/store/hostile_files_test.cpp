@@ -32,7 +32,7 @@ class HostileFiles : public UiTest {
     // Starts the program, makes a change, and stops with it unsaved (the keys run out).
     void ChangeSomething() {
         Keys("F2 \"Tea\" F10 F10");
-        RunUntilScriptEnds([&] { RunProgram(dir.File("orvik"), &rec); });
+        RunUntilScriptEnds([&] { RunProgram(NewRun(), dir.File("orvik"), &rec); });
         ASSERT_EQ(state.session.unsavedChanges, 1);
     }
 
@@ -161,7 +161,7 @@ TEST_F(HostileFiles, AStartRefusesALockItCannotTrustAndSaysWhy) {
     ASSERT_EQ(mkdir("SHOPLIST.ORV.lock", 0700), 0);
     Keys("Enter");
     int status = -1;
-    RunUntilScriptEnds([&] { status = RunProgram(dir.File("orvik"), &rec); });
+    RunUntilScriptEnds([&] { status = RunProgram(NewRun(), dir.File("orvik"), &rec); });
     EXPECT_NE(status, 0);
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV")) << "a run went on without its lock";
 }
@@ -209,7 +209,7 @@ TEST_F(HostileFiles, OnlyARegularFileIsAnInventory) {
     EXPECT_STREQ(FileErrorText(errno), "not a regular file");
     Keys("Enter");
     int status = -1;
-    RunUntilScriptEnds([&] { status = RunProgram(dir.File("orvik"), &rec); });
+    RunUntilScriptEnds([&] { status = RunProgram(NewRun(), dir.File("orvik"), &rec); });
     EXPECT_NE(status, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ class StoreTest : public ::testing::Test {
     int Run(const std::string& script = "") {
         Keys(script);
         try {
-            return RunProgram(dir.File("orvik"), &backend);
+            return RunProgram(lastRun.emplace(state), dir.File("orvik"), &backend);
         } catch (const ScriptEnded&) {
             return -1000;
         }
@@ -54,6 +55,8 @@ class StoreTest : public ::testing::Test {
 
     TempDir dir;
     RecordingBackend backend;
+    // The screens of the last run, fresh for each as a new process has.
+    std::optional<Screens> lastRun;
 };
 
 // An inventory file image: header fields as given, items and names filled with arbitrary bytes

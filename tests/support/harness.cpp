@@ -102,7 +102,7 @@ void ProgramTest::WriteConfig(const std::string& text) {
 int ProgramTest::Run(const std::string& script) {
     Keys(script);
     int status = -1000;
-    RunUntilScriptEnds([&] { status = RunProgram(ProgramPath(), &backend); });
+    RunUntilScriptEnds([&] { status = RunProgram(NewRun(), ProgramPath(), &backend); });
     return status;
 }
 

@@ -2,9 +2,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "core/state.h"
 #include "platform/scripted_backend.h"
 #include "support/screen_cells.h"
@@ -56,6 +58,13 @@ class ConsoleTest : public ::testing::Test {
     std::vector<uint8_t> Snapshot() const;
 
     ScriptedBackend backend;
+    // The screens a test runs or calls, over the shared state; the program's run uses them too.
+    Screens screens{state};
+    InventoryScreen& inventory = screens.inventory;
+    ShopScreen& shop = screens.shop;
+    // Fresh screens for a whole run of the program, as a new process has; kept after it ends.
+    Screens& NewRun() { return lastRun.emplace(state); }
+    std::optional<Screens> lastRun;
 };
 
 // Runs the whole program in a temporary directory with PromptDelay=0 in its configuration.

@@ -53,7 +53,7 @@ class ListWindowTest : public InventoryScreenTest {
         }
         DrawFrame();
         Keys(c.keys);
-        RunUntilScriptEnds([] { EnterShopScreen(); });
+        RunUntilScriptEnds([&] { EnterShopScreen(shop); });
     }
 };
 
@@ -125,10 +125,10 @@ TEST_F(ListWindowTest, KeysMoveTheBarTheSameWayOnBothScreens) {
         RunOn(c);
         if (c.screen == Side::Inventory) {
             EXPECT_EQ(state.currentItem, c.endCursor) << where << c.items << " " << c.keys;
-            EXPECT_EQ(state.firstVisibleItem, c.endTop) << where << c.items << " " << c.keys;
+            EXPECT_EQ(inventory.top, c.endTop) << where << c.items << " " << c.keys;
         } else {
-            EXPECT_EQ(state.shop.shopCursor, c.endCursor) << where << c.items << " " << c.keys;
-            EXPECT_EQ(state.shop.shopTop, c.endTop) << where << c.items << " " << c.keys;
+            EXPECT_EQ(shop.shopCursor, c.endCursor) << where << c.items << " " << c.keys;
+            EXPECT_EQ(shop.top, c.endTop) << where << c.items << " " << c.keys;
         }
         EXPECT_EQ(Beeps(), c.beeps) << where << c.items << " " << c.keys;
         EXPECT_EQ(Screen().Text(5, 2, 9) == "Locating:", c.locating)
