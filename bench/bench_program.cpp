@@ -131,6 +131,8 @@ void BenchDir::RestoreInventory() const {
     std::ofstream(File("SHOPLIST.ORV"), std::ios::binary | std::ios::trunc) << image_;
 }
 
+AppState state;
+
 void RunProgramWithKeys(const BenchDir& dir, ScriptedBackend& backend, const std::string& keys) {
     ConfigFree(state.session);
     state = AppState{};

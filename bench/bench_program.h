@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "ideal_writer.h"
 #include "platform/scripted_backend.h"
 
@@ -38,4 +39,7 @@ class BenchDir {
 bool MakeInventoryFile(const std::string& path);
 
 // Runs the program in dir (its working directory for the run) until the keys run out.
+// The state the in-process benchmarks run the program on.
+extern AppState state;
+
 void RunProgramWithKeys(const BenchDir& dir, ScriptedBackend& backend, const std::string& keys);

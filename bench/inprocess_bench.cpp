@@ -54,7 +54,7 @@ class LoadedProgram {
     // cost as much as the load's own decoding. Only the configuration's entries are freed.
     FileLoad Load() {
         ConfigFree(state.session);
-        return LoadInventory(dir.File("orvik"));
+        return LoadInventory(state, dir.File("orvik"));
     }
 
     BenchDir dir;
@@ -97,7 +97,7 @@ void BM_OrvikSave(benchmark::State& s) {
     NoSyncFileOps noSync;
     if (!sync) SetFileOps(&noSync);
     for (auto _ : s) {
-        if (SaveInventory() != FileSave::Saved) s.SkipWithError("save failed");
+        if (SaveInventory(state) != FileSave::Saved) s.SkipWithError("save failed");
     }
     SetFileOps(nullptr);
 }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/app.h"
@@ -32,12 +33,14 @@ int main(int argc, char** argv) {
     // Options are answered before anything touches the terminal or a file.
     CommandLine commandLine = ParseCommandLine(argc, argv);
     switch (commandLine.action) {
-        case CommandLine::Action::Help:
+        case CommandLine::Action::Help: {
             std::fputs(kHelpText, stdout);
-            UseCommandLine(commandLine);
+            Session session;
+            UseCommandLine(session, commandLine);
             std::fputs("\n", stdout);
-            std::fputs(EscapeLines(FilesOfThisRun(ProgramPath(argv[0]))).c_str(), stdout);
+            std::fputs(EscapeLines(FilesOfThisRun(session, ProgramPath(argv[0]))).c_str(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
+        }
         case CommandLine::Action::Version:
             std::printf("orvik %s\n", ORVIK_VERSION);
             return std::fflush(stdout) == 0 ? 0 : 1;
@@ -50,18 +53,20 @@ int main(int argc, char** argv) {
     // The phone page's server is a program of its own, so this one links none of its libraries.
     if (commandLine.action == CommandLine::Action::Serve)
         return ExecServer(ProgramPath(argv[0]), argv);
-    UseCommandLine(commandLine);
+    // The run's state: made here and handed down, to the screens or to a command.
+    auto state = std::make_unique<AppState>();
+    UseCommandLine(state->session, commandLine);
     // Touches neither the terminal nor the inventory.
     if (commandLine.action == CommandLine::Action::CheckConfig) {
         std::string report;
-        const int status = CheckConfiguration(ProgramPath(argv[0]), report);
+        const int status = CheckConfiguration(state->session, ProgramPath(argv[0]), report);
         std::fputs(EscapeLines(report).c_str(), stdout);
         return std::fflush(stdout) == 0 ? status : 1;
     }
     std::unique_ptr<Backend> backend = MakeTerminalBackend();
     if (commandLine.action != CommandLine::Action::Run) {
-        return RunFileCommand(commandLine, ProgramPath(argv[0]), backend.get());
+        return RunFileCommand(*state, commandLine, ProgramPath(argv[0]), backend.get());
     }
-    Screens screens(state);
+    Screens screens(*state);
     return RunProgram(screens, ProgramPath(argv[0]), backend.get());
 }

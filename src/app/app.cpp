@@ -29,9 +29,9 @@ void ReportFailure(const StartUpFailure& failure) {
 }
 
 void RunTheScreens(Screens& screens) {
+    const Session& session = screens.app.session;
     // Once the configuration is read: the screens answer the mouse, start-up's messages do not.
-    ConsoleSetMouse(!state.session.noMouse &&
-                    ConfigLookupSwitch(state.session, "Display", "Mouse", true));
+    ConsoleSetMouse(!session.noMouse && ConfigLookupSwitch(session, "Display", "Mouse", true));
     // Both screens draw inside the one frame, drawn once.
     DrawFrame();
     RunScreens<Screens>(kScreens, ScreenCode::Inventory, screens);
@@ -57,7 +57,8 @@ int RunProgram(Screens& screens, const std::string& programPath, Backend* backen
     // Held until the program ends; the kernel lets go of it however the process ends.
     InventoryLock lock;
     StartUpFailure failure;
-    if (StartUp(programPath, lock, failure)) {
+    if (StartUp(screens.app, programPath, lock, failure)) {
+        EmergencyCopyAtEnd keep(screens.app);
         RunTheScreens(screens);
     } else {
         status = ExitStartFailed;
@@ -66,14 +67,14 @@ int RunProgram(Screens& screens, const std::string& programPath, Backend* backen
     if (!failure.reason.empty()) ReportFailure(failure);
     if (!failure.notice.empty())
         std::fprintf(stderr, "orvik: %s\n", EscapeControls(failure.notice).c_str());
-    ConfigFree(state.session);
+    ConfigFree(screens.app.session);
     return status;
 }
 
 int RunLoadedProgram(Screens& screens, Backend* backend) {
     ConsoleAttach(backend);
     if (!ConsoleOpen()) return ExitDisplay;
-    PlaceCursor();
+    PlaceCursor(screens.app);
     RunTheScreens(screens);
     ConsoleClose();
     return ExitOk;

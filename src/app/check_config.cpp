@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/state.h"
+#include "core/session.h"
 #include "store/config_file.h"
 
 namespace {
@@ -143,25 +143,24 @@ std::string EntryProblem(const ConfigEntry& e, std::map<std::pair<int, int>, int
 
 }  // namespace
 
-std::string FilesOfThisRun(const std::string& programPath) {
+std::string FilesOfThisRun(Session& session, const std::string& programPath) {
     std::string out = "Files of this run (see --check-config):\n  configuration: ";
-    const std::vector<std::string> files = ConfigFilesToRead(state.session, programPath);
+    const std::vector<std::string> files = ConfigFilesToRead(session, programPath);
     if (files.empty()) out += "none";
     for (size_t i = 0; i < files.size(); ++i) out += (i > 0 ? ", then " : "") + files[i];
-    ReadConfiguration(state.session, programPath);
+    ReadConfiguration(session, programPath);
     out += "\n  inventory:     ";
-    out += ComposeInventoryPath(state.session) ? state.session.inventoryPath
-                                               : "(a name too long for the system)";
+    out +=
+        ComposeInventoryPath(session) ? session.inventoryPath : "(a name too long for the system)";
     out += "\n  print file:    ";
-    out += ComposePrintPath(state.session) ? state.session.printPath
-                                           : "(a name too long for the system)";
+    out += ComposePrintPath(session) ? session.printPath : "(a name too long for the system)";
     out += "\n";
-    ConfigFree(state.session);
+    ConfigFree(session);
     return out;
 }
 
-int CheckConfiguration(const std::string& programPath, std::string& out) {
-    const std::vector<std::string> files = ConfigFilesToRead(state.session, programPath);
+int CheckConfiguration(Session& session, const std::string& programPath, std::string& out) {
+    const std::vector<std::string> files = ConfigFilesToRead(session, programPath);
     bool clean = true;
     if (files.empty()) {
         out += "Configuration file: none found; looked for";
@@ -179,31 +178,30 @@ int CheckConfiguration(const std::string& programPath, std::string& out) {
     std::string problems;
     for (const std::string& file : files) {
         out += "Configuration file: " + file + "\n";
-        ConfigFree(state.session);
-        const std::string refused = ReadConfigurationFile(state.session, file.c_str());
+        ConfigFree(session);
+        const std::string refused = ReadConfigurationFile(session, file.c_str());
         if (!refused.empty()) {
             out += "It cannot be read: " + refused + "\n";
             clean = false;
         }
         const std::string where = files.size() > 1 ? file + ": " : "";
         std::map<std::pair<int, int>, int> seen;
-        for (const ConfigEntry& e : state.session.config) {
+        for (const ConfigEntry& e : session.config) {
             const std::string problem = EntryProblem(e, seen);
             if (problem.empty()) continue;
             problems += where + "line " + std::to_string(e.line) + ": " + problem + "\n";
             clean = false;
         }
     }
-    ConfigFree(state.session);
-    ReadConfiguration(state.session, programPath);
+    ConfigFree(session);
+    ReadConfiguration(session, programPath);
     out += "Inventory file: ";
-    out += ComposeInventoryPath(state.session) ? state.session.inventoryPath
-                                               : "(a name too long for the system)";
+    out +=
+        ComposeInventoryPath(session) ? session.inventoryPath : "(a name too long for the system)";
     out += "\nPrint file: ";
-    out += ComposePrintPath(state.session) ? state.session.printPath
-                                           : "(a name too long for the system)";
+    out += ComposePrintPath(session) ? session.printPath : "(a name too long for the system)";
     out += "\n" + problems;
-    ConfigFree(state.session);
+    ConfigFree(session);
     if (clean) out += "Nothing to report: every line is used as written.\n";
     return clean ? 0 : 1;
 }

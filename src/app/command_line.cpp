@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/state.h"
+#include "core/session.h"
 #include "store/config_file.h"
 
 namespace {
@@ -256,10 +256,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     return line;
 }
 
-void UseCommandLine(const CommandLine& commandLine) {
-    state.session.configOption = commandLine.configFile;
-    state.session.inventoryOption = commandLine.inventoryFile;
-    state.session.noMouse = commandLine.noMouse;
+void UseCommandLine(Session& session, const CommandLine& commandLine) {
+    session.configOption = commandLine.configFile;
+    session.inventoryOption = commandLine.inventoryFile;
+    session.noMouse = commandLine.noMouse;
 }
 
 const char kHelpText[] =

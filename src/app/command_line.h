@@ -53,6 +53,6 @@ struct CommandLine {
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // Hands what the command line names to the start-up.
-void UseCommandLine(const CommandLine& commandLine);
+void UseCommandLine(Session& session, const CommandLine& commandLine);
 
 extern const char kHelpText[];

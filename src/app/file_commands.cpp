@@ -36,16 +36,17 @@ std::string Line(const std::string& text) {
 // Loads the inventory and puts the store's list in shopList as the shop screen shows it once F7
 // has moved it on to that store: the screen opens on store 1, where items already bought count
 // as bought. False when there is nothing to write (after saying why).
-bool PrepareList(const std::string& programPath, int store, std::string& errors, int& status) {
+bool PrepareList(AppState& app, const std::string& programPath, int store, std::string& errors,
+                 int& status) {
     status = ExitFileCommand;
-    if (!LoadForCommand(programPath, errors)) return false;
-    state.trip.currentStore = 0;
-    ForgetPurchases(state.trip);
-    RebuildShopList(state.inv, state.trip);
-    state.trip.currentStore = uint16_t(store - 1);
-    SortShopList(state.inv, state.trip);
+    if (!LoadForCommand(app, programPath, errors)) return false;
+    app.trip.currentStore = 0;
+    ForgetPurchases(app.trip);
+    RebuildShopList(app.inv, app.trip);
+    app.trip.currentStore = uint16_t(store - 1);
+    SortShopList(app.inv, app.trip);
     status = ExitOk;
-    if (state.trip.shopListCount > 0) return true;
+    if (app.trip.shopListCount > 0) return true;
     // An empty list is no failure, but a printer should not get an empty page.
     errors += Line("Nothing to print: the shopping list is empty");
     return false;
@@ -53,13 +54,13 @@ bool PrepareList(const std::string& programPath, int store, std::string& errors,
 
 }  // namespace
 
-int ListShoppingList(const std::string& programPath, int store, int fd, std::string& errors,
-                     ListFormat format) {
+int ListShoppingList(AppState& app, const std::string& programPath, int store, int fd,
+                     std::string& errors, ListFormat format) {
     int status = ExitOk;
-    if (!PrepareList(programPath, store, errors, status)) return status;
+    if (!PrepareList(app, programPath, store, errors, status)) return status;
     if (format != ListFormat::Text) {
         const std::string text =
-            FormatShoppingList(state.inv, state.trip, format, dayNumber(), time(nullptr));
+            FormatShoppingList(app.inv, app.trip, format, dayNumber(), time(nullptr));
         if (!WriteAll(fd, text.data(), text.size())) {
             errors += Line(std::string("cannot write the shopping list: ") + std::strerror(errno));
             return ExitFileCommand;
@@ -67,31 +68,31 @@ int ListShoppingList(const std::string& programPath, int store, int fd, std::str
         return ExitOk;
     }
     PrintWriter out(dup(fd));
-    if (!WriteShoppingList(out, nullptr, nullptr) || !out.Close()) {
+    if (!WriteShoppingList(app.inv, app.trip, out, nullptr, nullptr) || !out.Close()) {
         errors += Line(std::string("cannot write the shopping list: ") + std::strerror(errno));
         return ExitFileCommand;
     }
     return ExitOk;
 }
 
-int PrintShoppingListFile(const std::string& programPath, int store, std::string& errors,
-                          std::string* done) {
+int PrintShoppingListFile(AppState& app, const std::string& programPath, int store,
+                          std::string& errors, std::string* done) {
     int status = ExitOk;
-    if (!PrepareList(programPath, store, errors, status)) return status;
-    if (!ComposePrintPath(state.session)) {
-        errors += Line(std::string(state.session.printPath) + ": " + std::strerror(ENAMETOOLONG));
+    if (!PrepareList(app, programPath, store, errors, status)) return status;
+    if (!ComposePrintPath(app.session)) {
+        errors += Line(std::string(app.session.printPath) + ": " + std::strerror(ENAMETOOLONG));
         return ExitFileCommand;
     }
-    PrintWriter out(PrintFileOpen(state.session.printPath, O_WRONLY | O_CREAT | O_TRUNC));
-    if (!WriteShoppingList(out, nullptr, nullptr) || !out.Close()) {
-        errors += Line(std::string(state.session.printPath) + ": " + FileErrorText(errno));
+    PrintWriter out(PrintFileOpen(app.session.printPath, O_WRONLY | O_CREAT | O_TRUNC));
+    if (!WriteShoppingList(app.inv, app.trip, out, nullptr, nullptr) || !out.Close()) {
+        errors += Line(std::string(app.session.printPath) + ": " + FileErrorText(errno));
         return ExitFileCommand;
     }
     if (done) {
-        const char* name = state.inv.storeNames[store - 1];
+        const char* name = app.inv.storeNames[store - 1];
         *done = Line("wrote the shopping list for " +
                      Utf8FromCp437(std::string(name, size_t(FieldLength(name, kStoreNameBytes)))) +
-                     " to " + state.session.printPath);
+                     " to " + app.session.printPath);
     }
     return ExitOk;
 }
@@ -113,7 +114,7 @@ int ExecServer(const std::string& programPath, char** argv) {
     return ExitFileCommand;
 }
 
-int RunFileCommand(const CommandLine& commandLine, const std::string& programPath,
+int RunFileCommand(AppState& app, const CommandLine& commandLine, const std::string& programPath,
                    Backend* backend) {
     ConsoleAttach(backend);
     std::string errors;
@@ -121,31 +122,31 @@ int RunFileCommand(const CommandLine& commandLine, const std::string& programPat
     int status = ExitInternal;
     switch (commandLine.action) {
         case CommandLine::Action::Export:
-            status = ExportInventory(programPath, commandLine.format, STDOUT_FILENO, errors,
+            status = ExportInventory(app, programPath, commandLine.format, STDOUT_FILENO, errors,
                                      commandLine.withHistory);
             break;
         case CommandLine::Action::Import:
-            status = ImportInventory(programPath, commandLine.importFile, commandLine.format,
-                                     errors, &done);
+            status = ImportInventory(app.session, programPath, commandLine.importFile,
+                                     commandLine.format, errors, &done);
             break;
         case CommandLine::Action::List:
-            status = ListShoppingList(programPath, commandLine.store, STDOUT_FILENO, errors,
+            status = ListShoppingList(app, programPath, commandLine.store, STDOUT_FILENO, errors,
                                       commandLine.listFormat);
             break;
         case CommandLine::Action::History:
             status = RunHistoryCommand(
-                programPath,
+                app.session, programPath,
                 {commandLine.historyItem, commandLine.historyMonths, commandLine.historyFormat},
                 ConsoleToday(), STDOUT_FILENO, errors);
             break;
         case CommandLine::Action::Print:
-            status = PrintShoppingListFile(programPath, commandLine.store, errors, &done);
+            status = PrintShoppingListFile(app, programPath, commandLine.store, errors, &done);
             break;
         default:
             break;
     }
     ConsoleAttach(nullptr);
-    ConfigFree(state.session);
+    ConfigFree(app.session);
     if (!commandLine.quiet) errors += done;
     // Names and values from outside are shown, never obeyed by the terminal.
     const std::string shown = EscapeLines(errors);

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/exit_status.h"
-#include "core/state.h"
+#include "core/session.h"
 #include "exchange/history_exchange.h"
 #include "history/history_report.h"
 #include "store/config_file.h"
@@ -30,13 +30,14 @@ ChartStyle StyleFor(int fd) {
 
 }  // namespace
 
-int RunHistoryCommand(const std::string& programPath, const HistoryRequest& request,
-                      CalendarDate today, int fd, std::string& errors) {
+int RunHistoryCommand(const Session& options, const std::string& programPath,
+                      const HistoryRequest& request, CalendarDate today, int fd,
+                      std::string& errors) {
     // Only the file's name is needed: the inventory itself is not read.
     Session session;
     session.programPath = programPath;
-    session.configOption = state.session.configOption;
-    session.inventoryOption = state.session.inventoryOption;
+    session.configOption = options.configOption;
+    session.inventoryOption = options.inventoryOption;
     std::string refusedFile;
     const std::string refused = ReadConfiguration(session, programPath, &refusedFile);
     const bool named = refused.empty() && ComposeInventoryPath(session);

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "core/session.h"
 #include "platform/backend.h"
 
 struct HistoryRequest {
@@ -13,5 +14,6 @@ struct HistoryRequest {
 
 // Reads the history beside the inventory this run names and writes the report to fd (bars when
 // fd is a terminal, in UTF-8 blocks when the locale's is UTF-8). Problems go to errors.
-[[gnu::cold]] int RunHistoryCommand(const std::string& programPath, const HistoryRequest& request,
-                                    CalendarDate today, int fd, std::string& errors);
+[[gnu::cold]] int RunHistoryCommand(const Session& options, const std::string& programPath,
+                                    const HistoryRequest& request, CalendarDate today, int fd,
+                                    std::string& errors);

@@ -54,8 +54,8 @@ class StartupReport : public FileReport {
 
 // As an editor offers its swap file: the newest copy newer than the file may be opened in its
 // place, as unsaved changes; the file and the other copies stay as they are.
-void OfferEmergencyCopy() {
-    NewerCopies copies = NewerEmergencyCopies(state.session);
+void OfferEmergencyCopy(AppState& app) {
+    NewerCopies copies = NewerEmergencyCopies(app.session);
     if (copies.count == 0) return;
     ShowNamedMessage("Unsaved changes of the last run are kept in ", copies.newest);
     const int others = copies.count - 1;
@@ -69,35 +69,43 @@ void OfferEmergencyCopy() {
     if (PromptBox("Open these unsaved changes (y/n)? ", answer, 1) <= 0) return;
     if (answer[0] != 'y' && answer[0] != 'Y') return;
     FileReport report;
-    if (ReadInventoryCopy(state.session, state.inv, copies.newest, report) == FileLoad::Done) {
-        TakeLoadedInventory();
+    if (ReadInventoryCopy(app.session, app.inv, copies.newest, report) == FileLoad::Done) {
+        TakeLoadedInventory(app);
     }
-}
-
-// The unsaved work goes to an emergency copy when the terminal goes away.
-void OnTerminalEnd(int) {
-    WriteEmergencyCopy(state.session, state.inv);
 }
 
 }  // namespace
 
-FileLoad LoadInventory(const std::string& programPath, InventoryLock* lock,
+EmergencyCopyAtEnd::EmergencyCopyAtEnd(AppState& app) : app_(app) {
+    SetTerminalEndHook(this);
+}
+
+EmergencyCopyAtEnd::~EmergencyCopyAtEnd() {
+    SetTerminalEndHook(nullptr);
+}
+
+void EmergencyCopyAtEnd::OnTerminalEnd(int) {
+    WriteEmergencyCopy(app_.session, app_.inv);
+}
+
+FileLoad LoadInventory(AppState& app, const std::string& programPath, InventoryLock* lock,
                        StartUpFailure* failure) {
     StartupReport report(failure);
-    state.session.programPath = programPath;
-    FileLoad loaded = ReadInventory(state.session, state.inv, report, lock, WhenMissing::Create,
+    app.session.programPath = programPath;
+    FileLoad loaded = ReadInventory(app.session, app.inv, report, lock, WhenMissing::Create,
                                     FileAccess::ReadWriteOrRead);
-    if (loaded == FileLoad::Done) TakeLoadedInventory();
+    if (loaded == FileLoad::Done) TakeLoadedInventory(app);
     return loaded;
 }
 
-void TakeLoadedInventory() {
-    ChooseListAttributes();
-    state.trip.shopListCount = state.inv.listCount;
+void TakeLoadedInventory(AppState& app) {
+    ChooseListAttributes(app);
+    app.trip.shopListCount = app.inv.listCount;
 }
 
-bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure& failure) {
-    FileLoad loaded = LoadInventory(programPath, &lock, &failure);
+bool StartUp(AppState& app, const std::string& programPath, InventoryLock& lock,
+             StartUpFailure& failure) {
+    FileLoad loaded = LoadInventory(app, programPath, &lock, &failure);
     if (loaded == FileLoad::InUse) return false;
     if (loaded != FileLoad::Done) {
         Print("initialization failed!\n");
@@ -110,12 +118,11 @@ bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure
         ConsoleWaitForEnter();
         return false;
     }
-    OfferEmergencyCopy();
-    SetTerminalEndHook(OnTerminalEnd);
-    PlaceCursor();
+    OfferEmergencyCopy(app);
+    PlaceCursor(app);
     return true;
 }
 
-void PlaceCursor() {
-    state.currentItem = state.inv.header.itemCount > 0 ? 0 : -1;
+void PlaceCursor(AppState& app) {
+    app.currentItem = app.inv.header.itemCount > 0 ? 0 : -1;
 }

@@ -3,8 +3,10 @@
 #pragma once
 #include <string>
 
+#include "platform/terminal_guard.h"
 #include "store/inventory_file.h"
 
+struct AppState;
 class InventoryLock;
 
 // Why start-up failed: the file and the reason, for one line on standard error once the terminal
@@ -20,16 +22,30 @@ struct StartUpFailure {
 // Reads the configuration and the inventory file, with the meter, the version warning and the
 // messages on screen; with a lock, takes it first (FileLoad::InUse when another Orvik holds the
 // file, after a message that stays up until a key). FileLoad::Done on success.
-FileLoad LoadInventory(const std::string& programPath, InventoryLock* lock = nullptr,
+FileLoad LoadInventory(AppState& app, const std::string& programPath, InventoryLock* lock = nullptr,
                        StartUpFailure* failure = nullptr);
 
 // Takes the lock and loads the inventory (a failure is reported and waits for Enter, or for a
-// key when the file is in use), tells about a newer emergency copy, arms the emergency copy and
-// places the cursor. True when the screens may run.
-bool StartUp(const std::string& programPath, InventoryLock& lock, StartUpFailure& failure);
+// key when the file is in use), tells about a newer emergency copy and places the cursor. True
+// when the screens may run.
+bool StartUp(AppState& app, const std::string& programPath, InventoryLock& lock,
+             StartUpFailure& failure);
+
+// While it lives, the unsaved work goes to an emergency copy when the terminal goes away.
+class EmergencyCopyAtEnd final : public TerminalEndHook {
+  public:
+    explicit EmergencyCopyAtEnd(AppState& app);
+    ~EmergencyCopyAtEnd();
+    EmergencyCopyAtEnd(const EmergencyCopyAtEnd&) = delete;
+    EmergencyCopyAtEnd& operator=(const EmergencyCopyAtEnd&) = delete;
+    void OnTerminalEnd(int signal) override;
+
+  private:
+    AppState& app_;
+};
 
 // What the screens take from a newly loaded inventory: the list colours and the shop list's size.
-void TakeLoadedInventory();
+void TakeLoadedInventory(AppState& app);
 
 // Puts the cursor on the first item, as a start does.
-void PlaceCursor();
+void PlaceCursor(AppState& app);

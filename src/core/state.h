@@ -1,4 +1,5 @@
-// The inventory tables and the state several screens share, in one object a test can replace.
+// What one run of the program works on: the inventory, the trip, the session and what the screens
+// share. The program owns one and hands it down; a test or a command makes its own.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -32,7 +33,5 @@ struct AppState {
     uint16_t AttrCursorOffList = 0x70;
 };
 
-extern AppState state;
-
 // Chooses the four list attributes from the header's gray-shades setting.
-void ChooseListAttributes();
+void ChooseListAttributes(AppState& app);

@@ -21,6 +21,7 @@ namespace {
 // one per store; only OK copies them back.
 constexpr int kCoupons = 1 + kStoreCount;
 struct CouponsWork {
+    AppState& app;
     float coupons[kCoupons];
 };
 
@@ -70,10 +71,11 @@ FieldResult EditCoupon(CouponsForm& form, KeyWord key) {
 }
 
 void Apply(const CouponsWork& work) {
-    ItemRecord& item = state.inv.items[state.currentItem];
+    AppState& app = work.app;
+    ItemRecord& item = app.inv.items[app.currentItem];
     item.manufacturerCoupon = work.coupons[0];
     for (int s = 0; s < kStoreCount; ++s) item.stores[s].storeCoupon = work.coupons[1 + s];
-    state.session.unsavedChanges = 1;
+    app.session.unsavedChanges = 1;
 }
 
 FieldResult PressOk(CouponsForm& form, KeyWord key) {
@@ -123,7 +125,7 @@ void CouponsDialog(AppState& app) {
         return;
     }
     const ItemRecord& item = app.inv.items[app.currentItem];
-    CouponsWork copies{{item.manufacturerCoupon}};
+    CouponsWork copies{app, {item.manufacturerCoupon}};
     for (int s = 0; s < kStoreCount; ++s) copies.coupons[1 + s] = item.stores[s].storeCoupon;
 
     const char v = char(0xBA);

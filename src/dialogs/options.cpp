@@ -18,6 +18,7 @@ namespace {
 
 // The dialog's working copies, the object its form works for; only OK copies them back.
 struct OptionsWork {
+    AppState& app;
     int days;
     float tax;
     int32_t shades;
@@ -145,13 +146,14 @@ FieldResult EditName(OptionsForm& form, KeyWord key) {
 }
 
 void Apply(const OptionsWork& work) {
-    state.inv.header.daysBetweenShoppings = uint16_t(work.days);
-    state.inv.header.taxRate = work.tax;
-    state.inv.header.shadesOfGray = work.shades;
-    std::memcpy(state.inv.storeNames, work.names, sizeof state.inv.storeNames);
-    state.session.nextShoppingDay = state.session.today + state.inv.header.daysBetweenShoppings;
-    ChooseListAttributes();
-    state.session.unsavedChanges = 1;
+    AppState& app = work.app;
+    app.inv.header.daysBetweenShoppings = uint16_t(work.days);
+    app.inv.header.taxRate = work.tax;
+    app.inv.header.shadesOfGray = work.shades;
+    std::memcpy(app.inv.storeNames, work.names, sizeof app.inv.storeNames);
+    app.session.nextShoppingDay = app.session.today + app.inv.header.daysBetweenShoppings;
+    ChooseListAttributes(app);
+    app.session.unsavedChanges = 1;
 }
 
 FieldResult PressOk(OptionsForm& form, KeyWord) {
@@ -199,7 +201,8 @@ MenuResult OptionsDialog(AppState& app) {
                            lines[4].c_str(), lines[5].c_str(), lines[6].c_str(), lines[7].c_str(),
                            lines[8].c_str(), nullptr};
 
-    OptionsWork copies{app.inv.header.daysBetweenShoppings,
+    OptionsWork copies{app,
+                       app.inv.header.daysBetweenShoppings,
                        app.inv.header.taxRate,
                        app.inv.header.shadesOfGray,
                        {}};

@@ -5,13 +5,13 @@
 #include "ui/file_report.h"
 #include "ui/promptbox.h"
 
-FileSave SaveInventory() {
+FileSave SaveInventory(AppState& app) {
     FileReport report;
-    return WriteInventory(state.session, state.inv, report);
+    return WriteInventory(app.session, app.inv, report);
 }
 
-SaveAnswer SaveChangesQuestion() {
-    if (state.session.unsavedChanges != 1) return SaveAnswer::MayEnd;
+SaveAnswer SaveChangesQuestion(AppState& app) {
+    if (app.session.unsavedChanges != 1) return SaveAnswer::MayEnd;
     char answer[2] = "";
     if (PromptBox("Do you want to save changes (y/n)? ", answer, 1) <= 0) return SaveAnswer::Stay;
     switch (answer[0]) {
@@ -21,7 +21,7 @@ SaveAnswer SaveChangesQuestion() {
         // A failed save keeps the program running so the user can mend the cause and save again.
         case 'y':
         case 'Y':
-            return SaveInventory() == FileSave::Saved ? SaveAnswer::MayEnd : SaveAnswer::Stay;
+            return SaveInventory(app) == FileSave::Saved ? SaveAnswer::MayEnd : SaveAnswer::Stay;
         default:
             Beep();
             ShowMessage("Enter either \"y\" or \"n\" ");

@@ -3,9 +3,11 @@
 #pragma once
 #include "store/inventory_file.h"
 
+struct AppState;
+
 // Writes the whole inventory: Saved, or NotSaved after its message.
-FileSave SaveInventory();
+FileSave SaveInventory(AppState& app);
 
 enum class SaveAnswer : int { MayEnd = -1, Stay = 1 };
 // Asks whether to save when there are unsaved changes.
-SaveAnswer SaveChangesQuestion();
+SaveAnswer SaveChangesQuestion(AppState& app);

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/cp437_text.h"
-#include "core/state.h"
+#include "core/inventory.h"
 #include "core/text_format.h"
 
 namespace {
@@ -40,8 +40,8 @@ void PutRow(std::string& out, const std::vector<std::string>& fields) {
     out += "\r\n";
 }
 
-std::string StoreNameText(int store) {
-    const char* name = state.inv.storeNames[store];
+std::string StoreNameText(const Inventory& inv, int store) {
+    const char* name = inv.storeNames[store];
     return Utf8FromCp437(std::string_view(name, size_t(FieldLength(name, kStoreNameBytes))));
 }
 
@@ -233,14 +233,14 @@ class CsvReader {
 
 }  // namespace
 
-std::string InventoryCsv() {
+std::string InventoryCsv(const Inventory& inv) {
     std::string out;
-    const InventoryHeader& h = state.inv.header;
+    const InventoryHeader& h = inv.header;
     PutRow(out, {kDaysTitle, std::to_string(h.daysBetweenShoppings)});
     PutRow(out, {kTaxTitle, NumberText(h.taxRate)});
     PutRow(out, {kShadesTitle, h.shadesOfGray == 1 ? "yes" : "no"});
     for (int s = 0; s < kStoreCount; ++s) {
-        PutRow(out, {kStoreTitle + std::to_string(s + 1), StoreNameText(s)});
+        PutRow(out, {kStoreTitle + std::to_string(s + 1), StoreNameText(inv, s)});
     }
     out += "\r\n";
 
@@ -250,8 +250,8 @@ std::string InventoryCsv() {
         for (const FieldInfo& info : kSlotFields) row.push_back(StoreColumn(s, info));
     }
     PutRow(out, row);
-    for (int i = 0; i < state.inv.header.itemCount && i < kMaxItems; ++i) {
-        const ItemRecord& item = state.inv.items[i];
+    for (int i = 0; i < inv.header.itemCount && i < kMaxItems; ++i) {
+        const ItemRecord& item = inv.items[i];
         row.clear();
         for (const FieldInfo& info : kItemFields) row.push_back(FieldText(item, info, 0));
         for (int s = 0; s < kStoreCount; ++s) {

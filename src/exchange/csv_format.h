@@ -10,8 +10,10 @@
 
 #include "exchange/exchange_fields.h"
 
+struct Inventory;
+
 // The inventory in the tables as CSV text, lines ended by CR LF.
-std::string InventoryCsv();
+std::string InventoryCsv(const Inventory& inv);
 
 // Reads CSV text whole; every problem goes to errors with its line and column. An item without
 // a stock day gets today, as a new item does.

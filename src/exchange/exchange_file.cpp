@@ -73,10 +73,10 @@ void ApplyImport(const ExchangeInventory& in, Inventory& inventory) {
 // A session of the command's own, its configuration released when the command ends.
 struct CommandSession {
     Session session;
-    explicit CommandSession(const std::string& programPath) {
+    CommandSession(const Session& options, const std::string& programPath) {
         session.programPath = programPath;
-        session.configOption = state.session.configOption;
-        session.inventoryOption = state.session.inventoryOption;
+        session.configOption = options.configOption;
+        session.inventoryOption = options.inventoryOption;
     }
     ~CommandSession() { ConfigFree(session); }
     CommandSession(const CommandSession&) = delete;
@@ -104,10 +104,6 @@ bool FormatOfFile(const std::string& path, ExchangeFormat& format) {
     return FormatByName(path.substr(dot + 1), format);
 }
 
-const Session& CommandReport::RunSession() const {
-    return session_ ? *session_ : state.session;
-}
-
 void CommandReport::Message(const char* message) {
     // The prompt box's words, with the system's reason when there is one.
     int error = errno;
@@ -117,7 +113,7 @@ void CommandReport::Message(const char* message) {
 
 void CommandReport::VersionWarning(bool newer) {
     if (newer) {
-        errors_ += Line(std::string("warning: ") + RunSession().inventoryPath +
+        errors_ += Line(std::string("warning: ") + session_.inventoryPath +
                         " was written by a newer version of Orvik");
     }
 }
@@ -145,29 +141,29 @@ void CommandReport::HistoryNotWritten(const char* path, const char* reason) {
 }
 
 void CommandReport::TellFailure() {
-    if (!told_) errors_ += Line(std::string(RunSession().inventoryPath) + ": " + message_);
+    if (!told_) errors_ += Line(std::string(session_.inventoryPath) + ": " + message_);
     told_ = true;
 }
 
-bool LoadForCommand(const std::string& programPath, std::string& errors) {
-    CommandReport report(errors);
+bool LoadForCommand(AppState& app, const std::string& programPath, std::string& errors) {
+    CommandReport report(errors, app.session);
     errno = 0;
-    state.session.programPath = programPath;
-    if (ReadInventory(state.session, state.inv, report, nullptr, WhenMissing::Refuse,
+    app.session.programPath = programPath;
+    if (ReadInventory(app.session, app.inv, report, nullptr, WhenMissing::Refuse,
                       FileAccess::ReadOnly) == FileLoad::Done) {
-        state.trip.shopListCount = state.inv.listCount;
+        app.trip.shopListCount = app.inv.listCount;
         return true;
     }
     report.TellFailure();
     return false;
 }
 
-int ExportInventory(const std::string& programPath, ExchangeFormat format, int fd,
+int ExportInventory(AppState& app, const std::string& programPath, ExchangeFormat format, int fd,
                     std::string& errors, bool withHistory) {
-    if (!LoadForCommand(programPath, errors)) return ExitFileCommand;
+    if (!LoadForCommand(app, programPath, errors)) return ExitFileCommand;
     HistoryText history;
     if (withHistory) {
-        const std::string path = HistoryPathFor(state.session.inventoryPath);
+        const std::string path = HistoryPathFor(app.session.inventoryPath);
         if (!ReadHistoryFile(path.c_str(), history)) {
             errors += Line(path + ": " + FileErrorText(errno));
             return ExitFileCommand;
@@ -178,8 +174,8 @@ int ExportInventory(const std::string& programPath, ExchangeFormat format, int f
         }
     }
     const std::string text = format == ExchangeFormat::Csv
-                                 ? InventoryCsv()
-                                 : InventoryJson(withHistory ? &history.lines : nullptr);
+                                 ? InventoryCsv(app.inv)
+                                 : InventoryJson(app.inv, withHistory ? &history.lines : nullptr);
     if (!WriteAll(fd, text.data(), text.size())) {
         errors += Line(std::string("cannot write the export: ") + std::strerror(errno));
         return ExitFileCommand;
@@ -187,8 +183,9 @@ int ExportInventory(const std::string& programPath, ExchangeFormat format, int f
     return ExitOk;
 }
 
-int ImportInventory(const std::string& programPath, const std::string& source,
-                    ExchangeFormat format, std::string& errors, std::string* done) {
+int ImportInventory(const Session& options, const std::string& programPath,
+                    const std::string& source, ExchangeFormat format, std::string& errors,
+                    std::string* done) {
     const std::string name = source == "-" ? "standard input" : source;
     std::string text;
     if (!ReadSource(source, text, errors)) return ExitFileCommand;
@@ -215,10 +212,10 @@ int ImportInventory(const std::string& programPath, const std::string& source,
     }
     // Built aside in an inventory of its own: a running program's state is never touched.
     InventoryLock lock;
-    CommandSession command(programPath);
+    CommandSession command(options, programPath);
     Session& session = command.session;
     auto inventory = std::make_unique<Inventory>();
-    CommandReport report(errors, &session);
+    CommandReport report(errors, session);
     errno = 0;
     FileLoad loaded = ReadInventory(session, *inventory, report, &lock, WhenMissing::StartInMemory);
     if (loaded != FileLoad::Done) {

@@ -6,6 +6,8 @@
 #include "core/session.h"
 #include "store/inventory_file.h"
 
+struct AppState;
+
 enum class ExchangeFormat { Csv, Json };
 
 // "csv" or "json", in any case; false for anything else.
@@ -16,8 +18,8 @@ bool FormatOfFile(const std::string& path, ExchangeFormat& format);
 // The load's report for a command: failures and warnings as lines for standard error.
 class CommandReport : public FileObserver {
   public:
-    // The inventory path in messages is session's (the running program's when none is given).
-    explicit CommandReport(std::string& errors, const Session* session = nullptr)
+    // The inventory path in messages is session's.
+    CommandReport(std::string& errors, const Session& session)
         : errors_(errors), session_(session) {}
     void Message(const char* message) override;
     void VersionWarning(bool newer) override;
@@ -29,9 +31,8 @@ class CommandReport : public FileObserver {
     void TellFailure();
 
   private:
-    const Session& RunSession() const;
     std::string& errors_;
-    const Session* session_;
+    const Session& session_;
     std::string message_;
     bool told_ = false;
 };
@@ -39,12 +40,13 @@ class CommandReport : public FileObserver {
 // Loads the inventory file for a command that only reads it: a missing file is an error, not a
 // new inventory; the file is opened read-only and no lock is taken (a save replaces the file
 // whole, so a reader always sees one whole file). True when the tables hold it.
-bool LoadForCommand(const std::string& programPath, std::string& errors);
+bool LoadForCommand(AppState& app, const std::string& programPath, std::string& errors);
 
 // Writes the whole inventory file to fd as format. An exit status.
 // withHistory: a JSON export carries the purchase history as its "history" member.
-[[gnu::cold]] int ExportInventory(const std::string& programPath, ExchangeFormat format, int fd,
-                                  std::string& errors, bool withHistory = false);
+[[gnu::cold]] int ExportInventory(AppState& app, const std::string& programPath,
+                                  ExchangeFormat format, int fd, std::string& errors,
+                                  bool withHistory = false);
 
 // Replaces the inventory file's contents with what the file at source ("-": standard input)
 // holds, once all of it has been checked; every problem found is reported and then nothing is
@@ -52,6 +54,7 @@ bool LoadForCommand(const std::string& programPath, std::string& errors);
 // while another Orvik holds the file; the items are put in the program's order. A missing
 // inventory file is created. An exit status. On success done, when given, receives a line
 // saying what was written.
-[[gnu::cold]] int ImportInventory(const std::string& programPath, const std::string& source,
-                                  ExchangeFormat format, std::string& errors,
-                                  std::string* done = nullptr);
+// The configuration and inventory named on the command line are options's.
+[[gnu::cold]] int ImportInventory(const Session& options, const std::string& programPath,
+                                  const std::string& source, ExchangeFormat format,
+                                  std::string& errors, std::string* done = nullptr);

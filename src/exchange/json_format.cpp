@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cp437_text.h"
-#include "core/state.h"
+#include "core/inventory.h"
 #include "core/text_format.h"
 #include "exchange/history_exchange.h"
 #include "exchange/json_document.h"
@@ -237,8 +237,8 @@ class JsonReader {
 
 }  // namespace
 
-std::string InventoryJson(const std::vector<HistoryLine>* history) {
-    const InventoryHeader& h = state.inv.header;
+std::string InventoryJson(const Inventory& inv, const std::vector<HistoryLine>* history) {
+    const InventoryHeader& h = inv.header;
     Json root = Json::object();
     root[kSettings] = Json::object();
     root[kSettings][kDays] = h.daysBetweenShoppings;
@@ -246,13 +246,13 @@ std::string InventoryJson(const std::vector<HistoryLine>* history) {
     root[kSettings][kShades] = h.shadesOfGray == 1;
     root[kStoreNames] = Json::array();
     for (int s = 0; s < kStoreCount; ++s) {
-        const char* name = state.inv.storeNames[s];
+        const char* name = inv.storeNames[s];
         root[kStoreNames].push_back(
             Text(std::string(name, size_t(FieldLength(name, kStoreNameBytes)))));
     }
     root[kItems] = Json::array();
     for (int i = 0; i < h.itemCount && i < kMaxItems; ++i) {
-        const ItemRecord& item = state.inv.items[i];
+        const ItemRecord& item = inv.items[i];
         Json object = Json::object();
         for (const FieldInfo& info : kItemFields) object[info.key] = FieldJson(item, info, 0);
         Json stores = Json::array();

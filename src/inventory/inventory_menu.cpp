@@ -19,12 +19,14 @@ constexpr char kBlankLine[] = "                                                 
 constexpr char kChoicesLine[] = "Recommend  Clear  Save  Quit  Options                     About ";
 static_assert(sizeof kBlankLine == 65 && sizeof kChoicesLine == 65, "the bar is 64 wide");
 
-MenuResult SaveCommand(InventoryScreen&) {
-    return SaveInventory() == FileSave::Saved ? MenuResult::Close() : MenuResult::StayOpen();
+MenuResult SaveCommand(InventoryScreen& screen) {
+    return SaveInventory(screen.app) == FileSave::Saved ? MenuResult::Close()
+                                                        : MenuResult::StayOpen();
 }
-MenuResult QuitCommand(InventoryScreen&) {
-    return SaveChangesQuestion() == SaveAnswer::MayEnd ? MenuResult::GoTo(ScreenCode::Quit)
-                                                       : MenuResult::StayOpen();
+MenuResult QuitCommand(InventoryScreen& screen) {
+    return SaveChangesQuestion(screen.app) == SaveAnswer::MayEnd
+               ? MenuResult::GoTo(ScreenCode::Quit)
+               : MenuResult::StayOpen();
 }
 
 MenuResult OptionsCommand(InventoryScreen& screen) {

@@ -23,7 +23,9 @@ void InventoryScreen::TaxRateChanged() {
 
 ScreenCode EnterInventoryScreen(InventoryScreen& screen) {
     LocatingBoxGuard guard(screen);
-    EnterListScreen(ScreenInventory, screen);
+    EnterListScreen(screen, screen.BlankAttribute());
+    screen.app.activeScreen = ScreenInventory;
+    screen.app.currentScreen = &screen;
     ListRefresh(screen);
     BarResult result = RunInventoryBar(screen);
     return result.GoesToScreen() ? result.Screen() : ScreenCode::Inventory;

@@ -17,6 +17,8 @@ struct Console {
     ClickCounter clicks;
     MouseEvent mouse;
     Backend* backend = nullptr;
+    // Seconds a message stays up: the configuration says, once it is read.
+    int messageSeconds = 3;
 };
 
 Console console;
@@ -63,7 +65,9 @@ Backend* ConsoleBackend() {
     return console.backend;
 }
 
-void ConsoleReset() {
+namespace {
+
+void ResetImage() {
     console.defaultAttr = 0x07;
     ClearScreen();
     console.shape = CursorHidden;
@@ -72,8 +76,23 @@ void ConsoleReset() {
     console.mouse = {};
 }
 
+}  // namespace
+
+void ConsoleReset() {
+    ResetImage();
+    console.messageSeconds = 3;
+}
+
+void ConsoleSetMessageSeconds(int seconds) {
+    console.messageSeconds = seconds;
+}
+
+int ConsoleMessageSeconds() {
+    return console.messageSeconds;
+}
+
 bool ConsoleOpen() {
-    ConsoleReset();
+    ResetImage();
     if (!console.backend || !console.backend->Open()) return false;
     // A fresh terminal has no attribute of its own; light gray on black is what a PC console shows.
     console.defaultAttr = 0x07;

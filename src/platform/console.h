@@ -50,5 +50,8 @@ void ConsoleWaitForEnter();
 uint8_t DefaultAttribute();
 // The image itself, for presenting and for tests.
 const uint8_t* ScreenImage();
-// Resets the image, cursor and shift state (start of a run or a test).
+// Resets the image, cursor and shift state and the message time (start of a run or a test).
 void ConsoleReset();
+// Seconds a message stays up; 3 until the configuration is read. Opening the display keeps it.
+void ConsoleSetMessageSeconds(int seconds);
+int ConsoleMessageSeconds();

@@ -19,7 +19,7 @@ struct Guard {
     char reset[512] = {};
     size_t resetLength = 0;
     int wake[2] = {-1, -1};
-    TerminalEndHook hook = nullptr;
+    TerminalEndHook* hook = nullptr;
     volatile sig_atomic_t ending = 0;  // the signal that is to end the program
     sigset_t held{};
     sigset_t before{};
@@ -84,7 +84,7 @@ void Catch(int sig, void (*handler)(int), int flags) {
 
 }  // namespace
 
-void SetTerminalEndHook(TerminalEndHook hook) {
+void SetTerminalEndHook(TerminalEndHook* hook) {
     guard.hook = hook;
 }
 
@@ -95,7 +95,7 @@ bool GuardEnding() {
 void GuardFinishIfEnding() {
     int sig = guard.ending;
     if (!sig) return;
-    if (guard.hook) guard.hook(sig);
+    if (guard.hook) guard.hook->OnTerminalEnd(sig);
     signal(sig, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);

@@ -6,8 +6,15 @@
 // Called once SIGHUP or SIGTERM has arrived, before the process ends, so the program can keep
 // what it holds in memory. It runs as ordinary code (GuardFinishIfEnding), never in the handler,
 // which only restores the terminal and notes the signal.
-using TerminalEndHook = void (*)(int signal);
-void SetTerminalEndHook(TerminalEndHook hook);
+class TerminalEndHook {
+  public:
+    virtual void OnTerminalEnd(int signal) = 0;
+
+  protected:
+    ~TerminalEndHook() = default;
+};
+// The hook, or null for none; it must outlive its setting.
+void SetTerminalEndHook(TerminalEndHook* hook);
 
 // True once a noted signal is to end the program: the terminal is already given back, so
 // nothing more may be drawn.

@@ -47,12 +47,12 @@ std::string Figure(int width, int decimals, double value) {
     return FitFigure(value, width, decimals, Overflow::HashesWithPoint);
 }
 
-std::string ItemLine(int item) {
-    const ItemRecord& it = state.inv.items[item];
-    const StoreSlot& slot = it.stores[state.trip.currentStore];
+std::string ItemLine(const Inventory& inv, const ShopTrip& trip, int item) {
+    const ItemRecord& it = inv.items[item];
+    const StoreSlot& slot = it.stores[trip.currentStore];
     const auto [price, average] =
-        EffectiveUnitPrice(state.inv, item, state.trip.currentStore, NoStorePrice::AtZero);
-    char couponMark = HasCouponMark(it, state.trip.currentStore) ? '!' : ' ';
+        EffectiveUnitPrice(inv, item, trip.currentStore, NoStorePrice::AtZero);
+    char couponMark = HasCouponMark(it, trip.currentStore) ? '!' : ' ';
     std::string aisle = FieldText(slot.aisle);
     std::string name = FieldText(it.name);
     std::string unit = FieldText(it.unit);
@@ -64,7 +64,7 @@ std::string ItemLine(int item) {
     }
     long double total = static_cast<long double>(it.quantity) * static_cast<long double>(price);
     if (it.taxable == 1) {
-        float factor = 1 + state.inv.header.taxRate;  // the tax factor is deliberately a float
+        float factor = 1 + inv.header.taxRate;  // the tax factor is deliberately a float
         total *= static_cast<long double>(factor);
     }
     return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6.2Lf", aisle.c_str(),
@@ -74,7 +74,8 @@ std::string ItemLine(int item) {
 
 }  // namespace
 
-bool WriteShoppingList(PrintWriter& out, Meter* meter, void (*failed)(const char*)) {
+bool WriteShoppingList(const Inventory& inv, ShopTrip& trip, PrintWriter& out, Meter* meter,
+                       void (*failed)(const char*)) {
     auto fail = [failed] {
         if (failed) failed(kWriteFailed);
         return false;
@@ -84,20 +85,19 @@ bool WriteShoppingList(PrintWriter& out, Meter* meter, void (*failed)(const char
     auto row = [&](const std::string& text) { return out.WriteLine(text) || fail(); };
     const std::string rule = std::string(74, '=') + "\n";
     if (!row(Centred("Orvik The Shopping Assistant")) ||
-        !row(Centred("Shopping List for " +
-                     FieldText(state.inv.storeNames[state.trip.currentStore]))) ||
+        !row(Centred("Shopping List for " + FieldText(inv.storeNames[trip.currentStore]))) ||
         !line("\n") || !line("\n") ||
         !line("Aisle   Item                    Unit               Quant    Price   Total\n") ||
         !line(rule)) {
         return false;
     }
-    const int count = state.trip.shopListCount;
+    const int count = trip.shopListCount;
     for (int k = 0; k < count; ++k) {
-        if (!row(ItemLine(state.trip.shopList[k]))) return false;
+        if (!row(ItemLine(inv, trip, trip.shopList[k]))) return false;
         MeterSet(meter, float((k + 1) * 70) / float(count * 70));
     }
-    const float remaining = RemainingAmount(state.inv, state.trip);
-    const float coupons = ListedCoupons(state.inv, state.trip);
+    const float remaining = RemainingAmount(inv, trip);
+    const float coupons = ListedCoupons(inv, trip);
     const float totalCost = remaining + coupons;
     if (!line(rule) || !line(FormatText("Total No. of Items: %d  Total Cost: $%7.2f\n", count,
                                         double(totalCost)))) {
@@ -111,8 +111,8 @@ bool WriteShoppingList(PrintWriter& out, Meter* meter, void (*failed)(const char
         return false;
     }
     for (int k = 0; k < count; ++k) {
-        const ItemRecord& it = state.inv.items[state.trip.shopList[k]];
-        float store = it.stores[state.trip.currentStore].storeCoupon;
+        const ItemRecord& it = inv.items[trip.shopList[k]];
+        float store = it.stores[trip.currentStore].storeCoupon;
         float both = it.manufacturerCoupon + store;
         if (!(both > 0)) continue;
         std::string name = FieldText(it.name);
@@ -127,25 +127,25 @@ bool WriteShoppingList(PrintWriter& out, Meter* meter, void (*failed)(const char
                            double(remaining)));
 }
 
-int OpenPrintFile(int* fd) {
+int OpenPrintFile(Session& session, int* fd) {
     *fd = -1;
-    if (!ComposePrintPath(state.session)) {
+    if (!ComposePrintPath(session)) {
         ShowMessage("Print file name too long.");
         return PrintNameTooLong;
     }
     struct stat info;
-    if (Files().Stat(state.session.printPath, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (Files().Stat(session.printPath, &info) == 0 && S_ISREG(info.st_mode)) {
         char answer[2] = "N";
         PromptBox("Overwriting existing Print file (y/n)? ", answer, 1);
         if (answer[0] != 'y' && answer[0] != 'Y') return PrintDeclined;
     }
-    int opened = PrintFileOpen(state.session.printPath, O_WRONLY | O_TRUNC);
+    int opened = PrintFileOpen(session.printPath, O_WRONLY | O_TRUNC);
     if (opened >= 0) {
         *fd = opened;
         return PrintOpened;
     }
     if (errno == ENOENT) {
-        opened = PrintFileOpen(state.session.printPath, O_WRONLY | O_CREAT | O_TRUNC);
+        opened = PrintFileOpen(session.printPath, O_WRONLY | O_CREAT | O_TRUNC);
         if (opened >= 0) {
             *fd = opened;
             return PrintOpened;
@@ -164,10 +164,10 @@ MenuResult PrintShoppingList(AppState& app) {
         return MenuResult::StayOpen();
     }
     int fd = -1;
-    if (OpenPrintFile(&fd) != PrintOpened) return MenuResult::StayOpen();
+    if (OpenPrintFile(app.session, &fd) != PrintOpened) return MenuResult::StayOpen();
     PrintWriter out(fd);
     MeterPtr meter(MeterCreate("Printing to file...", 9, 6));
-    if (!WriteShoppingList(out, meter.get(), ShowMessage)) {
+    if (!WriteShoppingList(app.inv, app.trip, out, meter.get(), ShowMessage)) {
         out.Close();  // what was written stays; the meter goes on the way out
         return MenuResult::StayOpen();
     }

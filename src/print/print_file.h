@@ -5,6 +5,9 @@
 #include "ui/results.h"
 
 struct AppState;
+struct Inventory;
+struct Session;
+struct ShopTrip;
 class PrintWriter;
 struct Meter;
 
@@ -22,9 +25,10 @@ enum PrintOpenResult : int {
 
 // Composes printPath and opens it empty, asking before an existing file is replaced. On
 // PrintOpened *fd holds the open descriptor, which the caller closes.
-int OpenPrintFile(int* fd);
+int OpenPrintFile(Session& session, int* fd);
 
 // Writes the current store's shopping list (shopList, in its order) to out, as the print file
 // holds it; false once a write failed. failed, when given, receives each failure's message; the
 // meter, when given, shows the progress.
-bool WriteShoppingList(PrintWriter& out, Meter* meter, void (*failed)(const char*));
+bool WriteShoppingList(const Inventory& inv, ShopTrip& trip, PrintWriter& out, Meter* meter,
+                       void (*failed)(const char*));

@@ -47,7 +47,7 @@ ServedInventory::~ServedInventory() {
 }
 
 bool ServedInventory::Load(InventoryLock& lock, std::string& errors) {
-    CommandReport report(errors, &session_);
+    CommandReport report(errors, session_);
     errno = 0;
     if (ReadInventory(session_, *inventory_, report, &lock, WhenMissing::Refuse,
                       FileAccess::ReadWrite) == FileLoad::Done) {
@@ -104,7 +104,7 @@ HttpAnswer ServedInventory::Book(const std::string& body) {
     // Appended to the purchase history by the save that carries the booking, as Save does.
     session_.pendingHistory += outcome.history;
     std::string errors;
-    CommandReport report(errors, &session_);
+    CommandReport report(errors, session_);
     errno = 0;
     if (WriteInventory(session_, *booked, report) != FileSave::Saved) {
         report.TellFailure();

@@ -13,12 +13,14 @@
 
 namespace {
 
-MenuResult MenuSave(ShopScreen&) {
-    return SaveInventory() == FileSave::Saved ? MenuResult::Close() : MenuResult::StayOpen();
+MenuResult MenuSave(ShopScreen& screen) {
+    return SaveInventory(screen.app) == FileSave::Saved ? MenuResult::Close()
+                                                        : MenuResult::StayOpen();
 }
-MenuResult MenuQuit(ShopScreen&) {
-    return SaveChangesQuestion() == SaveAnswer::MayEnd ? MenuResult::GoTo(ScreenCode::Quit)
-                                                       : MenuResult::StayOpen();
+MenuResult MenuQuit(ShopScreen& screen) {
+    return SaveChangesQuestion(screen.app) == SaveAnswer::MayEnd
+               ? MenuResult::GoTo(ScreenCode::Quit)
+               : MenuResult::StayOpen();
 }
 
 MenuResult MenuOptions(ShopScreen& screen) {

@@ -47,7 +47,9 @@ ScreenCode EnterShopScreen(ShopScreen& screen) {
     ForgetPurchases(app.trip);
     RebuildShopList(app.inv, app.trip);
     SortShopList(app.inv, app.trip);
-    EnterListScreen(ScreenShop, screen);
+    EnterListScreen(screen, screen.BlankAttribute());
+    app.activeScreen = ScreenShop;
+    app.currentScreen = &screen;
     screen.cursorItem = -1;
     int current = app.currentItem;
     if (current >= 0 && current < app.inv.header.itemCount && IsListed(app.inv.items[current])) {

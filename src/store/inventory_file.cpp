@@ -524,6 +524,7 @@ FileLoad ReadInventory(Session& session, Inventory& inventory, FileObserver& obs
         observer.Failed(config.c_str(), refused.c_str());
         return FileLoad::CannotOpen;
     }
+    observer.ConfigurationRead(session);
     // Taken before the file is read or made, so that two runs never share it.
     session.readOnly = false;
     if (lock && ComposeInventoryPath(session)) {

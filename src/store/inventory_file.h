@@ -40,6 +40,8 @@ class FileObserver {
     virtual void ProgressBegin(FileJob) {}
     virtual void Progress(float) {}
     virtual void ProgressEnd() {}
+    // The configuration was read into the session; what follows may show messages by it.
+    virtual void ConfigurationRead(const Session&) {}
     // A message for the prompt box.
     virtual void Message(const char*) {}
     // The file was written by an older (or, newer true, a newer) version; loading goes on after.

@@ -1,5 +1,7 @@
 #include "ui/file_report.h"
 
+#include "platform/console.h"
+#include "store/config_file.h"
 #include "ui/promptbox.h"
 
 void FileReport::ProgressBegin(FileJob job) {
@@ -12,6 +14,10 @@ void FileReport::Progress(float fraction) {
 
 void FileReport::ProgressEnd() {
     meter_.reset();
+}
+
+void FileReport::ConfigurationRead(const Session& session) {
+    ConsoleSetMessageSeconds(ConfigLookupNumber(session, "Display", "PromptDelay", 3));
 }
 
 void FileReport::Message(const char* text) {

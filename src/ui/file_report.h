@@ -8,6 +8,8 @@ class FileReport : public FileObserver {
     void ProgressBegin(FileJob job) override;
     void Progress(float fraction) override;
     void ProgressEnd() override;
+    // Messages stay up as long as the configuration's PromptDelay says.
+    void ConfigurationRead(const Session& session) override;
     void Message(const char* text) override;
     void ChangedOnDisk(const char* path, const char* copy, bool kept) override;
     void ReadOnly(const char* path) override;

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
 #include "platform/console.h"
-#include "store/config_file.h"
 #include "ui/cmdbar.h"
 #include "ui/efield.h"
 #include "ui/textblock.h"
@@ -63,7 +61,7 @@ int Ask(char* answer, int n, int inputColumn) {
 }  // namespace
 
 int PromptDelay() {
-    return ConfigLookupNumber(state.session, "Display", "PromptDelay", 3);
+    return ConsoleMessageSeconds();
 }
 
 namespace {

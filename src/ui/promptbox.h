@@ -16,5 +16,5 @@ void ShowNamedMessageUntilKey(const std::string& text, const std::string& name);
 // on one, then advice), up until a key is pressed: a start that cannot go on says it all at once.
 void ShowNamedAdviceUntilKey(const std::string& text, const std::string& name,
                              const std::string& advice);
-// Seconds a message stays up: Display/PromptDelay, 3 by default; read at every message.
+// Seconds a message stays up: Display/PromptDelay once the configuration is read, else 3.
 int PromptDelay();

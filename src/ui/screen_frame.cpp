@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "core/state.h"
 #include "platform/console.h"
 #include "ui/screen_view.h"
 
@@ -55,10 +54,8 @@ void DrawFrame() {
     GotoXY(1, 1);
 }
 
-void EnterListScreen(uint16_t id, ScreenView& view) {
+void EnterListScreen(ScreenView& view, uint8_t blankAttribute) {
     BlankHeaderRows();
     view.DrawHeader();
-    BlankListWindow(uint8_t(state.AttrOffList));
-    state.activeScreen = id;
-    state.currentScreen = &view;
+    BlankListWindow(blankAttribute);
 }

@@ -11,6 +11,6 @@ void DrawFrame();
 void BlankHeaderRows();
 // Blanks the ten lines of the list window in the attribute.
 void BlankListWindow(uint8_t attribute);
-// A list screen comes up: the header rows blanked and its header drawn, the list window blanked,
-// and the screen made the one the dialogs reach. Its list is for the screen to draw.
-void EnterListScreen(uint16_t id, ScreenView& view);
+// A list screen comes up: the header rows blanked and its header drawn, the list window blanked
+// in the attribute. Its list is for the screen to draw.
+void EnterListScreen(ScreenView& view, uint8_t blankAttribute);

@@ -1,7 +1,6 @@
 // The screen the user is on, as dialogs reach it: through these operations, never by its name.
-// Each screen sets state.currentScreen to its own view when it is entered.
+// Each screen makes itself the program's current screen when it is entered.
 #pragma once
-#include "core/state.h"
 
 class ScreenView {
   public:
@@ -17,8 +16,3 @@ class ScreenView {
   protected:
     ~ScreenView() = default;
 };
-
-// The current screen's view; null before a screen is entered.
-inline ScreenView* CurrentScreen() {
-    return state.currentScreen;
-}

@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "store/store_fixture.h"
 #include "support/scoped_env.h"
+#include "support/test_state.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class CheckConfigTest : public StoreTest {
     std::string Report(const std::string& config, int& status) {
         dir.Write("orvik.cfg", config);
         std::string out;
-        status = CheckConfiguration(dir.File("orvik"), out);
+        status = CheckConfiguration(state.session, dir.File("orvik"), out);
         return out;
     }
 };
@@ -86,7 +87,7 @@ TEST_F(CheckConfigTest, SaysWhereItLookedWhenThereIsNone) {
     ScopedEnv xdg("XDG_CONFIG_HOME", dir.File("xdg").c_str()),
         dirs("XDG_CONFIG_DIRS", dir.File("system").c_str());
     std::string out;
-    EXPECT_EQ(CheckConfiguration(dir.File("orvik"), out), 0);
+    EXPECT_EQ(CheckConfiguration(state.session, dir.File("orvik"), out), 0);
     EXPECT_EQ(out, "Configuration file: none found; looked for " + dir.File("xdg") +
                        "/orvik/orvik.cfg, then " + dir.File("system") + "/orvik/orvik.cfg, then " +
                        dir.File("orvik.cfg") +

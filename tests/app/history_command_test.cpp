@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "core/state.h"
 #include "support/harness.h"
+#include "support/test_state.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ class HistoryCommandTest : public ProgramTest {
     int Run(const HistoryRequest& request, std::string& out, std::string& errors) {
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
-        int status = RunHistoryCommand(ProgramPath(), request, {2026, 12, 14}, fds[1], errors);
+        int status = RunHistoryCommand(state.session, ProgramPath(), request, {2026, 12, 14},
+                                       fds[1], errors);
         close(fds[1]);
         char buffer[4096];
         ssize_t n;

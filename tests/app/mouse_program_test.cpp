@@ -6,6 +6,7 @@
 #include "reliability/sample_inventory.h"
 #include "support/harness.h"
 #include "support/program_reset.h"
+#include "support/test_state.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(MouseProgram, ReportingIsAskedForUnlessTheCommandLineOrTheConfigurationSa
         WriteConfig(std::string("[Display]\nPromptDelay=0\n") + c.config);
         std::vector<const char*> argv = {"orvik"};
         if (c.noMouse) argv.push_back("--no-mouse");
-        UseCommandLine(ParseCommandLine(int(argv.size()), argv.data()));
+        UseCommandLine(state.session, ParseCommandLine(int(argv.size()), argv.data()));
         EXPECT_EQ(Run("F10 \"q\""), 0);
         EXPECT_EQ(backend.mouse(), c.on);
     }

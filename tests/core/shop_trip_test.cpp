@@ -8,6 +8,7 @@
 #include "core/shop_totals.h"
 #include "core/stock.h"
 #include "support/items.h"
+#include "support/test_state.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "support/test_state.h"
 
 namespace {
 

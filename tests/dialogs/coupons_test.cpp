@@ -1,6 +1,7 @@
 #include "dialogs/coupons.h"
 
 #include "dialogs/dialog_test_support.h"
+#include "support/test_state.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "core/state.h"
 #include "inventory/inventory_screen.h"
+#include "support/test_state.h"
 #include "ui/ui_support.h"
 
 class DialogTest : public UiTest {
@@ -19,7 +20,7 @@ class DialogTest : public UiTest {
         }
         state.session.today = 17000;
         state.session.nextShoppingDay = state.session.today + 7;
-        ChooseListAttributes();
+        ChooseListAttributes(state);
         state.activeScreen = ScreenInventory;
         state.currentScreen = &inventory;
     }

@@ -1,6 +1,7 @@
 #include "dialogs/options.h"
 
 #include "dialogs/dialog_test_support.h"
+#include "support/test_state.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST_F(OptionsTest, ShadesOfGrayChoosesTheListColours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         state.inv.header.shadesOfGray = 1;
-        ChooseListAttributes();
+        ChooseListAttributes(state);
         EXPECT_EQ(Run(c.keys), MenuResult::Close());
         EXPECT_EQ(state.inv.header.shadesOfGray, c.shades);
         EXPECT_EQ(state.AttrOnList, 0x0F);

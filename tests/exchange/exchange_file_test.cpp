@@ -22,6 +22,7 @@
 #include "store/inventory_lock.h"
 #include "support/harness.h"
 #include "support/program_reset.h"
+#include "support/test_state.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ class ExchangeTest : public ConsoleTest {
     std::string Export(ExchangeFormat format, const std::string& inventory = "") {
         Fresh(inventory);
         return Output(dir, [&](int fd, std::string& messages) {
-            return ExportInventory(Program(), format, fd, messages);
+            return ExportInventory(state, Program(), format, fd, messages);
         });
     }
 
@@ -203,7 +204,7 @@ class ExchangeTest : public ConsoleTest {
         Fresh(inventory);
         errors.clear();
         done.clear();
-        return ImportInventory(Program(), dir.File(name), format, errors, &done);
+        return ImportInventory(state.session, Program(), dir.File(name), format, errors, &done);
     }
 
     // The round trip through format, into a second inventory file: the same records come back,
@@ -631,14 +632,14 @@ TEST_F(ExchangeTest, ExportOfAFileThatCannotBeLoaded) {
         dir.Write("SHOPLIST.ORV", c.bytes);
         Fresh();
         std::string messages;
-        EXPECT_EQ(ExportInventory(Program(), ExchangeFormat::Json, -1, messages), 2);
+        EXPECT_EQ(ExportInventory(state, Program(), ExchangeFormat::Json, -1, messages), 2);
         EXPECT_NE(messages.find(": " + c.reason + "\n"), std::string::npos) << messages;
         EXPECT_EQ(dir.Read("SHOPLIST.ORV"), c.bytes);
     }
     std::remove(dir.File("SHOPLIST.ORV").c_str());
     Fresh();
     std::string messages;
-    EXPECT_EQ(ExportInventory(Program(), ExchangeFormat::Csv, -1, messages), 2);
+    EXPECT_EQ(ExportInventory(state, Program(), ExchangeFormat::Csv, -1, messages), 2);
     EXPECT_NE(messages.find("No such file or directory"), std::string::npos) << messages;
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV"));
 }
@@ -648,7 +649,7 @@ class ListTest : public ProgramTest {
     std::string List(int store) {
         ResetProgram(&backend);
         return Output(dir, [&](int fd, std::string& errors) {
-            return ListShoppingList(ProgramPath(), store, fd, errors);
+            return ListShoppingList(state, ProgramPath(), store, fd, errors);
         });
     }
 };
@@ -669,7 +670,7 @@ TEST_F(ListTest, ListIsThePrintFile) {
         ResetProgram(&backend);
         std::string errors;
         std::string done;
-        EXPECT_EQ(PrintShoppingListFile(ProgramPath(), store, errors, &done), 0) << errors;
+        EXPECT_EQ(PrintShoppingListFile(state, ProgramPath(), store, errors, &done), 0) << errors;
         EXPECT_EQ(dir.Read("SHOPLIST.PRN"), printed);
         EXPECT_EQ(done, "orvik: wrote the shopping list for Store " +
                             std::string(1, char('A' + store - 1)) + " to SHOPLIST.PRN\n");
@@ -680,7 +681,7 @@ TEST_F(ListTest, AnEmptyListWritesNothing) {
     dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(0, 1, DayNumberOf({2026, 12, 13})));
     ResetProgram(&backend);
     std::string errors;
-    EXPECT_EQ(PrintShoppingListFile(ProgramPath(), 1, errors), 0);
+    EXPECT_EQ(PrintShoppingListFile(state, ProgramPath(), 1, errors), 0);
     EXPECT_EQ(errors, "orvik: Nothing to print: the shopping list is empty\n");
     EXPECT_FALSE(dir.Exists("SHOPLIST.PRN"));
     EXPECT_EQ(List(1), "");

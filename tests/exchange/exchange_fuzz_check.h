@@ -9,6 +9,7 @@
 
 #include "exchange/exchange_file.h"
 #include "reliability/fuzz_checks.h"
+#include "support/test_state.h"
 
 namespace exchange_check {
 
@@ -18,7 +19,7 @@ inline int Import(FuzzWorkspace& ws, ExchangeFormat format, const char* file, co
     ws.Reset();
     state.session.inventoryOption = *inventory ? ws.Path(inventory) : "";
     errors.clear();
-    const int status = ImportInventory(ws.Program(), ws.Path(file), format, errors);
+    const int status = ImportInventory(state.session, ws.Program(), ws.Path(file), format, errors);
     ws.Finish();
     return status;
 }
@@ -30,7 +31,7 @@ inline std::string Export(FuzzWorkspace& ws, ExchangeFormat format, const char* 
     state.session.inventoryOption = ws.Path(inventory);
     const int fd = Files().Open(ws.Path("export").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::string errors;
-    const int status = ExportInventory(ws.Program(), format, fd, errors);
+    const int status = ExportInventory(state, ws.Program(), format, fd, errors);
     Files().Close(fd);
     ws.Finish();
     text = std::string(ws.Read("export"));

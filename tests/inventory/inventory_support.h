@@ -10,6 +10,7 @@
 #include "core/stock.h"
 #include "inventory/inventory_screen.h"
 #include "support/items.h"
+#include "support/test_state.h"
 #include "ui/screen_frame.h"
 #include "ui/ui_support.h"
 
@@ -33,7 +34,7 @@ class InventoryScreenTest : public UiTest {
         h.taxRate = 0.06f;
         state.session.today = 16000;
         state.session.nextShoppingDay = state.session.today + 7;
-        ChooseListAttributes();
+        ChooseListAttributes(state);
     }
 
     // A plain item, not listed, at 1.00 a unit.

@@ -1,6 +1,7 @@
 #include "inventory/item_form.h"
 
 #include "inventory_support.h"
+#include "support/test_state.h"
 
 namespace {
 

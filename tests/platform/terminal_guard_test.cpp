@@ -28,7 +28,10 @@ TEST(TerminalGuard, AnEndingSignalRunsTheHookOutsideTheHandlerThenEndsTheProcess
             close(fds[0]);
             report = fds[1];
             GuardInstallHandlers();
-            SetTerminalEndHook([](int s) { Tell(s == SIGHUP ? 'H' : 'T'); });
+            struct : TerminalEndHook {
+                void OnTerminalEnd(int s) override { Tell(s == SIGHUP ? 'H' : 'T'); }
+            } hook;
+            SetTerminalEndHook(&hook);
             raise(sig);
             Tell(GuardEnding() ? 'n' : '?');  // noted, and the process goes on
             GuardFinishIfEnding();

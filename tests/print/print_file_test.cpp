@@ -18,6 +18,7 @@
 #include "support/installed_file_ops.h"
 #include "support/recording_backend.h"
 #include "support/scoped_env.h"
+#include "support/test_state.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "support/installed_file_ops.h"
 #include "support/program_reset.h"
 #include "support/recording_backend.h"
+#include "support/test_state.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "store/history_file.h"
 #include "store/inventory_file.h"
 #include "support/memory_file_ops.h"
+#include "support/test_state.h"
 
 // The sample inventory the key runs start from.
 inline const std::string& KeyRunInventory() {
@@ -98,7 +99,7 @@ class FuzzWorkspace {
         }
         if (!loaded_) {
             Reset();
-            if (LoadInventory(Program()) != FileLoad::Done) std::abort();
+            if (LoadInventory(state, Program()) != FileLoad::Done) std::abort();
             loaded_ = std::make_unique<AppState>(state);
             clean_ = files_.changes();
         }
@@ -132,9 +133,10 @@ class FuzzWorkspace {
 // Loads SHOPLIST.ORV and, when it is accepted, saves it; false when the load refused it.
 inline bool LoadAndSave(FuzzWorkspace& ws, std::string& saved, std::string& problem) {
     ws.Reset();
-    bool accepted = LoadInventory(ws.Program()) == FileLoad::Done;
+    bool accepted = LoadInventory(state, ws.Program()) == FileLoad::Done;
     if (accepted) {
-        if (SaveInventory() != FileSave::Saved) problem = "an accepted file could not be saved";
+        if (SaveInventory(state) != FileSave::Saved)
+            problem = "an accepted file could not be saved";
         saved = ws.Read("SHOPLIST.ORV");
     }
     ws.Finish();
@@ -228,7 +230,7 @@ inline std::string RunKeys(FuzzWorkspace& ws, std::string_view keys) {
     if (!backend.failure().empty()) return backend.failure();
     if (!ws.FilesChanged()) return "";
     ws.Reset();
-    bool loads = LoadInventory(ws.Program()) == FileLoad::Done;
+    bool loads = LoadInventory(state, ws.Program()) == FileLoad::Done;
     ws.Finish();
     return loads ? "" : "the saved inventory does not load";
 }
@@ -273,7 +275,7 @@ inline std::string CheckDamagedKeyBytes(FuzzWorkspace& ws, std::string_view inpu
     ws.StartLoaded();
     ws.Write("SHOPLIST.ORV", inventory);
     ws.Reset();
-    if (LoadInventory(ws.Program()) != FileLoad::Done) {
+    if (LoadInventory(state, ws.Program()) != FileLoad::Done) {
         ws.Finish();
         return "";
     }

@@ -13,6 +13,7 @@
 #include "reliability/random_keys.h"
 #include "shop/shop_screen.h"
 #include "support/screen_cells.h"
+#include "support/test_state.h"
 
 namespace invariant_detail {
 

@@ -23,6 +23,7 @@
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
 #include "support/harness.h"
+#include "support/test_state.h"
 
 namespace {
 
@@ -52,13 +53,13 @@ TEST_F(KilledSave, TheInventoryFileIsAlwaysTheOldOrTheNewImage) {
     std::vector<uint8_t> sample =
         SampleInventoryImage(250, 3, DayNumberOf(CalendarDate{2026, 12, 13}));
     dir.WriteBytes("SHOPLIST.ORV", sample);
-    ASSERT_EQ(LoadInventory(ProgramPath()), FileLoad::Done);
+    ASSERT_EQ(LoadInventory(state, ProgramPath()), FileLoad::Done);
     // Both images as a save writes them.
     ChangeNames('A');
-    ASSERT_EQ(SaveInventory(), FileSave::Saved);
+    ASSERT_EQ(SaveInventory(state), FileSave::Saved);
     const std::string imageA = dir.Read("SHOPLIST.ORV");
     ChangeNames('B');
-    ASSERT_EQ(SaveInventory(), FileSave::Saved);
+    ASSERT_EQ(SaveInventory(state), FileSave::Saved);
     const std::string imageB = dir.Read("SHOPLIST.ORV");
     ASSERT_EQ(imageA.size(), size_t(81 + 147 * 250 + 80));
     ASSERT_NE(imageA, imageB);
@@ -74,7 +75,7 @@ TEST_F(KilledSave, TheInventoryFileIsAlwaysTheOldOrTheNewImage) {
             for (bool a = true;; a = !a) {
                 ChangeNames(a ? 'A' : 'B');
                 state.session.unsavedChanges = 1;
-                if (SaveInventory() != FileSave::Saved) _exit(3);
+                if (SaveInventory(state) != FileSave::Saved) _exit(3);
             }
         }
         SleepMicroseconds(long(random() % 20000));

@@ -19,6 +19,7 @@
 #include "store/inventory_file.h"
 #include "support/harness.h"
 #include "support/program_reset.h"
+#include "support/test_state.h"
 
 namespace {
 
@@ -61,15 +62,15 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
     }
 
     // What the keys left in memory is saved, loaded and saved again to the same bytes.
-    ASSERT_EQ(SaveInventory(), FileSave::Saved);
+    ASSERT_EQ(SaveInventory(state), FileSave::Saved);
     const std::string saved = dir.Read("SHOPLIST.ORV");
     const int items = state.inv.header.itemCount;
     ResetProgram(&backend);
-    ASSERT_EQ(LoadInventory(program), FileLoad::Done);
+    ASSERT_EQ(LoadInventory(state, program), FileLoad::Done);
     EXPECT_EQ(state.inv.header.itemCount, items);
     EXPECT_EQ(saved.size(), size_t(81 + 147 * items + 80));
     state.session.unsavedChanges = 1;
-    ASSERT_EQ(SaveInventory(), FileSave::Saved);
+    ASSERT_EQ(SaveInventory(state), FileSave::Saved);
     EXPECT_TRUE(dir.Read("SHOPLIST.ORV") == saved) << "a load and save changed the inventory";
     ConsoleAttach(nullptr);
     ConfigFree(state.session);

@@ -9,6 +9,7 @@
 #include "support/harness.h"
 #include "support/items.h"
 #include "support/recording_backend.h"
+#include "support/test_state.h"
 
 // Records the text of every message box while it is up (the prompt delay is a sleep).
 
@@ -18,7 +19,7 @@ class ShopTest : public ConsoleTest {
         state.inv.header.taxRate = 0.06f;
         state.inv.header.shadesOfGray = 1;
         state.inv.header.daysBetweenShoppings = 7;
-        ChooseListAttributes();
+        ChooseListAttributes(state);
         for (int s = 0; s < kStoreCount; ++s) {
             std::snprintf(state.inv.storeNames[s], kStoreNameBytes, "Store %d", s + 1);
         }

@@ -2,6 +2,7 @@
 #include "shop/shop_screen.h"
 
 #include "shop_fixture.h"
+#include "support/test_state.h"
 
 namespace {
 

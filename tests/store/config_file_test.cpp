@@ -12,6 +12,7 @@
 #include "store/store_fixture.h"
 #include "support/failing_allocation.h"
 #include "support/scoped_env.h"
+#include "support/test_state.h"
 
 namespace {
 
@@ -419,7 +420,7 @@ TEST_F(ProgramConfig, TheProgramReadsTheConfigurationBesideItself) {
 TEST_F(ProgramConfig, AConfigurationTooLargeStopsTheStart) {
     dir.Write("orvik.cfg", "[Inventory]\nFileName=MINE\n" + std::string(1 << 20, ';'));
     StartUpFailure failure;
-    EXPECT_EQ(LoadInventory(dir.File("orvik"), nullptr, &failure), FileLoad::CannotOpen);
+    EXPECT_EQ(LoadInventory(state, dir.File("orvik"), nullptr, &failure), FileLoad::CannotOpen);
     EXPECT_EQ(failure.path, dir.File("orvik.cfg"));
     EXPECT_EQ(failure.reason, "larger than 1 MiB");
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV"));

@@ -16,6 +16,7 @@
 #include "support/faulty_file_ops.h"
 #include "support/installed_file_ops.h"
 #include "support/scoped_env.h"
+#include "support/test_state.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ TEST_P(ChangedFile, IsNotSavedOverAndTheChangesGoToTheEmergencyCopy) {
     state.session.unsavedChanges = 1;
     backend.messages.clear();
 
-    EXPECT_EQ(SaveInventory(), FileSave::NotSaved);
+    EXPECT_EQ(SaveInventory(state), FileSave::NotSaved);
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), theirs);
     EXPECT_EQ(state.session.unsavedChanges, 1);
     EXPECT_EQ(backend.messages,
@@ -219,7 +220,7 @@ TEST_F(FileSafety, AChangedFileWhoseCopyCannotBeWrittenSaysSo) {
     FaultyFileOps faults;
     faults.FailAt(FileCall::Open, 2, ENOSPC);
     InstalledFileOps installed(faults);
-    EXPECT_EQ(SaveInventory(), FileSave::NotSaved);
+    EXPECT_EQ(SaveInventory(state), FileSave::NotSaved);
     installed.Remove();
     EXPECT_EQ(backend.messages,
               (std::vector<std::string>{"Not saved: another program has changed SHOPLIST.ORV",
@@ -236,7 +237,7 @@ TEST_F(FileSafety, TheFirstSaveKeepsTheFileAsLoadedAndLaterSavesLeaveIt) {
     for (const char* name : {"First", "Second"}) {
         std::strcpy(state.inv.items[0].name, name);
         state.session.unsavedChanges = 1;
-        ASSERT_EQ(SaveInventory(), FileSave::Saved) << name;
+        ASSERT_EQ(SaveInventory(state), FileSave::Saved) << name;
         EXPECT_EQ(Bytes("SHOPLIST.ORV.bak"), kTwoItems) << "after the save of " << name;
     }
     EXPECT_EQ(Bytes("SHOPLIST.ORV")[81], 'S');

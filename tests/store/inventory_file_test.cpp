@@ -10,6 +10,7 @@
 #include "support/faulty_file_ops.h"
 #include "support/installed_file_ops.h"
 #include "support/scoped_env.h"
+#include "support/test_state.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ TEST_P(VersionWarning, IsPrintedForThreeSecondsAndTheFileLoadsAndIsWrittenBackAs
     }
 
     state.session.unsavedChanges = 1;
-    ASSERT_EQ(SaveInventory(), FileSave::Saved);
+    ASSERT_EQ(SaveInventory(state), FileSave::Saved);
     std::memcpy(file.data() + 4, "1.00", 5);  // only the version's five bytes change
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), file);
 }
@@ -268,7 +269,7 @@ TEST_F(InventoryFileTest, SaveAfterLoadOfAFullFileGivesBackTheSameBytes) {
     EXPECT_EQ(state.session.unsavedChanges, 0);
 
     state.session.unsavedChanges = 1;
-    EXPECT_EQ(SaveInventory(), FileSave::Saved);
+    EXPECT_EQ(SaveInventory(state), FileSave::Saved);
     EXPECT_EQ(state.session.unsavedChanges, 0);
     std::vector<uint8_t> saved = Bytes("SHOPLIST.ORV");
     EXPECT_EQ(saved.size(), 81u + 147 * 250 + 80);
@@ -327,7 +328,7 @@ TEST_P(SaveFailure, ShowsItsMessageAndLeavesTheOldFileAndTheChangesPending) {
     FaultyFileOps faults;
     faults.FailAt(c.call, c.nth, c.error);
     InstalledFileOps installed(faults);
-    EXPECT_EQ(SaveInventory(), FileSave::NotSaved);
+    EXPECT_EQ(SaveInventory(state), FileSave::NotSaved);
     EXPECT_GE(faults.Calls(c.call), c.nth) << "the fault was never reached";
     installed.Remove();
 
@@ -338,7 +339,7 @@ TEST_P(SaveFailure, ShowsItsMessageAndLeavesTheOldFileAndTheChangesPending) {
               (std::vector<std::string>{"SHOPLIST.ORV", "orvik.cfg"}));
 
     // Once the cause is gone, saving again works.
-    EXPECT_EQ(SaveInventory(), FileSave::Saved);
+    EXPECT_EQ(SaveInventory(state), FileSave::Saved);
     EXPECT_EQ(Bytes("SHOPLIST.ORV")[81], 'C');
 }
 
@@ -367,7 +368,7 @@ TEST_F(InventoryFileTest, FailedDirectoryFlushKeepsTheChangesPending) {
     FaultyFileOps faults;
     faults.FailAt(FileCall::Fsync, 2, EIO);
     InstalledFileOps installed(faults);
-    EXPECT_EQ(SaveInventory(), FileSave::NotSaved);
+    EXPECT_EQ(SaveInventory(state), FileSave::NotSaved);
     EXPECT_EQ(LastMessage(backend), "Can't write inventory file.");
     EXPECT_EQ(state.session.unsavedChanges, 1);
 }
@@ -376,7 +377,7 @@ TEST_F(InventoryFileTest, AFileGoneMissingIsWrittenAnewOnSave) {
     ASSERT_EQ(Load(), FileLoad::Done);
     ASSERT_EQ(unlink(dir.File("SHOPLIST.ORV").c_str()), 0);
     state.session.unsavedChanges = 1;
-    EXPECT_EQ(SaveInventory(), FileSave::Saved);
+    EXPECT_EQ(SaveInventory(state), FileSave::Saved);
     EXPECT_EQ(Bytes("SHOPLIST.ORV").size(), 161u);
     EXPECT_EQ(state.session.unsavedChanges, 0);
 }
@@ -387,7 +388,7 @@ TEST_F(InventoryFileTest, SaveKeepsPermissionBitsAndWritesThroughALink) {
     ASSERT_EQ(symlink("real.ORV", dir.File("SHOPLIST.ORV").c_str()), 0);
     ASSERT_EQ(Load(), FileLoad::Done);
     std::strcpy(state.inv.items[0].name, "Changed");
-    EXPECT_EQ(SaveInventory(), FileSave::Saved);
+    EXPECT_EQ(SaveInventory(state), FileSave::Saved);
 
     struct stat info {};
     ASSERT_EQ(lstat(dir.File("SHOPLIST.ORV").c_str(), &info), 0);
@@ -422,7 +423,7 @@ TEST_P(SaveQuestion, AnswersDecideWhetherToSaveAndWhetherToEnd) {
 
     SaveAnswer result{};
     try {
-        result = SaveChangesQuestion();
+        result = SaveChangesQuestion(state);
     } catch (const ScriptEnded&) {
         FAIL() << "the question wanted more keys";
     }
@@ -450,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion,
 TEST_F(InventoryFileTest, NoQuestionWithoutChanges) {
     ASSERT_EQ(Load(), FileLoad::Done);
     Keys("Esc");
-    EXPECT_EQ(SaveChangesQuestion(), SaveAnswer::MayEnd);
+    EXPECT_EQ(SaveChangesQuestion(state), SaveAnswer::MayEnd);
     EXPECT_EQ(backend.keysLeft(), 1u);
 }
 
@@ -463,7 +464,7 @@ TEST_F(InventoryFileTest, AFailedSaveFromTheQuestionKeepsTheProgramRunning) {
     faults.FailAt(FileCall::Write, 1, ENOSPC);
     InstalledFileOps installed(faults);
     Keys("\"y\" Enter");
-    EXPECT_EQ(SaveChangesQuestion(), SaveAnswer::Stay);
+    EXPECT_EQ(SaveChangesQuestion(state), SaveAnswer::Stay);
     EXPECT_EQ(LastMessage(backend), "Can't write inventory file!");
     EXPECT_EQ(state.session.unsavedChanges, 1);
     EXPECT_TRUE(Bytes("SHOPLIST.ORV") == kThreeItems);
@@ -504,7 +505,7 @@ TEST_F(InventoryFileTest, AMeterFillsWhileLoadingAndSavingAndIsRemovedAfterwards
     ASSERT_EQ(Load(), FileLoad::Done);
     state.session.savedThisRun = true;  // no backup to read: every read is the load's
     state.session.unsavedChanges = 1;
-    ASSERT_EQ(SaveInventory(), FileSave::Saved);
+    ASSERT_EQ(SaveInventory(state), FileSave::Saved);
     installed.Remove();
 
     ASSERT_GE(watch.reads.size(), 3u);

@@ -8,6 +8,7 @@
 #include "support/faulty_file_ops.h"
 #include "support/installed_file_ops.h"
 #include "support/scoped_env.h"
+#include "support/test_state.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(ReadOnlyFile, WhereNothingBesideTheFileCanBeWrittenTheCopyGoesToTheDataFo
     state.session.readOnly = true;
     faults.FailAt(FileCall::Open, 1, EACCES);  // the copy beside the file
     installed.Install(faults);
-    EXPECT_EQ(SaveInventory(), FileSave::NotSaved);
+    EXPECT_EQ(SaveInventory(state), FileSave::NotSaved);
     installed.Remove();
     const std::string copy = home.path() + "/.local/share/orvik/SHOPLIST.ORV.save";
     EXPECT_EQ(backend.messages.back(), copy) << "the copy is named";

@@ -22,6 +22,7 @@
 #include "support/harness.h"
 #include "support/program_reset.h"
 #include "support/recording_backend.h"
+#include "support/test_state.h"
 
 // The keys that quit from the inventory screen (they lead to the save-changes question).
 #define QUIT_KEYS "F10 \"q\""
@@ -47,7 +48,7 @@ class StoreTest : public ::testing::Test {
             return -1000;
         }
     }
-    FileLoad Load() { return LoadInventory(dir.File("orvik")); }
+    FileLoad Load() { return LoadInventory(state, dir.File("orvik")); }
     std::vector<uint8_t> Bytes(const std::string& name) const {
         std::string s = dir.Read(name);
         return std::vector<uint8_t>(s.begin(), s.end());

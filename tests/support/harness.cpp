@@ -11,6 +11,7 @@
 #include "platform/heap.h"
 #include "store/config_file.h"
 #include "support/program_reset.h"
+#include "support/test_state.h"
 
 TempDir::TempDir() {
     char tmpl[] = "/tmp/orvik-test-XXXXXX";

@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "platform/scripted_backend.h"
 #include "support/screen_cells.h"
+#include "support/test_state.h"
 
 // A fresh temporary directory that is the working directory while it lives.
 class TempDir {

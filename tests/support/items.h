@@ -6,6 +6,7 @@
 
 #include "core/records.h"
 #include "core/state.h"
+#include "support/test_state.h"
 
 // Field order follows what tests name most; designated initializers must keep it. The store
 // fields are for one store.

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "store/config_file.h"
+#include "support/test_state.h"
 
 // Clears what a run leaves behind (the shared state, the configuration read, an allocation
 // failure still armed, the screen image) and draws on the given backend from now on.

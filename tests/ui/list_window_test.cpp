@@ -4,6 +4,7 @@
 
 #include "inventory/inventory_support.h"
 #include "shop/shop_screen.h"
+#include "support/test_state.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "store/config_file.h"
 #include "support/failing_allocation.h"
+#include "support/test_state.h"
+#include "ui/file_report.h"
 #include "ui/promptbox.h"
 #include "ui_support.h"
 
@@ -142,15 +144,19 @@ TEST_F(Messages, BadInputBoxIsCentredForThePromptDelayAndThenRemoved) {
     EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(Messages, DelayIsLookedUpAtEveryMessage) {
+// The delay is the one of the configuration a load read last (a load tells its report).
+TEST_F(Messages, DelayIsTheLastReadConfigurations) {
     TempDir dir;
     dir.Write("a.cfg", "[Display]\nPromptDelay=5\n");
     dir.Write("b.cfg", "[Display]\nPromptDelay=0\n");
+    FileReport report;
     ReadConfigurationFile(state.session, dir.File("a.cfg").c_str());
+    report.ConfigurationRead(state.session);
     ShowMessage("Bad input.");
     EXPECT_EQ(rec.sleptSeconds(), 5);
     ConfigFree(state.session);
     ReadConfigurationFile(state.session, dir.File("b.cfg").c_str());
+    report.ConfigurationRead(state.session);
     ShowMessage("Bad input.");
     EXPECT_EQ(rec.sleptSeconds(), 5);  // removed at once
     EXPECT_EQ(rec.frames.size(), 1u);

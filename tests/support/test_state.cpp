@@ -1,0 +1,3 @@
+#include "support/test_state.h"
+
+AppState state;
