@@ -59,7 +59,7 @@ class ConsoleTest : public ::testing::Test {
     std::vector<uint8_t> Snapshot() const;
 
     ScriptedBackend backend;
-    // The screens a test runs or calls, over the shared state; the program's run uses them too.
+    // The screens a test enters or calls directly, over the test's state.
     Screens screens{state};
     InventoryScreen& inventory = screens.inventory;
     ShopScreen& shop = screens.shop;
