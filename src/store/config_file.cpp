@@ -114,21 +114,18 @@ std::string ReplaceExtension(std::string path, const char* extension) {
     return path + extension;
 }
 
-// Opens name for a configuration's read: null when it cannot be opened (errno says why), or when
-// it is a folder and folders are passed over, else the stream, with refused saying why it may not
-// be read ("" when it may).
-std::FILE* OpenConfiguration(const char* name, std::string& refused, bool passFolders = false) {
-    std::FILE* file = Files().OpenText(name);
-    if (!file) return nullptr;
-    // A stream without a descriptor is held in memory (tests, fuzzers): a regular file.
-    const int fd = fileno(file);
+// Opens name for a configuration's read: -1 when it cannot be opened (errno says why), or when
+// it is a folder and folders are passed over, else the descriptor, with refused saying why it may
+// not be read ("" when it may).
+int OpenConfiguration(const char* name, std::string& refused, bool passFolders = false) {
+    const int fd = Files().OpenText(name);
+    if (fd < 0) return -1;
     struct stat info;
-    if (fd < 0) return file;
     if (fstat(fd, &info) != 0) {
         refused = std::strerror(errno);
     } else if (S_ISDIR(info.st_mode) && passFolders) {
-        std::fclose(file);
-        return nullptr;
+        ::close(fd);
+        return -1;
     } else if (S_ISDIR(info.st_mode)) {
         refused = std::strerror(EISDIR);
     } else if (!S_ISREG(info.st_mode)) {
@@ -136,7 +133,7 @@ std::FILE* OpenConfiguration(const char* name, std::string& refused, bool passFo
     } else if (info.st_size > kLargestFile) {
         refused = "larger than 1 MiB";
     }
-    return file;
+    return fd;
 }
 
 // path with every link resolved, as realpath gives it, in three system calls rather than one for
@@ -170,14 +167,13 @@ std::vector<std::string> SearchedConfigFiles(const std::string& programPath) {
 // ReadConfigurationFile, passing over a folder when passFolders (as the search does).
 std::string ReadFoundConfiguration(Session& session, const char* name, bool passFolders) {
     std::string refused;
-    std::FILE* file = OpenConfiguration(name, refused, passFolders);
-    if (!file) return "";
+    const int fd = OpenConfiguration(name, refused, passFolders);
+    if (fd < 0) return "";
     // Read whole before any of it is parsed: a file that grows past the limit is refused all
-    // the same, and a read that fails leaves no half of the settings. Unbuffered: the blocks
-    // are read straight into the text, with no stream buffer to allocate.
+    // the same, and a read that fails leaves no half of the settings. The blocks are read
+    // straight into the text, with no stream buffer to allocate.
     std::string text;
-    const int fd = fileno(file);
-    if (refused.empty() && fd >= 0) {
+    if (refused.empty()) {
         // A regular file (the open saw to that): a read that comes back short has met its end,
         // and asking again would only find the end once more.
         char buffer[4096];
@@ -195,19 +191,8 @@ std::string ReadFoundConfiguration(Session& session, const char* name, bool pass
             }
             if (size_t(got) < sizeof buffer) break;
         }
-    } else if (refused.empty()) {
-        // A stream held in memory (tests, fuzzers).
-        std::setvbuf(file, nullptr, _IONBF, 0);
-        char buffer[4096];
-        size_t got;
-        while (refused.empty() && !std::feof(file) &&
-               (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            text.append(buffer, got);
-            if (text.size() > size_t(kLargestFile)) refused = "larger than 1 MiB";
-        }
-        if (std::ferror(file)) text.clear();
     }
-    std::fclose(file);
+    ::close(fd);
     if (!refused.empty()) return refused;
     std::string section;
     int lineNumber = 0;
@@ -240,9 +225,9 @@ std::string ReadConfigurationFile(Session& session, const char* name) {
 
 std::string ConfigFileProblem(const char* name) {
     std::string refused;
-    std::FILE* file = OpenConfiguration(name, refused);
-    if (!file) return std::strerror(errno);
-    std::fclose(file);
+    const int fd = OpenConfiguration(name, refused);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
     return refused;
 }
 

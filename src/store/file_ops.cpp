@@ -52,13 +52,9 @@ int FileOps::Stat(const char* path, struct stat* info) {
 int FileOps::Lstat(const char* path, struct stat* info) {
     return ::lstat(path, info);
 }
-std::FILE* FileOps::OpenText(const char* path) {
+int FileOps::OpenText(const char* path) {
     // A pipe opens without waiting for a writer; the reader refuses anything but a regular file.
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    std::FILE* file = fdopen(fd, "r");
-    if (!file) ::close(fd);
-    return file;
+    return ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 FileOps& Files() {

@@ -21,9 +21,10 @@ class FileOps {
     virtual int Unlink(const char* path);
     virtual int Stat(const char* path, struct stat* info);
     virtual int Lstat(const char* path, struct stat* info);
-    // A text file read through stdio (the configuration file), opened without blocking;
-    // closed with std::fclose.
-    virtual std::FILE* OpenText(const char* path);
+    // A text file (the configuration file) opened for reading without blocking: a descriptor
+    // the caller reads, examines and closes with the system's own calls; -1 (errno set) when it
+    // cannot be opened.
+    virtual int OpenText(const char* path);
 };
 
 // The operations in use; the real system calls unless a test installed others.

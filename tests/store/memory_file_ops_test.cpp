@@ -52,14 +52,14 @@ TEST(MemoryFileOps, CreatesReadsWritesRenamesAndRemovesAsTheDiskDoes) {
 TEST(MemoryFileOps, ServesATextFileLineByLine) {
     MemoryFileOps files;
     files.Put("/d/orvik.cfg", std::string("[A]\nKey=1\0x\nlast", 16));
-    std::FILE* text = files.OpenText("/d/orvik.cfg");
+    std::FILE* text = fdopen(files.OpenText("/d/orvik.cfg"), "r");
     ASSERT_NE(text, nullptr);
     char line[32];
     std::string lines;
     while (std::fgets(line, sizeof line, text)) lines += std::string(line) + "|";
     std::fclose(text);
     EXPECT_EQ(lines, "[A]\n|Key=1|last|") << "a NUL ends what a line's text shows, as on disk";
-    EXPECT_EQ(files.OpenText("/d/none"), nullptr);
+    EXPECT_EQ(files.OpenText("/d/none"), -1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "support/memory_file_ops.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -173,13 +175,29 @@ int MemoryFileOps::Lstat(const char* path, struct stat* info) {
     return Stat(path, info);
 }
 
-std::FILE* MemoryFileOps::OpenText(const char* path) {
+int MemoryFileOps::OpenText(const char* path) {
     auto found = files_.find(path);
     if (found == files_.end()) {
         errno = ENOENT;
-        return nullptr;
+        return -1;
     }
-    // Read only: the stream reads the stored bytes in place.
-    std::string& bytes = found->second->bytes;
-    return fmemopen(bytes.data(), bytes.size(), "r");
+    // The reader uses the system's own calls on what it is given: a file in memory, holding a
+    // copy of the stored bytes, read from its start.
+    const int fd = memfd_create("orvik-text", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    const std::string& bytes = found->second->bytes;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    if (done < bytes.size() || lseek(fd, 0, SEEK_SET) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }

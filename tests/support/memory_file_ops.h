@@ -35,7 +35,7 @@ class MemoryFileOps : public FileOps {
     int Unlink(const char* path) override;
     int Stat(const char* path, struct stat* info) override;
     int Lstat(const char* path, struct stat* info) override;
-    std::FILE* OpenText(const char* path) override;
+    int OpenText(const char* path) override;
 
   private:
     struct Node {
