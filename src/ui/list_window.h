@@ -1,6 +1,6 @@
 // The list window: ten lines of a screen's list inside the frame, a cursor bar over one entry,
-// the movement keys, jumps to the next marked entry and the type-ahead Locating box. A screen
-// describes its list in a ListWindow and keeps the window's state in its own fields.
+// the movement keys, jumps to the next marked entry and the type-ahead Locating box. A screen is
+// a ListWindow: it answers for its entries and the window's fields are its own.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -21,8 +21,8 @@ class ListWindow {
   public:
     // The entry under the bar lives where the screen says: the inventory shares it.
     explicit ListWindow(int16_t& cursorField) : cursor(&cursorField) {}
-    ListWindow(ListWindow&) = delete;
-    ListWindow& operator=(ListWindow&) = delete;
+    ListWindow(const ListWindow&) = delete;
+    ListWindow& operator=(const ListWindow&) = delete;
 
     int16_t* cursor;
     int16_t top = 0;  // entry on the window's first line
