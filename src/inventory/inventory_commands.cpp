@@ -92,10 +92,7 @@ void MoveCursorToName(InventoryScreen& screen, const char (&name)[21]) {
 
 void AfterQuantityChange(InventoryScreen& screen) {
     RedrawCurrentLine(screen);
-    RecomputeListCost(screen.app.inv);
-    ShowListCost(screen);  // shows the coupon total too
-    RecountList(screen.app.inv);
-    ShowListCount(screen);
+    ShowListFigures(screen);
     MarkChanged(screen);
 }
 
@@ -225,9 +222,6 @@ BarResult DeleteItem(InventoryScreen& screen) {
     screen.app.inv.header.itemCount = uint16_t(ItemCount(screen) - 1);
     ShowItemCount(screen);
     ListRefresh(screen);
-    RecomputeListCost(screen.app.inv);
-    ShowListCount(screen);
-    ShowListCost(screen);
     buffer.full = true;
     MarkChanged(screen);
     return BarResult::KeepRunning();
@@ -259,9 +253,6 @@ BarResult UndeleteItem(InventoryScreen& screen) {
     ShowItemCount(screen);
     ListRefresh(screen);
     MoveCursorToName(screen, buffer.record.name);
-    RecomputeListCost(screen.app.inv);
-    ShowListCount(screen);
-    ShowListCost(screen);
     buffer.full = false;
     MarkChanged(screen);
     return BarResult::KeepRunning();

@@ -165,12 +165,16 @@ void DrawListLines(InventoryScreen& screen) {
     ListWindowDraw(screen);
 }
 
-void ListRefresh(InventoryScreen& screen) {
-    DrawListLines(screen);
+void ShowListFigures(InventoryScreen& screen) {
     RecomputeListCost(screen.app.inv);
     ShowListCost(screen);  // shows the coupon total too
     RecountList(screen.app.inv);
     ShowListCount(screen);
+}
+
+void ListRefresh(InventoryScreen& screen) {
+    DrawListLines(screen);
+    ShowListFigures(screen);
 }
 
 void CloseLocatingBox(InventoryScreen& screen) {

@@ -17,6 +17,9 @@ void ShowCouponTotal(InventoryScreen& screen);
 void MoveCursorTo(InventoryScreen& screen, int item);
 void RedrawCurrentLine(InventoryScreen& screen);
 void DrawListLines(InventoryScreen& screen);
+// The list's cost and count worked out again and shown.
+void ShowListFigures(InventoryScreen& screen);
+// The list's lines, then its figures.
 void ListRefresh(InventoryScreen& screen);
 void CloseLocatingBox(InventoryScreen& screen);
 

@@ -4,9 +4,7 @@
 
 #include "core/state.h"
 #include "core/stock.h"
-#include "dialogs/about.h"
-#include "dialogs/options.h"
-#include "dialogs/save_question.h"
+#include "dialogs/menu_entries.h"
 #include "inventory/inventory_display.h"
 #include "inventory/inventory_screen.h"
 #include "platform/console.h"
@@ -19,27 +17,10 @@ constexpr char kBlankLine[] = "                                                 
 constexpr char kChoicesLine[] = "Recommend  Clear  Save  Quit  Options                     About ";
 static_assert(sizeof kBlankLine == 65 && sizeof kChoicesLine == 65, "the bar is 64 wide");
 
-MenuResult SaveCommand(InventoryScreen& screen) {
-    return SaveInventory(screen.app) == FileSave::Saved ? MenuResult::Close()
-                                                        : MenuResult::StayOpen();
-}
-MenuResult QuitCommand(InventoryScreen& screen) {
-    return SaveChangesQuestion(screen.app) == SaveAnswer::MayEnd
-               ? MenuResult::GoTo(ScreenCode::Quit)
-               : MenuResult::StayOpen();
-}
-
-MenuResult OptionsCommand(InventoryScreen& screen) {
-    return OptionsDialog(screen.app);
-}
-MenuResult AboutCommand(InventoryScreen& screen) {
-    return AboutBox(screen.app);
-}
-
 const MenuChoice<InventoryScreen> kChoices[6] = {
     {1, 1, 9, RecommendCommand, nullptr, ScanR}, {1, 12, 16, ClearList, nullptr, ScanC},
-    {1, 19, 22, SaveCommand, nullptr, ScanS},    {1, 25, 28, QuitCommand, nullptr, ScanQ},
-    {1, 31, 37, OptionsCommand, nullptr, ScanO}, {1, 59, 63, AboutCommand, nullptr, ScanA},
+    {1, 19, 22, MenuSave, nullptr, ScanS},       {1, 25, 28, MenuQuit, nullptr, ScanQ},
+    {1, 31, 37, MenuOptions, nullptr, ScanO},    {1, 59, 63, MenuAbout, nullptr, ScanA},
 };
 
 }  // namespace

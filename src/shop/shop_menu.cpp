@@ -1,8 +1,6 @@
 // The shop screen's menu bar: the commands that act on the whole program.
 #include "core/state.h"
-#include "dialogs/about.h"
-#include "dialogs/options.h"
-#include "dialogs/save_question.h"
+#include "dialogs/menu_entries.h"
 #include "platform/console.h"
 #include "print/print_file.h"
 #include "shop/shop_commands.h"
@@ -13,24 +11,8 @@
 
 namespace {
 
-MenuResult MenuSave(ShopScreen& screen) {
-    return SaveInventory(screen.app) == FileSave::Saved ? MenuResult::Close()
-                                                        : MenuResult::StayOpen();
-}
-MenuResult MenuQuit(ShopScreen& screen) {
-    return SaveChangesQuestion(screen.app) == SaveAnswer::MayEnd
-               ? MenuResult::GoTo(ScreenCode::Quit)
-               : MenuResult::StayOpen();
-}
-
-MenuResult MenuOptions(ShopScreen& screen) {
-    return OptionsDialog(screen.app);
-}
 MenuResult MenuPrint(ShopScreen& screen) {
     return PrintShoppingList(screen.app);
-}
-MenuResult MenuAbout(ShopScreen& screen) {
-    return AboutBox(screen.app);
 }
 
 }  // namespace
