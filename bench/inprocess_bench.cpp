@@ -72,6 +72,17 @@ void BM_OrvikLoad(benchmark::State& s) {
 }
 BENCHMARK(BM_OrvikLoad);
 
+// A run's first load, when the program was named by a path: where the program is with its links
+// resolved is found then, and kept for the run.
+void BM_OrvikLoadFirst(benchmark::State& s) {
+    LoadedProgram program;
+    for (auto _ : s) {
+        state.session.resolvedFrom.clear();
+        if (program.Load() != FileLoad::Done) s.SkipWithError("load failed");
+    }
+}
+BENCHMARK(BM_OrvikLoadFirst);
+
 void BM_RawRead(benchmark::State& s) {
     BenchDir dir;
     std::string path = dir.File("SHOPLIST.ORV");

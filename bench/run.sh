@@ -127,6 +127,8 @@ fi
 gb() { awk -F, -v n="\"$1_median\"" '$1==n {print $'"$2"'}' "$work/gbench.csv"; }
 us() { awk -v t="$(gb "$1" 3)" 'BEGIN {if (t=="") print "n/a"; else printf "%.1f", t/1000}'; }
 row "load 250 items" "$(us BM_OrvikLoad)" "$(us BM_RawRead)" "<= 1.5x" us
+row "load 250 items, a run's first (program's links resolved)" "$(us BM_OrvikLoadFirst)" \
+    "$(us BM_RawRead)" "" us
 row "save 250 items, no flush to disk" "$(us BM_OrvikSave/fsync:0)" "$(us BM_RawWrite/fsync:0)" "<= 1.5x" us
 row "save 250 items, flushed to disk" "$(us BM_OrvikSave/fsync:1)" "$(us BM_RawWrite/fsync:1)" "" us
 row "keys per second, whole program (scripted)" \

@@ -13,17 +13,21 @@
 #include "core/state.h"
 #include "core/text_format.h"
 #include "platform/terminal_backend.h"
+#include "store/config_file.h"
 
 namespace {
 
 // The original platform always passed the full path; started through the search path, argv[0]
-// has no directory, so the program's real location is used instead.
-std::string ProgramPath(const char* argv0) {
+// has no directory, so the program's real location is used instead. The system names that one
+// with every link resolved, so the session need not resolve it again.
+std::string ProgramPath(const char* argv0, Session* session = nullptr) {
     std::string path = argv0 ? argv0 : "";
     if (path.find('/') != std::string::npos) return path;
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) return std::string(buf, size_t(n));
+    if (n <= 0) return path;
+    path.assign(buf, size_t(n));
+    if (session) KnowResolvedProgram(*session, path, path);
     return path;
 }
 
@@ -38,7 +42,8 @@ int main(int argc, char** argv) {
             Session session;
             UseCommandLine(session, commandLine);
             std::fputs("\n", stdout);
-            std::fputs(EscapeLines(FilesOfThisRun(session, ProgramPath(argv[0]))).c_str(), stdout);
+            std::fputs(EscapeLines(FilesOfThisRun(session, ProgramPath(argv[0], &session))).c_str(),
+                       stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
         case CommandLine::Action::Version:
@@ -59,14 +64,16 @@ int main(int argc, char** argv) {
     // Touches neither the terminal nor the inventory.
     if (commandLine.action == CommandLine::Action::CheckConfig) {
         std::string report;
-        const int status = CheckConfiguration(state->session, ProgramPath(argv[0]), report);
+        const int status =
+            CheckConfiguration(state->session, ProgramPath(argv[0], &state->session), report);
         std::fputs(EscapeLines(report).c_str(), stdout);
         return std::fflush(stdout) == 0 ? status : 1;
     }
     std::unique_ptr<Backend> backend = MakeTerminalBackend();
     if (commandLine.action != CommandLine::Action::Run) {
-        return RunFileCommand(*state, commandLine, ProgramPath(argv[0]), backend.get());
+        return RunFileCommand(*state, commandLine, ProgramPath(argv[0], &state->session),
+                              backend.get());
     }
     Screens screens(*state);
-    return RunProgram(screens, ProgramPath(argv[0]), backend.get());
+    return RunProgram(screens, ProgramPath(argv[0], &state->session), backend.get());
 }

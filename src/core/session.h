@@ -33,6 +33,10 @@ struct FileIdentity {
 struct Session {
     // Held whole: Linux paths are often longer than the original 80 characters.
     std::string programPath;
+    // programPath with every link resolved, for the installation's configuration, and the path
+    // it was found from: found once a run, since the running program does not move.
+    std::string resolvedFrom;
+    std::string resolvedProgram;
     // Composed names are held whole, as long as the system takes a path.
     char inventoryPath[PATH_MAX] = {};
     char printPath[PATH_MAX] = {};

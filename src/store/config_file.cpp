@@ -157,11 +157,22 @@ bool IsFile(const std::string& path) {
     return Files().Stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+std::vector<std::string> SearchOrder(const std::string& programPath,
+                                     const std::string& resolvedProgram, const char* xdgConfigHome,
+                                     const char* home, const char* xdgConfigDirs);
+
+// programPath resolved, as the session knows it when it was resolved before.
+std::string ResolvedProgram(const Session& session, const std::string& programPath) {
+    return session.resolvedFrom == programPath && !programPath.empty() ? session.resolvedProgram
+                                                                       : ResolvedPath(programPath);
+}
+
 // Every file the search names, there or not.
-std::vector<std::string> SearchedConfigFiles(const std::string& programPath) {
+std::vector<std::string> SearchedConfigFiles(const std::string& programPath,
+                                             const std::string& resolvedProgram) {
     const std::string home = UserHome();
-    return ConfigSearchOrder(programPath, std::getenv("XDG_CONFIG_HOME"), home.c_str(),
-                             std::getenv("XDG_CONFIG_DIRS"));
+    return SearchOrder(programPath, resolvedProgram, std::getenv("XDG_CONFIG_HOME"), home.c_str(),
+                       std::getenv("XDG_CONFIG_DIRS"));
 }
 
 // ReadConfigurationFile, passing over a folder when passFolders (as the search does).
@@ -272,9 +283,11 @@ std::string ConfigFileNameFor(const std::string& programPath) {
     return ReplaceExtension(programPath, ".cfg");
 }
 
-std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
-                                           const char* xdgConfigHome, const char* home,
-                                           const char* xdgConfigDirs) {
+namespace {
+
+std::vector<std::string> SearchOrder(const std::string& programPath,
+                                     const std::string& resolvedProgram, const char* xdgConfigHome,
+                                     const char* home, const char* xdgConfigDirs) {
     std::vector<std::string> order;
     // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
     if (xdgConfigHome && xdgConfigHome[0] == '/') {
@@ -292,7 +305,7 @@ std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
     }
     // The installation's own, found from where the program is (so a staged or moved installation
     // finds its own, and a program run from its build folder none).
-    std::string program = ResolvedPath(programPath);
+    const std::string& program = resolvedProgram;
     size_t slash = program.rfind('/');
     if (slash != std::string::npos && slash >= 4 && program.compare(slash - 4, 4, "/bin") == 0) {
         order.push_back(program.substr(0, slash - 4) + "/etc/xdg/orvik/orvik.cfg");
@@ -308,10 +321,25 @@ std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
     return unique;
 }
 
+}  // namespace
+
+std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
+                                           const char* xdgConfigHome, const char* home,
+                                           const char* xdgConfigDirs) {
+    return SearchOrder(programPath, ResolvedPath(programPath), xdgConfigHome, home, xdgConfigDirs);
+}
+
+void KnowResolvedProgram(Session& session, const std::string& programPath,
+                         const std::string& resolved) {
+    session.resolvedFrom = programPath;
+    session.resolvedProgram = resolved;
+}
+
 std::vector<std::string> ConfigFilesToRead(const Session& session, const std::string& programPath) {
     if (!session.configOption.empty()) return {session.configOption};
     std::vector<std::string> files;
-    for (const std::string& candidate : SearchedConfigFiles(programPath)) {
+    for (const std::string& candidate :
+         SearchedConfigFiles(programPath, ResolvedProgram(session, programPath))) {
         if (IsFile(candidate)) files.push_back(candidate);
     }
     return files;
@@ -323,8 +351,12 @@ std::string ReadConfiguration(Session& session, const std::string& programPath,
     // that is there a system call less. A folder among them is passed over, as ConfigFilesToRead
     // does.
     const bool searched = session.configOption.empty();
+    if (searched && (session.resolvedFrom != programPath || programPath.empty())) {
+        KnowResolvedProgram(session, programPath, ResolvedPath(programPath));
+    }
     const std::vector<std::string> files =
-        searched ? SearchedConfigFiles(programPath) : std::vector{session.configOption};
+        searched ? SearchedConfigFiles(programPath, session.resolvedProgram)
+                 : std::vector{session.configOption};
     for (const std::string& file : files) {
         std::string refused = ReadFoundConfiguration(session, file.c_str(), searched);
         if (refused.empty()) continue;

@@ -45,6 +45,10 @@ std::string ConfigFileNameFor(const std::string& programPath);
 std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
                                            const char* xdgConfigHome, const char* home,
                                            const char* xdgConfigDirs = nullptr);
+// Tells the session where the program at programPath is with every link resolved, when the
+// system has said so already; else the first search finds it, and later ones reuse it.
+void KnowResolvedProgram(Session& session, const std::string& programPath,
+                         const std::string& resolved);
 // The configuration files for this run, earliest first: the one named on the command line alone,
 // else every file of the search order that exists. Read in this order, they merge key by key,
 // the earlier winning (a lookup takes the first entry).

@@ -439,6 +439,34 @@ TEST_F(ProgramConfig, WithNoneBesideItTheUsersConfigurationIsRead) {
     EXPECT_TRUE(dir.Exists("OWN.ORV"));
 }
 
+// The installation's configuration is found from where the program really is: through a link,
+// or where the system said the program is (started through the search path).
+TEST_F(ProgramConfig, TheInstallationsConfigurationIsFoundWhereTheProgramReallyIs) {
+    ASSERT_EQ(system("mkdir -p inst/bin inst/etc/xdg/orvik links && touch inst/bin/orvik"), 0);
+    ASSERT_EQ(symlink("../inst/bin/orvik", dir.File("links/orvik").c_str()), 0);
+    dir.Write("inst/etc/xdg/orvik/orvik.cfg", "[Inventory]\nFileName=INST\n");
+    ScopedEnv home("HOME", dir.File("home").c_str()), dirs("XDG_CONFIG_DIRS", "/no/such/xdg");
+    struct Case {
+        const char* program;
+        const char* told;  // where the system said the program is, or null
+        const char* expected;
+    } cases[] = {
+        {"links/orvik", nullptr, "INST"},
+        {"elsewhere/orvik", "inst/bin/orvik", "INST"},
+        {"elsewhere/orvik", nullptr, "SHOPLIST"},
+    };
+    for (const Case& c : cases) {
+        ConfigFree(state.session);
+        state.session = Session{};
+        if (c.told) KnowResolvedProgram(state.session, dir.File(c.program), dir.File(c.told));
+        StartUpFailure failure;
+        ASSERT_EQ(LoadInventory(state, dir.File(c.program), nullptr, &failure), FileLoad::Done)
+            << c.program << ": " << failure.reason;
+        EXPECT_TRUE(dir.Exists(std::string(c.expected) + ".ORV")) << c.program;
+        ASSERT_EQ(unlink(dir.File(std::string(c.expected) + ".ORV").c_str()), 0);
+    }
+}
+
 }  // namespace
 
 namespace {
