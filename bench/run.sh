@@ -121,8 +121,10 @@ if "$tools/history_driver" make "$work/SHOPLIST.ORV.history"; then
     rm -f "$work/SHOPLIST.ORV.history"
 fi
 
-# In-process: load and save against plain file I/O, keys per second.
+# In-process: load and save against plain file I/O, keys per second. The repetitions are
+# interleaved, so that a change in the machine's pace falls on both sides of a ratio.
 "$tools/orvik_bench" --benchmark_format=csv --benchmark_repetitions=5 --benchmark_min_time=0.2 \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true >"$work/gbench.csv" 2>"$work/gbench.err"
 gb() { awk -F, -v n="\"$1_median\"" '$1==n {print $'"$2"'}' "$work/gbench.csv"; }
 us() { awk -v t="$(gb "$1" 3)" 'BEGIN {if (t=="") print "n/a"; else printf "%.1f", t/1000}'; }
