@@ -17,7 +17,8 @@ printf '[Display]\nPromptDelay=0\n' >"$work/orvik.cfg"
 fresh() { cp "$work/inventory.orv" "$work/SHOPLIST.ORV"; }
 rows=$work/rows   # figure|orvik|floor|goal|unit
 : >"$rows"
-row() { printf '%s|%s|%s|%s|%s\n' "$@" >>"$rows"; }
+# figure, Orvik, floor, goal, unit, and the ratio when it is not Orvik's over the floor's
+row() { printf '%s|%s|%s|%s|%s|%s\n' "$1" "$2" "$3" "$4" "$5" "${6:-}" >>"$rows"; }
 median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "n/a"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 
 # Updates on the inventory screen: the same steps as key-script words (for the in-process ideal
@@ -79,10 +80,16 @@ for i in $(seq 1 "$runs"); do
     (cd "$work" && "$tools/pty_driver" --once "${f10}q" -- ./orvik) >>"$work/orvik.runs" 2>/dev/null
     "$tools/pty_driver" --once "" -- "$tools/bare_ncurses" >>"$work/bare.runs" 2>/dev/null
 done
+# The ratio is the median of each run's against the bare run beside it: the machine's pace drifts
+# over the minute the runs take, and a pair shares its moment.
+paired() { paste "$work/orvik.runs" "$work/bare.runs" | awk -v c="$1" -v n="$2" '{print $c / $(c + n)}' | median; }
+fields=$(awk '{print NF; exit}' "$work/orvik.runs")
 row "start-up + first frame + quit, 250 items (median of $runs)" \
-    "$(awk '{print $1}' "$work/orvik.runs" | median)" "$(awk '{print $1}' "$work/bare.runs" | median)" "<= 1.3x" ms
+    "$(awk '{print $1}' "$work/orvik.runs" | median)" "$(awk '{print $1}' "$work/bare.runs" | median)" "<= 1.3x" ms \
+    "$(paired 1 "$fields")"
 row "peak resident memory (median of $runs)" \
-    "$(awk '{print $2}' "$work/orvik.runs" | median)" "$(awk '{print $2}' "$work/bare.runs" | median)" "<= 1.3x" KiB
+    "$(awk '{print $2}' "$work/orvik.runs" | median)" "$(awk '{print $2}' "$work/bare.runs" | median)" "<= 1.3x" KiB \
+    "$(paired 2 "$fields")"
 
 # Imports of hostile files as large as the import reads (each refused): the release program's
 # time and peak memory, the memory against 16 times the file plus 10 MiB.
@@ -121,9 +128,9 @@ if "$tools/history_driver" make "$work/SHOPLIST.ORV.history"; then
     rm -f "$work/SHOPLIST.ORV.history"
 fi
 
-# In-process: load and save against plain file I/O, keys per second. The repetitions are
-# interleaved, so that a change in the machine's pace falls on both sides of a ratio.
-"$tools/orvik_bench" --benchmark_format=csv --benchmark_repetitions=5 --benchmark_min_time=0.2 \
+# In-process: load and save against plain file I/O, keys per second. The repetitions are short
+# and interleaved, so that a change in the machine's pace falls on both sides of a ratio.
+"$tools/orvik_bench" --benchmark_format=csv --benchmark_repetitions=11 --benchmark_min_time=0.1 \
     --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true >"$work/gbench.csv" 2>"$work/gbench.err"
 gb() { awk -F, -v n="\"$1_median\"" '$1==n {print $'"$2"'}' "$work/gbench.csv"; }
@@ -152,23 +159,26 @@ row "full screen: server libraries linked (libmicrohttpd, qrencode)" \
 echo
 echo "Orvik benchmarks  ($(nproc) cores, $(uname -m), $(date -u '+%Y-%m-%d %H:%M UTC'); floors measured in the same run)"
 awk -F'|' '
-function ok(o, f, g,   r, lim) {
+function ok(o, f, g, rr,   lim) {
     if (g == "") return ""
     if (g ~ /ms$/) { split(g, p, " "); return (o + 0 <= p[2] + 0) ? "met" : "NOT met" }
     if (g ~ /calls$/) { split(g, p, " "); return (o + 0 <= p[2] + 0) ? "met" : "NOT met" }
     split(g, p, " "); lim = p[2]; sub(/x$/, "", lim)
     if (f == "" || f + 0 == 0) return ""
-    return (o / f <= lim + 1e-9) ? "met" : "NOT met"
+    return (rr + 0 <= lim + 1e-9) ? "met" : "NOT met"
 }
 BEGIN { printf "%-58s %12s %12s %7s %-11s %s\n", "figure", "Orvik", "floor", "ratio", "goal", ""
         printf "%-58s %12s %12s %7s %-11s %s\n", "------", "-----", "-----", "-----", "----", "" }
 {
     o = $2; f = $3; u = $5
-    r = (f != "" && f != "n/a" && o != "n/a" && f + 0 != 0) ? sprintf("%.2f", o / f) : "-"
+    rr = (f != "" && f != "n/a" && o != "n/a" && f + 0 != 0) ? o / f : ""
+    if ($6 != "") rr = $6
+    r = rr == "" ? "-" : sprintf("%.2f", rr)
     os = (o == "" ? "n/a" : o) (u != "" ? " " u : ""); fs = (f == "" ? "-" : f (u != "" ? " " u : ""))
-    printf "%-58s %12s %12s %7s %-11s %s\n", $1, os, fs, r, ($4 == "" ? "-" : $4), (o == "n/a" ? "" : ok(o, f, $4))
+    printf "%-58s %12s %12s %7s %-11s %s\n", $1, os, fs, r, ($4 == "" ? "-" : $4), (o == "n/a" ? "" : ok(o, f, $4, rr))
 }' "$rows"
 echo
 echo "Floors: bytes = the ideal writer over the same screen images; write() calls = one per update;"
-echo "start-up and memory = bare_ncurses (one 80x25 frame in the program's colours); load/save = stdio;"
+echo "start-up and memory = bare_ncurses (one 80x25 frame in the program's colours), the ratio the median"
+echo "of each run's against the bare run beside it; load/save = stdio;"
 echo "import memory = 16 times the file plus 10 MiB."
