@@ -157,9 +157,42 @@ bool IsFile(const std::string& path) {
     return Files().Stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+// ConfigSearchOrder, with the program's path resolved already.
 std::vector<std::string> SearchOrder(const std::string& programPath,
                                      const std::string& resolvedProgram, const char* xdgConfigHome,
-                                     const char* home, const char* xdgConfigDirs);
+                                     const char* home, const char* xdgConfigDirs) {
+    std::vector<std::string> order;
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
+    if (xdgConfigHome && xdgConfigHome[0] == '/') {
+        order.push_back(std::string(xdgConfigHome) + "/orvik/orvik.cfg");
+    } else if (home && home[0] != '\0') {
+        order.push_back(std::string(home) + "/.config/orvik/orvik.cfg");
+    }
+    const std::string dirs = xdgConfigDirs && xdgConfigDirs[0] ? xdgConfigDirs : "/etc/xdg";
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && dir[0] == '/') order.push_back(dir + "/orvik/orvik.cfg");
+        start = end + 1;
+    }
+    // The installation's own, found from where the program is (so a staged or moved installation
+    // finds its own, and a program run from its build folder none).
+    const std::string& program = resolvedProgram;
+    size_t slash = program.rfind('/');
+    if (slash != std::string::npos && slash >= 4 && program.compare(slash - 4, 4, "/bin") == 0) {
+        order.push_back(program.substr(0, slash - 4) + "/etc/xdg/orvik/orvik.cfg");
+    }
+    order.push_back(ConfigFileNameFor(programPath));
+    // A folder named twice (the installation's in XDG_CONFIG_DIRS) is read once.
+    std::vector<std::string> unique;
+    for (const std::string& file : order) {
+        bool seen = false;
+        for (const std::string& kept : unique) seen = seen || kept == file;
+        if (!seen) unique.push_back(file);
+    }
+    return unique;
+}
 
 // programPath resolved, as the session knows it when it was resolved before.
 std::string ResolvedProgram(const Session& session, const std::string& programPath) {
@@ -282,46 +315,6 @@ void ConfigFree(Session& session) {
 std::string ConfigFileNameFor(const std::string& programPath) {
     return ReplaceExtension(programPath, ".cfg");
 }
-
-namespace {
-
-std::vector<std::string> SearchOrder(const std::string& programPath,
-                                     const std::string& resolvedProgram, const char* xdgConfigHome,
-                                     const char* home, const char* xdgConfigDirs) {
-    std::vector<std::string> order;
-    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
-    if (xdgConfigHome && xdgConfigHome[0] == '/') {
-        order.push_back(std::string(xdgConfigHome) + "/orvik/orvik.cfg");
-    } else if (home && home[0] != '\0') {
-        order.push_back(std::string(home) + "/.config/orvik/orvik.cfg");
-    }
-    const std::string dirs = xdgConfigDirs && xdgConfigDirs[0] ? xdgConfigDirs : "/etc/xdg";
-    for (size_t start = 0; start <= dirs.size();) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (!dir.empty() && dir[0] == '/') order.push_back(dir + "/orvik/orvik.cfg");
-        start = end + 1;
-    }
-    // The installation's own, found from where the program is (so a staged or moved installation
-    // finds its own, and a program run from its build folder none).
-    const std::string& program = resolvedProgram;
-    size_t slash = program.rfind('/');
-    if (slash != std::string::npos && slash >= 4 && program.compare(slash - 4, 4, "/bin") == 0) {
-        order.push_back(program.substr(0, slash - 4) + "/etc/xdg/orvik/orvik.cfg");
-    }
-    order.push_back(ConfigFileNameFor(programPath));
-    // A folder named twice (the installation's in XDG_CONFIG_DIRS) is read once.
-    std::vector<std::string> unique;
-    for (const std::string& file : order) {
-        bool seen = false;
-        for (const std::string& kept : unique) seen = seen || kept == file;
-        if (!seen) unique.push_back(file);
-    }
-    return unique;
-}
-
-}  // namespace
 
 std::vector<std::string> ConfigSearchOrder(const std::string& programPath,
                                            const char* xdgConfigHome, const char* home,
