@@ -84,20 +84,20 @@ bool SameName(const ItemRecord& it, const char (&name)[21]) {
 void MoveCursorToName(InventoryScreen& screen, const char (&name)[21]) {
     for (int i = 0; i < ItemCount(screen); ++i) {
         if (SameName(screen.app.inv.items[i], name)) {
-            MoveCursorTo(screen, i);
+            ListWindowSelect(screen, i);
             return;
         }
     }
 }
 
 void AfterQuantityChange(InventoryScreen& screen) {
-    RedrawCurrentLine(screen);
+    ListWindowRedrawCursorLine(screen);
     ShowListFigures(screen);
     MarkChanged(screen);
 }
 
 BarResult Help(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     HelpInventoryScreen();
     return BarResult::KeepRunning();
 }
@@ -118,7 +118,7 @@ const BarCommand<InventoryScreen> kInventoryBar[10] = {
 }  // namespace
 
 BarResult IncreaseQuantity(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (NoItem(screen)) return BarResult::KeepRunning();
     ItemRecord& it = Current(screen);
     if (!IsListed(it)) {
@@ -136,7 +136,7 @@ BarResult IncreaseQuantity(InventoryScreen& screen) {
 }
 
 BarResult DecreaseQuantity(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (NoItem(screen)) return BarResult::KeepRunning();
     ItemRecord& it = Current(screen);
     if (!IsListed(it) || it.quantity == 0) {
@@ -159,7 +159,7 @@ BarResult DecreaseQuantity(InventoryScreen& screen) {
 }
 
 BarResult ToggleListed(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (NoItem(screen)) return BarResult::KeepRunning();
     ItemRecord& it = Current(screen);
     if (it.listStatus == Bought) {
@@ -187,13 +187,13 @@ BarResult ToggleListed(InventoryScreen& screen) {
     }
     ShowListCount(screen);
     ShowListCost(screen);
-    RedrawCurrentLine(screen);
+    ListWindowRedrawCursorLine(screen);
     MarkChanged(screen);
     return BarResult::KeepRunning();
 }
 
 BarResult RanOut(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (NoItem(screen)) return BarResult::KeepRunning();
     ItemRecord& it = Current(screen);
     if (it.stock == 0) {
@@ -202,13 +202,13 @@ BarResult RanOut(InventoryScreen& screen) {
     }
     LearnConsumptionRate(it, {StockEvent::RanOut}, screen.app.session.today);
     screen.app.inv.stockEstimate[screen.app.currentItem] = 0;
-    RedrawCurrentLine(screen);
+    ListWindowRedrawCursorLine(screen);
     MarkChanged(screen);
     return BarResult::KeepRunning();
 }
 
 BarResult DeleteItem(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (NoItem(screen)) return BarResult::KeepRunning();
     int cur = screen.app.currentItem;
     if (IsListed(screen.app.inv.items[cur])) RemoveFromListTotals(screen.app.inv, cur);
@@ -228,7 +228,7 @@ BarResult DeleteItem(InventoryScreen& screen) {
 }
 
 BarResult UndeleteItem(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (ItemCount(screen) >= kMaxItems) {
         ShowMessage("No room left for adding items!");
         Beep();
@@ -259,7 +259,7 @@ BarResult UndeleteItem(InventoryScreen& screen) {
 }
 
 BarResult AddItems(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     bool again = false;
     do {
         if (ItemCount(screen) >= kMaxItems) {
@@ -274,7 +274,7 @@ BarResult AddItems(InventoryScreen& screen) {
 }
 
 BarResult EditItems(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     bool again = false;
     do {
         if (NoItem(screen)) {
@@ -288,7 +288,7 @@ BarResult EditItems(InventoryScreen& screen) {
 }
 
 BarResult EditCoupons(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (NoItem(screen)) return BarResult::KeepRunning();
     CouponsDialog(screen.app);
     ListRefresh(screen);
@@ -296,7 +296,7 @@ BarResult EditCoupons(InventoryScreen& screen) {
 }
 
 BarResult GoShopping(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     return BarResult::GoTo(ScreenCode::Shop);
 }
 

@@ -153,18 +153,6 @@ void InventoryScreen::DrawLine(int item, int line) {
     ListWindowWriteLine(*this, line, text, PlainAttribute(item));
 }
 
-void MoveCursorTo(InventoryScreen& screen, int n) {
-    ListWindowSelect(screen, n);
-}
-
-void RedrawCurrentLine(InventoryScreen& screen) {
-    ListWindowRedrawCursorLine(screen);
-}
-
-void DrawListLines(InventoryScreen& screen) {
-    ListWindowDraw(screen);
-}
-
 void ShowListFigures(InventoryScreen& screen) {
     RecomputeListCost(screen.app.inv);
     ShowListCost(screen);  // shows the coupon total too
@@ -173,12 +161,8 @@ void ShowListFigures(InventoryScreen& screen) {
 }
 
 void ListRefresh(InventoryScreen& screen) {
-    DrawListLines(screen);
+    ListWindowDraw(screen);
     ShowListFigures(screen);
-}
-
-void CloseLocatingBox(InventoryScreen& screen) {
-    ListWindowCloseLocating(screen);
 }
 
 BarResult NextListedItem(InventoryScreen& screen) {

@@ -14,14 +14,10 @@ void ShowItemCount(InventoryScreen& screen);
 void ShowListCount(InventoryScreen& screen);
 void ShowListCost(InventoryScreen& screen);
 void ShowCouponTotal(InventoryScreen& screen);
-void MoveCursorTo(InventoryScreen& screen, int item);
-void RedrawCurrentLine(InventoryScreen& screen);
-void DrawListLines(InventoryScreen& screen);
 // The list's cost and count worked out again and shown.
 void ShowListFigures(InventoryScreen& screen);
 // The list's lines, then its figures.
 void ListRefresh(InventoryScreen& screen);
-void CloseLocatingBox(InventoryScreen& screen);
 
 // The next listed item after the cursor, wrapping (Enter).
 BarResult NextListedItem(InventoryScreen& screen);

@@ -26,7 +26,7 @@ const MenuChoice<InventoryScreen> kChoices[6] = {
 }  // namespace
 
 BarResult ShowInventoryMenu(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (screen.bar) screen.bar->Hide();
     const char* lines[] = {kBlankLine, kChoicesLine, kBlankLine, nullptr};
     MenuResult result = MenuResult::Close();
@@ -36,7 +36,7 @@ BarResult ShowInventoryMenu(InventoryScreen& screen) {
     }
     if (screen.bar) screen.bar->Redraw();
     DrawInventoryHeader(screen);
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     return result.ForBar();
 }
 
@@ -49,7 +49,7 @@ MenuResult InventoryMenuKey(InventoryScreen& screen, int16_t scan) {
 }
 
 MenuResult RecommendCommand(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     Recommend(screen.app.inv, screen.app.session.today, screen.app.session.nextShoppingDay);
     RecomputeListCost(screen.app.inv);
     ListRefresh(screen);
@@ -57,12 +57,12 @@ MenuResult RecommendCommand(InventoryScreen& screen) {
     ShowListCount(screen);
     ShowListCost(screen);
     screen.app.session.unsavedChanges = 1;
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     return MenuResult::Close();
 }
 
 MenuResult ClearList(InventoryScreen& screen) {
-    CloseLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     for (int i = 0; i < screen.app.inv.header.itemCount; ++i) {
         if (screen.app.inv.items[i].listStatus != Bought)
             screen.app.inv.items[i].listStatus = NotListed;

@@ -11,10 +11,10 @@ void InventoryScreen::DrawHeader() {
     DrawInventoryHeader(*this);
 }
 void InventoryScreen::RedrawList() {
-    DrawListLines(*this);
+    ListWindowDraw(*this);
 }
 void InventoryScreen::CloseLocating() {
-    CloseLocatingBox(*this);
+    ListWindowCloseLocating(*this);
 }
 void InventoryScreen::TaxRateChanged() {
     RecomputeListCost(app.inv);

@@ -224,7 +224,7 @@ FieldResult AddAccept(ItemFormRun& form) {
     it.consumptionRate = w.rate;
     it.stockDay = app.session.today;
     it.listStatus = NotListed;
-    MoveCursorTo(screen, n);
+    ListWindowSelect(screen, n);
     app.session.unsavedChanges = 1;
     return FieldResult::Done;
 }
@@ -304,7 +304,7 @@ BarResult EditNeighbour(ItemFormRun& form, int step) {
         Beep();
         return BarResult::KeepRunning();
     }
-    MoveCursorTo(screen, next);
+    ListWindowSelect(screen, next);
     Owner(form).again = true;
     return BarResult::Close();
 }

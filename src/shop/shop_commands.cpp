@@ -62,7 +62,7 @@ void Changed(ShopScreen& screen) {
 // After a change to the item under the bar: its figures and its line again.
 BarResult ItemChanged(ShopScreen& screen, int i) {
     ShowFiguresOf(screen.app, i);
-    RedrawShopCursorLine(screen);
+    ListWindowRedrawCursorLine(screen);
     Changed(screen);
     return BarResult::KeepRunning();
 }
@@ -70,7 +70,7 @@ BarResult ItemChanged(ShopScreen& screen, int i) {
 }  // namespace
 
 BarResult ShopHelp(ShopScreen& screen) {
-    CloseShopLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     HelpShopScreen();
     return BarResult::KeepRunning();
 }
@@ -92,7 +92,7 @@ BarResult ShopToggleBought(ShopScreen& screen) {
     ShowCounts(screen.app);
     ShowTotal(screen.app);
     ShowTax(screen.app);
-    RedrawShopCursorLine(screen);
+    ListWindowRedrawCursorLine(screen);
     Changed(screen);
     return BarResult::KeepRunning();
 }
@@ -121,7 +121,7 @@ BarResult ShopQuantityDown(ShopScreen& screen) {
 }
 
 BarResult ShopEditAisle(ShopScreen& screen) {
-    CloseShopLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (ListIsEmpty(screen)) return BarResult::KeepRunning();
     int i = CurrentItem(screen);
     char answer[4] = {};
@@ -133,15 +133,15 @@ BarResult ShopEditAisle(ShopScreen& screen) {
     if (std::sscanf(answer, "%3s", word) != 1) word[0] = '\0';
     std::memcpy(Slot(screen, i).aisle, word, std::strlen(word) + 1);
     SortShopList(screen.app.inv, screen.app.trip);
-    DrawShopList(screen);
+    ListWindowDraw(screen);
     int p = ShopListPosition(screen.app.trip, i);
-    if (p >= 0) SelectShopLine(screen, p);
+    if (p >= 0) ListWindowSelect(screen, p);
     Changed(screen);
     return BarResult::KeepRunning();
 }
 
 BarResult ShopEditQuantity(ShopScreen& screen) {
-    CloseShopLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (ListIsEmpty(screen)) return BarResult::KeepRunning();
     int i = CurrentItem(screen);
     char answer[6];
@@ -156,7 +156,7 @@ BarResult ShopEditQuantity(ShopScreen& screen) {
 }
 
 BarResult ShopEditUnitPrice(ShopScreen& screen) {
-    CloseShopLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (ListIsEmpty(screen)) return BarResult::KeepRunning();
     int i = CurrentItem(screen);
     char answer[6];
@@ -175,7 +175,7 @@ BarResult ShopEditUnitPrice(ShopScreen& screen) {
 }
 
 BarResult ShopEditTotalPrice(ShopScreen& screen) {
-    CloseShopLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (ListIsEmpty(screen)) return BarResult::KeepRunning();
     int i = CurrentItem(screen);
     // Only a file written elsewhere lists a quantity this small; dividing by it is refused.
@@ -200,7 +200,7 @@ BarResult ShopEditTotalPrice(ShopScreen& screen) {
 }
 
 BarResult ShopEditCoupons(ShopScreen& screen) {
-    CloseShopLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (ListIsEmpty(screen)) return BarResult::KeepRunning();
     screen.app.currentItem = int16_t(CurrentItem(screen));
     CouponsDialog(screen.app);
@@ -209,7 +209,7 @@ BarResult ShopEditCoupons(ShopScreen& screen) {
 }
 
 BarResult ShopNextStore(ShopScreen& screen) {
-    CloseShopLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     screen.app.trip.currentStore =
         screen.app.trip.currentStore >= kStoreCount - 1 ? 0 : screen.app.trip.currentStore + 1;
     screen.shopCursor = 0;
@@ -232,7 +232,7 @@ BarResult ShopRemove(ShopScreen& screen) {
 }
 
 BarResult ShopUnRemove(ShopScreen& screen) {
-    CloseShopLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     int i = screen.lastRemovedItem;
     if (i < 0) {
         return Refuse("Nothing to UnRemove!");
@@ -241,20 +241,20 @@ BarResult ShopUnRemove(ShopScreen& screen) {
     RebuildShopList(screen.app.inv, screen.app.trip);
     RefreshShopScreen(screen);
     int p = ShopListPosition(screen.app.trip, i);
-    if (p >= 0) SelectShopLine(screen, p);
+    if (p >= 0) ListWindowSelect(screen, p);
     screen.lastRemovedItem = -1;
     Changed(screen);
     return BarResult::KeepRunning();
 }
 
 BarResult ShopToInventory(ShopScreen& screen) {
-    CloseShopLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     screen.lastRemovedItem = -1;
     return BarResult::GoTo(ScreenCode::Inventory);
 }
 
 BarResult ShopDone(ShopScreen& screen) {
-    CloseShopLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (screen.app.trip.shopListCount == 0 || screen.app.trip.boughtCount == 0) {
         Beep();
         return BarResult::KeepRunning();
@@ -263,7 +263,7 @@ BarResult ShopDone(ShopScreen& screen) {
     BookBoughtItems(screen.app.inv, screen.app.trip, screen.app.session.today, &booked);
     screen.app.session.pendingHistory +=
         HistoryLines(screen.app.inv, booked, screen.app.session.todayDate);
-    DrawShopList(screen);
+    ListWindowDraw(screen);
     ShowCounts(screen.app);
     ShowTax(screen.app);
     ShowTotal(screen.app);

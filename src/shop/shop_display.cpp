@@ -67,7 +67,7 @@ std::string_view ShopScreen::LocateText(int position) const {
     return std::string_view(item.name, size_t(FieldLength(item.name)));
 }
 void ShopScreen::Redraw() {
-    DrawShopList(*this);
+    ListWindowDraw(*this);
 }
 int ShopScreen::CursorStart(int from, int count) const {
     return from < 0 ? 0 : count - 1;
@@ -95,18 +95,6 @@ void DrawShopLine(ShopScreen& screen, int i, int k) {
     ListWindowWriteLine(screen, k, line, uint8_t(bought ? app.AttrOffList : app.AttrOnList));
 }
 
-void SelectShopLine(ShopScreen& screen, int p) {
-    ListWindowSelect(screen, p);
-}
-
-void DrawShopList(ShopScreen& screen) {
-    ListWindowDraw(screen);
-}
-
-void RedrawShopCursorLine(ShopScreen& screen) {
-    ListWindowRedrawCursorLine(screen);
-}
-
 int ShopListPosition(const ShopTrip& trip, int item) {
     for (int p = 0; p < trip.shopListCount; ++p) {
         if (trip.shopList[p] == item) return p;
@@ -126,7 +114,7 @@ void RefreshShopScreen(ShopScreen& screen) {
     ShowTax(app);
     ShowTotal(app);
     SortShopList(app.inv, app.trip);
-    DrawShopList(screen);
+    ListWindowDraw(screen);
 }
 
 void DrawShopHeader(ShopScreen& screen) {
@@ -147,31 +135,6 @@ void DrawShopHeader(ShopScreen& screen) {
     GotoXY(1, 1);
 }
 
-void CloseShopLocatingBox(ShopScreen& screen) {
-    ListWindowCloseLocating(screen);
-}
-
-BarResult ShopCursorUp(ShopScreen& screen) {
-    return ListWindowUp(screen);
-}
-BarResult ShopCursorDown(ShopScreen& screen) {
-    return ListWindowDown(screen);
-}
-BarResult ShopCursorHome(ShopScreen& screen) {
-    return ListWindowHome(screen);
-}
-BarResult ShopCursorEnd(ShopScreen& screen) {
-    return ListWindowEnd(screen);
-}
-BarResult ShopPageUp(ShopScreen& screen) {
-    return ListWindowPageUp(screen);
-}
-BarResult ShopPageDown(ShopScreen& screen) {
-    return ListWindowPageDown(screen);
-}
 BarResult NextUnboughtItem(ShopScreen& screen) {
     return ListWindowJump(screen, 1);
-}
-BarResult PreviousUnboughtItem(ShopScreen& screen) {
-    return ListWindowJump(screen, -1);
 }

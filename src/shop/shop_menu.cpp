@@ -46,7 +46,7 @@ BarResult ShowShopMenu(ShopScreen& screen) {
         {1, 13, 19, MenuOptions, nullptr, ScanO}, {1, 22, 26, MenuPrint, nullptr, ScanP},
         {1, 59, 63, MenuAbout, nullptr, ScanA},
     };
-    CloseShopLocatingBox(screen);
+    ListWindowCloseLocating(screen);
     if (screen.bar) screen.bar->Hide();
     MenuResult result = MenuResult::Close();
     {

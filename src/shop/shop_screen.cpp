@@ -32,10 +32,10 @@ void ShopScreen::DrawHeader() {
     DrawShopHeader(*this);
 }
 void ShopScreen::RedrawList() {
-    DrawShopList(*this);
+    ListWindowDraw(*this);
 }
 void ShopScreen::CloseLocating() {
-    CloseShopLocatingBox(*this);
+    ListWindowCloseLocating(*this);
 }
 void ShopScreen::TaxRateChanged() {
     RetaxBoughtItems(app.inv, app.trip);
@@ -56,7 +56,7 @@ ScreenCode EnterShopScreen(ShopScreen& screen) {
         int p = ShopListPosition(app.trip, current);
         if (p >= 0) screen.shopCursor = int16_t(p);
     }
-    DrawShopList(screen);
+    ListWindowDraw(screen);
     BarResult result = RunShopBar(screen);
     ScreenCode code = result.GoesToScreen() ? result.Screen() : ScreenCode::Shop;
     if (code == ScreenCode::Inventory) {

@@ -344,9 +344,7 @@ std::string ReadConfiguration(Session& session, const std::string& programPath,
     // that is there a system call less. A folder among them is passed over, as ConfigFilesToRead
     // does.
     const bool searched = session.configOption.empty();
-    if (searched && (session.resolvedFrom != programPath || programPath.empty())) {
-        KnowResolvedProgram(session, programPath, ResolvedPath(programPath));
-    }
+    if (searched) KnowResolvedProgram(session, programPath, ResolvedProgram(session, programPath));
     const std::vector<std::string> files =
         searched ? SearchedConfigFiles(programPath, session.resolvedProgram)
                  : std::vector{session.configOption};

@@ -13,7 +13,7 @@ class ShopCommandsTest : public ShopTest {
     void Show() {
         RebuildShopList(state.inv, state.trip);
         SortShopList(state.inv, state.trip);
-        DrawShopList(shop);
+        ListWindowDraw(shop);
     }
     int ItemAtCursor() const { return state.trip.shopList[shop.shopCursor]; }
 };
@@ -203,11 +203,11 @@ TEST_F(ShopCommandsTest, RemoveThenUnRemovePutsTheItemBackUnderTheCursor) {
     Add({.name = "Bread", .aisle = "2"});
     Add({.name = "Cheese", .aisle = "3"});
     Show();
-    SelectShopLine(shop, 1);
+    ListWindowSelect(shop, 1);
     ShopRemove(shop);
     EXPECT_EQ(ListNames(), "Apples,Cheese");
     EXPECT_EQ(ItemAtCursor(), 2);  // the cursor keeps its place: the next entry
-    ShopCursorHome(shop);
+    ListWindowHome(shop);
     ShopUnRemove(shop);
     EXPECT_EQ(ListNames(), "Apples,Bread,Cheese");
     EXPECT_EQ(ItemAtCursor(), 1);

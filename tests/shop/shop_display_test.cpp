@@ -13,7 +13,7 @@ class ShopDisplayTest : public ShopTest {
     void Show() {
         RebuildShopList(state.inv, state.trip);
         SortShopList(state.inv, state.trip);
-        DrawShopList(shop);
+        ListWindowDraw(shop);
     }
     // n items named Item00.. in list order.
     void AddMany(int n) {
@@ -93,7 +93,7 @@ TEST_F(ShopDisplayTest, CursorBarTakesTheColourOfItsItem) {
     Show();
     EXPECT_EQ(Attr(7, 2), state.AttrCursorOnList);
     EXPECT_EQ(Attr(8, 2), state.AttrOffList);
-    SelectShopLine(shop, 1);
+    ListWindowSelect(shop, 1);
     EXPECT_EQ(Attr(7, 30), state.AttrOnList);
     EXPECT_EQ(Attr(8, 30), 0x40);
     EXPECT_EQ(Attr(9, 2), state.AttrOffList);  // blank line past the end
@@ -103,14 +103,15 @@ TEST_F(ShopDisplayTest, MovementScrollsByOneAtTheEdgeAndRetopsOtherwise) {
     AddMany(25);
     struct Step {
         int from;
-        BarResult (*move)(ShopScreen&);
+        BarResult (*move)(ListWindow&);
         int cursor;
         int top;
     };
     const Step steps[] = {
-        {9, ShopCursorDown, 10, 1}, {0, ShopCursorEnd, 24, 24}, {3, ShopPageDown, 13, 13},
-        {14, ShopPageDown, 24, 15}, {7, ShopPageUp, 0, 0},      {24, ShopCursorHome, 0, 0},
-        {10, ShopCursorUp, 9, 9},
+        {9, ListWindowDown, 10, 1},      {0, ListWindowEnd, 24, 24},
+        {3, ListWindowPageDown, 13, 13}, {14, ListWindowPageDown, 24, 15},
+        {7, ListWindowPageUp, 0, 0},     {24, ListWindowHome, 0, 0},
+        {10, ListWindowUp, 9, 9},
     };
     for (const Step& s : steps) {
         shop.top = int16_t(s.from > 9 ? s.from : 0);
@@ -127,7 +128,7 @@ TEST_F(ShopDisplayTest, MovementScrollsByOneAtTheEdgeAndRetopsOtherwise) {
     shop.top = 0;
     shop.shopCursor = 0;
     Show();
-    ShopCursorEnd(shop);
+    ListWindowEnd(shop);
     EXPECT_EQ(Text(8, 2, 62), std::string(62, ' '));
     EXPECT_EQ(Attr(16, 2), state.AttrOffList);
 }
@@ -135,14 +136,15 @@ TEST_F(ShopDisplayTest, MovementScrollsByOneAtTheEdgeAndRetopsOtherwise) {
 TEST_F(ShopDisplayTest, MovementAtTheEndsBeeps) {
     AddMany(2);
     Show();
-    ShopCursorUp(shop);
+    ListWindowUp(shop);
     EXPECT_EQ(backend.beeps(), 1);
-    ShopCursorEnd(shop);
-    ShopCursorDown(shop);
+    ListWindowEnd(shop);
+    ListWindowDown(shop);
     EXPECT_EQ(backend.beeps(), 2);
     state.inv.header.itemCount = 0;
     Show();
-    for (auto move : {ShopCursorHome, ShopCursorEnd, ShopPageUp, ShopPageDown}) move(shop);
+    for (auto move : {ListWindowHome, ListWindowEnd, ListWindowPageUp, ListWindowPageDown})
+        move(shop);
     NextUnboughtItem(shop);
     EXPECT_EQ(backend.beeps(), 7);
 }
@@ -160,7 +162,7 @@ TEST_F(ShopDisplayTest, UnboughtJumpsWrapAndSkipBoughtEntries) {
     EXPECT_EQ(shop.shopCursor, 2);
     NextUnboughtItem(shop);
     EXPECT_EQ(shop.shopCursor, 0);
-    PreviousUnboughtItem(shop);
+    ListWindowJump(shop, -1);
     EXPECT_EQ(shop.shopCursor, 2);
     state.inv.items[0].listStatus = state.inv.items[2].listStatus = Bought;
     NextUnboughtItem(shop);
