@@ -60,7 +60,7 @@ int ListShoppingList(AppState& app, const std::string& programPath, int store, i
     if (!PrepareList(app, programPath, store, errors, status)) return status;
     if (format != ListFormat::Text) {
         const std::string text =
-            FormatShoppingList(app.inv, app.trip, format, dayNumber(), time(nullptr));
+            FormatShoppingList(app.inv, app.trip, format, app.session.todayDate, time(nullptr));
         if (!WriteAll(fd, text.data(), text.size())) {
             errors += Line(std::string("cannot write the shopping list: ") + std::strerror(errno));
             return ExitFileCommand;

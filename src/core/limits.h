@@ -22,3 +22,11 @@ constexpr double kMostStoreTotal = 999.99;
 constexpr double kMostPrice = 100000;
 constexpr double kMostStock = 200;
 constexpr double kMostRate = 200;
+
+// A number as it is stored wherever it comes in (a form, the shop's prompts, an import, the
+// phone page): -0 is 0, and so is a value below the smallest normal float, which no figure shows
+// and no file writes back as the same number.
+inline float StoredNumber(float value) {
+    constexpr float kSmallestNormal = 1.17549435e-38f;
+    return value < kSmallestNormal && value > -kSmallestNormal ? 0.0f : value;
+}

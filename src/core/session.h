@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/purchase_record.h"
 #include "platform/backend.h"
 
 // One key = value line of the configuration, with the section it stands in and its line number.
@@ -65,7 +66,7 @@ struct Session {
     uint16_t unsavedChanges = 0;
     // Purchase history lines booked since the last save: appended to the history file by the
     // save that carries them, dropped with the other changes when the run ends unsaved.
-    std::string pendingHistory;
+    std::vector<PurchaseRecord> pendingHistory;
     // The user has been told that the history file could not be written.
     bool historyFailureTold = false;
 };

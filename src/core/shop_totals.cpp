@@ -2,6 +2,8 @@
 // in double: the figures shown and saved depend on exactly these rounding points.
 #include "core/shop_totals.h"
 
+#include "core/limits.h"
+
 namespace {
 
 float TaxOf(const Inventory& inventory, int i, float cost) {
@@ -213,4 +215,10 @@ float BoughtTotalLessCoupons(const Inventory& inventory, ShopTrip& trip) {
 float ClearNegativeTax(ShopTrip& trip) {
     if (trip.boughtTax < 0) trip.boughtTax = 0;
     return trip.boughtTax;
+}
+
+bool UnitPriceOfTotal(float total, float quantity, float& unit) {
+    if (!(double(quantity) >= kSmallestQuantity)) return false;
+    unit = float(double(total) / double(quantity));  // rounded to float once, as stored
+    return true;
 }

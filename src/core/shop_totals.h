@@ -34,6 +34,9 @@ void MarkUnbought(Inventory& inventory, ShopTrip& trip, int item);
 // A new price at the current store, or a new quantity: a bought item's totals move with it.
 void SetStoreUnitPrice(Inventory& inventory, ShopTrip& trip, int item, float price);
 void SetQuantity(Inventory& inventory, ShopTrip& trip, int item, float quantity);
+// The unit price that a store's total price for quantity gives; false, with unit left as it
+// was, for a quantity too small to divide by (only a file written elsewhere lists one).
+bool UnitPriceOfTotal(float total, float quantity, float& unit);
 // What the items still to buy cost with tax, less all their coupons; never below 0.
 float RemainingAmount(const Inventory& inventory, const ShopTrip& trip);
 // The coupons that count for an item, capped at its price before tax.

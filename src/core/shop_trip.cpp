@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/cp437_text.h"
 #include "core/inventory.h"
 #include "core/shop_totals.h"
 #include "core/stock.h"
@@ -77,4 +78,28 @@ void BookBoughtItems(Inventory& inventory, ShopTrip& trip, int32_t day,
     RefreshStockEstimates(inventory, day);
     RebuildShopList(inventory, trip);
     SortShopList(inventory, trip);
+}
+
+int BookStoreDone(Inventory& inventory, ShopTrip& trip, int32_t day, CalendarDate date,
+                  std::vector<PurchaseRecord>& history) {
+    std::vector<BookedPurchase> booked;
+    BookBoughtItems(inventory, trip, day, &booked);
+    for (const BookedPurchase& b : booked) {
+        const ItemRecord& item = inventory.items[b.item];
+        const char* store = inventory.storeNames[b.store];
+        PurchaseRecord line;
+        line.date = date;
+        line.store = b.store + 1;
+        line.storeName =
+            Utf8FromCp437(std::string_view(store, size_t(FieldLength(store, kStoreNameBytes))));
+        line.item = Utf8FromCp437(std::string_view(item.name, size_t(FieldLength(item.name))));
+        line.quantity = b.quantity;
+        line.unitPrice = b.unitPrice;
+        line.storeCoupon = b.storeCoupon;
+        line.makerCoupon = b.makerCoupon;
+        line.tax = b.tax;
+        line.total = b.total;
+        history.push_back(std::move(line));
+    }
+    return int(booked.size());
 }

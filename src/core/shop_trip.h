@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/purchase_record.h"
 #include "core/records.h"
 
 struct Inventory;
@@ -57,3 +58,8 @@ void SettleBoughtItem(Inventory& inventory, ShopTrip& trip, int item, int32_t da
 // booked, when given, receives what each item was bought for, in the list's order.
 void BookBoughtItems(Inventory& inventory, ShopTrip& trip, int32_t day,
                      std::vector<BookedPurchase>* booked = nullptr);
+// A store's Done, the one booking of every front end (the shop screen, the phone page's
+// server): the bought items booked on day, and a purchase record for each, dated date, added to
+// history. Returns how many items it booked.
+int BookStoreDone(Inventory& inventory, ShopTrip& trip, int32_t day, CalendarDate date,
+                  std::vector<PurchaseRecord>& history);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/limits.h"
 #include "core/records.h"
 #include "core/text_format.h"
 
@@ -124,9 +125,9 @@ std::string SetFieldText(ItemRecord& item, const FieldInfo& info, int store, std
 // ','); "" or what is wrong, naming the range.
 std::string ReadNumber(std::string_view text, const FieldInfo& info, float& value,
                        char decimalPoint = '.');
-// -0 as 0, which the screens would show as "-0.0".
+// -0 as 0, which the screens would show as "-0.0"; a subnormal as 0 (StoredNumber).
 inline float PlainZero(float value) {
-    return value == 0 ? 0.0f : value;
+    return StoredNumber(value);
 }
 // "" when value lies in the field's range, else what is wrong.
 std::string CheckNumber(float value, const FieldInfo& info, std::string_view shown);

@@ -8,7 +8,6 @@ namespace {
 // inventory; nor is an object of more members than an item has, nor more values than 250 items
 // hold. The limits keep the document small, and every lookup of a member short.
 constexpr size_t kDeepest = 8;
-constexpr size_t kMostMembers = 64;
 constexpr size_t kMostValues = size_t(1) << 16;
 
 // Builds the document and keeps the parser's complaint instead of throwing it; refuses a
@@ -17,7 +16,8 @@ class ParseCapture : public nlohmann::detail::json_sax_dom_parser<Json> {
     using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
 
   public:
-    explicit ParseCapture(Json& document) : Dom(document, false) {}
+    ParseCapture(Json& document, size_t mostMembers)
+        : Dom(document, false), mostMembers_(mostMembers) {}
 
     bool null() { return Value() && Dom::null(); }
     bool boolean(bool v) { return Value() && Dom::boolean(v); }
@@ -40,9 +40,9 @@ class ParseCapture : public nlohmann::detail::json_sax_dom_parser<Json> {
     }
     bool key(string_t& name) {
         std::vector<std::string>& keys = open_.back().keys;
-        if (keys.size() == kMostMembers) {
+        if (keys.size() == mostMembers_) {
             return Refuse(PlaceOf(open_.size() - 1),
-                          FormatText("more than %zu members", kMostMembers));
+                          FormatText("more than %zu members", mostMembers_));
         }
         for (const std::string& seen : keys) {
             if (seen == name) return Refuse(Join(PlaceOf(open_.size() - 1), name), "given twice");
@@ -113,6 +113,7 @@ class ParseCapture : public nlohmann::detail::json_sax_dom_parser<Json> {
 
     std::vector<Level> open_;
     size_t values_ = 0;
+    size_t mostMembers_;
 };
 
 // The parser quotes the token it stopped in, which may run to the end of the file:
@@ -154,13 +155,14 @@ ExchangeError ParseFault(const ParseCapture& capture, std::string_view json) {
 
 }  // namespace
 
-bool ParseJsonDocument(std::string_view text, Json& document, ExchangeError& error) {
+bool ParseJsonDocument(std::string_view text, Json& document, ExchangeError& error,
+                       size_t mostMembers) {
     const size_t bad = InvalidUtf8At(text);
     if (bad != std::string_view::npos) {
         error = {"line " + std::to_string(LineAt(text, bad)), "not valid UTF-8"};
         return false;
     }
-    ParseCapture capture(document);
+    ParseCapture capture(document, mostMembers);
     if (!Json::sax_parse(text, &capture) || !capture.what.empty()) {
         error = capture.what.empty() ? capture.refusal : ParseFault(capture, text);
         return false;

@@ -11,6 +11,11 @@
 using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool,
                                   std::int64_t, std::uint64_t, float>;
 
-// Parses text whole: valid UTF-8, no deeper than eight levels, no object of more than 64 members
-// or given one twice, no more than 65536 values. False with the first problem and its place.
-bool ParseJsonDocument(std::string_view text, Json& document, ExchangeError& error);
+// The most members an object of an inventory's document has.
+constexpr size_t kMostJsonMembers = 64;
+
+// Parses text whole: valid UTF-8, no deeper than eight levels, no object of more than
+// mostMembers members or given one twice, no more than 65536 values. False with the first
+// problem and its place.
+bool ParseJsonDocument(std::string_view text, Json& document, ExchangeError& error,
+                       size_t mostMembers = kMostJsonMembers);

@@ -1,6 +1,7 @@
 #include "exchange/list_formats.h"
 
 #include "core/cp437_text.h"
+#include "core/day_number.h"
 #include "core/inventory.h"
 #include "core/shop_totals.h"
 #include "core/shop_trip.h"
@@ -83,9 +84,9 @@ std::string Word(const std::string& text) {
     return out;
 }
 
-std::string Todo(const Inventory& inventory, const ShopTrip& trip, int32_t today) {
+std::string Todo(const Inventory& inventory, const ShopTrip& trip, CalendarDate today) {
     const int store = trip.currentStore;
-    const std::string date = DayText(today);
+    const std::string date = DateText(today);
     const std::string context = Word(Field(inventory.storeNames[store], kStoreNameBytes));
     std::string out;
     for (int p = 0; p < trip.shopListCount; ++p) {
@@ -179,7 +180,7 @@ bool ListFormatByName(const std::string& name, ListFormat& format) {
 }
 
 std::string FormatShoppingList(const Inventory& inventory, const ShopTrip& trip, ListFormat format,
-                               int32_t today, time_t now) {
+                               CalendarDate today, time_t now) {
     switch (format) {
         case ListFormat::Markdown:
             return Markdown(inventory, trip);

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/backend.h"
+
 struct Inventory;
 struct ShopTrip;
 
@@ -13,7 +15,7 @@ enum class ListFormat { Text, Markdown, Todo, Ics };
 // "text", "markdown", "todo" or "ics", in any case; false for anything else.
 [[gnu::cold]] bool ListFormatByName(const std::string& name, ListFormat& format);
 
-// The trip's list (sorted for its current store) of inventory in format, UTF-8. today is a day
-// number (todo.txt's dates); now stamps the iCalendar to-dos.
+// The trip's list (sorted for its current store) of inventory in format, UTF-8. today dates
+// todo.txt's lines; now stamps the iCalendar to-dos.
 [[gnu::cold]] std::string FormatShoppingList(const Inventory& inventory, const ShopTrip& trip,
-                                             ListFormat format, int32_t today, time_t now);
+                                             ListFormat format, CalendarDate today, time_t now);

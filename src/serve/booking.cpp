@@ -9,6 +9,7 @@
 #include "core/day_number.h"
 #include "core/text_format.h"
 #include "exchange/exchange_file.h"
+#include "platform/console.h"
 #include "serve/page_data_json.h"
 #include "serve/page_routes.h"
 #include "serve/trip_booking.h"
@@ -16,6 +17,7 @@
 #include "serve/trip_request.h"
 #include "store/config_file.h"
 #include "store/inventory_file.h"
+#include "store/safe_open.h"
 
 namespace {
 
@@ -57,8 +59,37 @@ bool ServedInventory::Load(InventoryLock& lock, std::string& errors) {
     return false;
 }
 
+// The calendar's date for this request: the server may run for days.
+void ServedInventory::TakeToday() {
+    session_.todayDate = ConsoleToday();
+    session_.today = DayNumberOf(session_.todayDate);
+}
+
+// Another program (an import, a copy put in place by hand) replaced the file: what it holds now
+// is what the page sees and what the next trip is booked against.
+std::string ServedInventory::TakeNewFile() {
+    if (!InventoryChangedOnDisk(session_)) return "";
+    std::string errors;
+    CommandReport report(errors, session_);
+    auto fresh = std::make_unique<Inventory>(*inventory_);
+    errno = 0;
+    if (ReloadInventory(session_, *fresh, report) != FileLoad::Done) {
+        report.TellFailure();
+        Tell("orvik: " + std::string(session_.inventoryPath) +
+             " changed on disk and cannot be read: " + errors);
+        return "";
+    }
+    inventory_ = std::move(fresh);
+    const std::string said = std::string(session_.inventoryPath) +
+                             " was changed by another program; the page now shows it as it is";
+    Tell("orvik: " + said);
+    return said;
+}
+
 HttpAnswer ServedInventory::Data() {
-    return JsonAnswer(200, PageDataJson(*inventory_, dayNumber()));
+    TakeToday();
+    TakeNewFile();
+    return JsonAnswer(200, PageDataJson(*inventory_, session_.todayDate));
 }
 
 // Recorded as begun before the inventory is saved and as booked after: a trip whose booking was
@@ -84,9 +115,10 @@ HttpAnswer ServedInventory::Book(const std::string& body) {
         case TripLedger::Seen::None:
             break;
     }
-    const int32_t today = dayNumber();
+    TakeToday();
+    const std::string replaced = TakeNewFile();
     auto booked = std::make_unique<Inventory>(*inventory_);
-    const TripOutcome outcome = BookTrip(*booked, request, today);
+    const TripOutcome outcome = BookTrip(*booked, request, session_.today, session_.todayDate);
     if (outcome.kind == TripOutcome::Kind::Conflicts) {
         nlohmann::json conflicts = nlohmann::json::array();
         for (const TripConflict& c : outcome.conflicts) {
@@ -97,28 +129,60 @@ HttpAnswer ServedInventory::Book(const std::string& body) {
             const ItemRecord& item = inventory_->items[i];
             names.push_back(Shown(std::string(item.name, size_t(FieldLength(item.name)))));
         }
-        return JsonAnswer(409, nlohmann::json({{"conflicts", conflicts}, {"names", names}}).dump());
+        nlohmann::json body409 = {{"conflicts", conflicts}, {"names", names}};
+        if (!replaced.empty()) body409["changed"] = replaced;
+        return JsonAnswer(409, body409.dump());
     }
     if (!ledger.Begin(request.id, why)) return Error(500, "nothing booked: " + why);
     session_.unsavedChanges = 1;
-    // Appended to the purchase history by the save that carries the booking, as Save does.
-    session_.pendingHistory += outcome.history;
+    // Appended to the purchase history by the save that carries the booking, as Save does;
+    // lines an earlier save could not append wait in front of them.
+    const size_t waiting = session_.pendingHistory.size();
+    session_.pendingHistory.insert(session_.pendingHistory.end(), outcome.history.begin(),
+                                   outcome.history.end());
     std::string errors;
     CommandReport report(errors, session_);
     errno = 0;
+    // Told at every booking, not once a run: each is a page of its own.
+    session_.historyFailureTold = false;
     if (WriteInventory(session_, *booked, report) != FileSave::Saved) {
         report.TellFailure();
         // The inventory in memory is still the one before the booking.
-        session_.pendingHistory.clear();
+        session_.pendingHistory.resize(waiting);
+        session_.unsavedChanges = 0;
         std::string ignored;
         ledger.Fail(request.id, ignored);
         return Error(500, "nothing booked: " + EscapeLines(errors));
     }
     inventory_ = std::move(booked);
-    answer = nlohmann::json({{"booked", outcome.settled}, {"trip", request.id}}).dump();
+    nlohmann::json reply = {{"booked", outcome.settled}, {"trip", request.id}};
+    if (!replaced.empty()) reply["changed"] = replaced;
+    if (!session_.pendingHistory.empty()) {
+        // The booking stands; the lines wait for the next booking that can write them.
+        std::string said = errors;
+        while (!said.empty() && said.back() == '\n') said.pop_back();
+        if (said.rfind("orvik: ", 0) == 0) said.erase(0, 7);
+        reply["history"] = said + "; its lines wait for the next booking";
+        Tell("orvik: " + said);
+    }
+    answer = reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (!ledger.Finish(request.id, answer, why)) {
         Tell("orvik: trip " + request.id + " is booked, but " + why);
     }
     Tell(FormatText("Booked a trip: %d item(s) into ", outcome.settled) + session_.inventoryPath);
     return JsonAnswer(200, answer);
+}
+
+std::string ServedInventory::KeepWaitingHistory() {
+    if (session_.pendingHistory.empty()) return "";
+    std::string copy;
+    ImageWrite written = WriteInventoryCopy(session_, *inventory_, copy);
+    if (written != ImageWrite::Ok && written != ImageWrite::DirectorySync) {
+        return "orvik: " + std::to_string(session_.pendingHistory.size()) +
+               " purchase(s) not written to the history and no copy could be kept: " +
+               FileErrorText(errno) + "\n";
+    }
+    return "orvik: the purchase history could not be written; " +
+           std::to_string(session_.pendingHistory.size()) + " purchase(s) are kept with " + copy +
+           " (orvik opens it as unsaved changes)\n";
 }

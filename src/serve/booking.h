@@ -26,8 +26,14 @@ class ServedInventory {
 
     HttpAnswer Data();
     HttpAnswer Book(const std::string& body);
+    // At the server's end: purchases the history could not take are kept beside an emergency
+    // copy, as the full screen keeps them. What to tell the user, "" when nothing waited.
+    std::string KeepWaitingHistory();
 
   private:
+    void TakeToday();
+    std::string TakeNewFile();
+
     Session session_;
     std::unique_ptr<Inventory> inventory_ = std::make_unique<Inventory>();
 };

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cp437_text.h"
+#include "core/day_number.h"
 #include "core/inventory.h"
 #include "core/shop_totals.h"
 #include "core/shop_trip.h"
@@ -65,13 +66,13 @@ std::string FloatText(float value) {
     return text;
 }
 
-std::string PageDataJson(const Inventory& inventory, int32_t today) {
+std::string PageDataJson(const Inventory& inventory, CalendarDate today) {
     const InventoryHeader& h = inventory.header;
     const int count = h.itemCount < kMaxItems ? h.itemCount : kMaxItems;
     Writer w;
     w.Open('{');
     w.Key("today");
-    w.Value(DayText(today));
+    w.Value(DateText(today));
     w.Key("taxRate");
     w.Value(h.taxRate);
     w.Key("stores");

@@ -146,6 +146,8 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
     std::fflush(stdout);
     server.Run(stopFd);
     close(stopFd);
+    // Under the lock still: the copy is written beside the file this run holds.
+    Say(served.KeepWaitingHistory());
     lock.Release();
     ConsoleAttach(nullptr);
     std::fputs("Orvik stopped serving.\n", stdout);

@@ -10,7 +10,6 @@
 #include "core/shop_trip.h"
 #include "core/stock.h"
 #include "exchange/exchange_fields.h"
-#include "store/history_file.h"
 
 namespace {
 
@@ -45,63 +44,72 @@ bool FindItems(const Inventory& inventory, const TripRequest& request,
         } else {
             conflicts.push_back({step.item, count == 0 ? "no longer in the inventory (renamed or "
                                                          "deleted at home)"
-                                                       : "more than one item has this name"});
+                                                       : "more than one item at home has this "
+                                                         "name"});
             found[step.item] = -1;
         }
     }
     return conflicts.empty();
 }
 
-// A day number as the history dates it; today's date for one no calendar has.
-CalendarDate DateOf(int32_t day, int32_t today) {
-    CalendarDate date{};
-    if (std::sscanf(DayText(day).c_str(), "%d-%d-%d", &date.year, &date.month, &date.day) == 3) {
-        return date;
-    }
-    std::sscanf(DayText(today).c_str(), "%d-%d-%d", &date.year, &date.month, &date.day);
+// The calendar date of a day a Done books on: the phone's own date, or today's, as the calendar
+// has them; a stock day (a day number) only when the item was counted after the phone's date.
+CalendarDate DateOf(int32_t on, const TripStep& done, int32_t today, CalendarDate todayDate) {
+    if (on == done.day) return done.date;
+    if (on == today) return todayDate;
+    CalendarDate date = todayDate;
+    std::sscanf(DayText(on).c_str(), "%d-%d-%d", &date.year, &date.month, &date.day);
     return date;
 }
 
 // The Done of a store: the shop screen's own booking, each item on the day the phone recorded,
 // held between its stock day and today. Items that come to different days are booked in turns,
 // each turn a list of its own items under the same purchases, from estimates of its own day.
-int BookDone(Inventory& inventory, ShopTrip& trip, int32_t day, int32_t today,
-             std::string& history) {
+int BookDone(Inventory& inventory, ShopTrip& trip, const TripStep& done, int32_t today,
+             CalendarDate todayDate, std::vector<PurchaseRecord>& history) {
     std::vector<std::pair<uint16_t, int32_t>> bought;
     for (int p = 0; p < trip.shopListCount; ++p) {
         const uint16_t i = trip.shopList[p];
         const ItemRecord& item = inventory.items[i];
         if (item.listStatus != Bought) continue;
-        int32_t on = day < item.stockDay ? item.stockDay : day;
+        int32_t on = done.day < item.stockDay ? item.stockDay : done.day;
         if (on > today) on = today;
         bought.emplace_back(i, on);
     }
-    std::vector<bool> done(bought.size(), false);
+    std::vector<bool> taken(bought.size(), false);
     auto turn = std::make_unique<ShopTrip>();
+    int booked = 0;
     for (size_t k = 0; k < bought.size(); ++k) {
-        if (done[k]) continue;
+        if (taken[k]) continue;
         const int32_t on = bought[k].second;
         *turn = trip;
         turn->shopListCount = 0;
         for (size_t j = k; j < bought.size(); ++j) {
-            if (done[j] || bought[j].second != on) continue;
+            if (taken[j] || bought[j].second != on) continue;
             turn->shopList[turn->shopListCount++] = bought[j].first;
-            done[j] = true;
+            taken[j] = true;
         }
         RefreshStockEstimates(inventory, on);
-        std::vector<BookedPurchase> booked;
-        BookBoughtItems(inventory, *turn, on, &booked);
-        history += HistoryLines(inventory, booked, DateOf(on, today));
+        booked += BookStoreDone(inventory, *turn, on, DateOf(on, done, today, todayDate), history);
     }
     RefreshStockEstimates(inventory, today);
     RebuildShopList(inventory, trip);
     SortShopList(inventory, trip);
-    return int(bought.size());
+    return booked;
+}
+
+// Puts an item on the list as the shop screen does for one added in the store.
+void PutOnList(Inventory& inventory, ShopTrip& trip, int i, float quantity) {
+    inventory.items[i].quantity = quantity;
+    inventory.items[i].listStatus = Listed;
+    RebuildShopList(inventory, trip);
+    SortShopList(inventory, trip);
 }
 
 }  // namespace
 
-TripOutcome BookTrip(Inventory& inventory, const TripRequest& request, int32_t today) {
+TripOutcome BookTrip(Inventory& inventory, const TripRequest& request, int32_t today,
+                     CalendarDate todayDate) {
     TripOutcome outcome;
     std::map<std::string, int> found;
     if (!FindItems(inventory, request, found, outcome.conflicts)) {
@@ -111,11 +119,6 @@ TripOutcome BookTrip(Inventory& inventory, const TripRequest& request, int32_t t
     auto trip = std::make_unique<ShopTrip>();
     RefreshStockEstimates(inventory, today);
     bool entered = false;
-    // A step the inventory at home no longer allows (an item taken off the list there, bought
-    // there) is a conflict: what the user meant is not guessed.
-    auto mismatch = [&](const TripStep& step, const char* reason) {
-        outcome.conflicts.push_back({step.item, reason});
-    };
     for (const TripStep& step : request.steps) {
         if (!entered || step.kind == StepKind::Store) {
             if (!entered) {
@@ -130,63 +133,51 @@ TripOutcome BookTrip(Inventory& inventory, const TripRequest& request, int32_t t
             if (step.kind == StepKind::Store) continue;
         }
         if (step.kind == StepKind::Done) {
-            if (trip->boughtCount > 0)
-                outcome.settled += BookDone(inventory, *trip, step.day, today, outcome.history);
+            if (trip->boughtCount > 0) {
+                outcome.settled +=
+                    BookDone(inventory, *trip, step, today, todayDate, outcome.history);
+            }
             continue;
         }
         const int i = found[step.item];
         if (i < 0) continue;
         ItemRecord& item = inventory.items[i];
+        // What home did meanwhile (another phone's trip booked the item, the list was changed
+        // at the desk) never loses what was bought in the store: a step that no longer applies
+        // is passed over, and a purchase of an item no longer listed is booked as one of an item
+        // put on the list in the store, with the quantity and price the phone recorded.
         const bool listed = IsListed(item);
         switch (step.kind) {
             case StepKind::Buy:
+                if (item.listStatus == Bought) break;
                 if (item.listStatus != Listed) {
-                    mismatch(step, "bought on the phone, but not on the list at home");
-                    break;
+                    float quantity = step.carried ? step.number : item.quantity;
+                    if (!QuantityInRange(quantity)) quantity = 1;
+                    PutOnList(inventory, *trip, i, quantity);
+                    // No price on the phone is none recorded, not a price of 0.
+                    if (step.carried && step.price != 0) {
+                        SetStoreUnitPrice(inventory, *trip, i, step.price);
+                    }
                 }
                 MarkBought(inventory, *trip, i);
                 break;
             case StepKind::Unbuy:
-                if (item.listStatus != Bought) {
-                    mismatch(step, "unbought on the phone, but not bought at home");
-                    break;
-                }
-                MarkUnbought(inventory, *trip, i);
+                if (item.listStatus == Bought) MarkUnbought(inventory, *trip, i);
                 break;
             case StepKind::Price:
+                if (listed) SetStoreUnitPrice(inventory, *trip, i, step.number);
+                break;
             case StepKind::Total: {
-                if (!listed) {
-                    mismatch(step, "priced on the phone, but not on the list at home");
-                    break;
+                float price = 0;
+                if (listed && UnitPriceOfTotal(step.number, item.quantity, price)) {
+                    SetStoreUnitPrice(inventory, *trip, i, price);
                 }
-                float price = step.number;
-                if (step.kind == StepKind::Total) {
-                    // Only a file written elsewhere lists a quantity this small.
-                    if (!QuantityInRange(item.quantity)) {
-                        mismatch(step, "its quantity at home is out of range");
-                        break;
-                    }
-                    price = float(double(step.number) / double(item.quantity));
-                }
-                SetStoreUnitPrice(inventory, *trip, i, price);
                 break;
             }
             case StepKind::Quantity:
-                if (!listed) {
-                    mismatch(step,
-                             "its quantity was changed on the phone, but it is not on the "
-                             "list at home");
-                    break;
-                }
-                SetQuantity(inventory, *trip, i, step.number);
+                if (listed) SetQuantity(inventory, *trip, i, step.number);
                 break;
             case StepKind::Aisle: {
-                if (!listed) {
-                    mismatch(step,
-                             "its aisle was changed on the phone, but it is not on the list "
-                             "at home");
-                    break;
-                }
                 char* aisle = item.stores[trip->currentStore].aisle;
                 std::memcpy(aisle, step.aisle.c_str(), step.aisle.size() + 1);
                 SortShopList(inventory, *trip);
@@ -194,21 +185,13 @@ TripOutcome BookTrip(Inventory& inventory, const TripRequest& request, int32_t t
             }
             case StepKind::Add:
                 if (listed) {
-                    mismatch(step, "added on the phone, but already on the list at home");
-                    break;
+                    SetQuantity(inventory, *trip, i, step.number);
+                } else {
+                    PutOnList(inventory, *trip, i, step.number);
                 }
-                item.quantity = step.number;
-                item.listStatus = Listed;
-                RebuildShopList(inventory, *trip);
-                SortShopList(inventory, *trip);
                 break;
             case StepKind::Remove:
-                if (item.listStatus != Listed) {
-                    mismatch(step,
-                             "taken off the list on the phone, but not listed (or bought) "
-                             "at home");
-                    break;
-                }
+                if (item.listStatus != Listed) break;
                 item.listStatus = NotListed;
                 RebuildShopList(inventory, *trip);
                 SortShopList(inventory, *trip);
@@ -216,9 +199,7 @@ TripOutcome BookTrip(Inventory& inventory, const TripRequest& request, int32_t t
             default:
                 break;
         }
-        if (!outcome.conflicts.empty()) break;
     }
-    if (!outcome.conflicts.empty()) outcome.kind = TripOutcome::Kind::Conflicts;
     RecountList(inventory);
     RecomputeListCost(inventory);
     return outcome;

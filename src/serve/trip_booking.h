@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/purchase_record.h"
 #include "serve/trip_request.h"
 
 struct Inventory;
@@ -19,12 +20,15 @@ struct TripOutcome {
     enum class Kind { Booked, Conflicts };
     Kind kind = Kind::Booked;
     int settled = 0;  // items booked by the trip's Dones
-    // The purchase history's lines for them, each dated on the day it was booked on.
-    std::string history;
+    // The purchase history's records for them, each dated on the day it was booked on.
+    std::vector<PurchaseRecord> history;
     std::vector<TripConflict> conflicts;
 };
 
 // Takes the trip's steps on inventory. Each Done books on the day the phone recorded, held
-// between each item's stock day and today. On conflicts the inventory may be half changed: the
-// caller works on a copy.
-TripOutcome BookTrip(Inventory& inventory, const TripRequest& request, int32_t today);
+// between each item's stock day and today (todayDate on the calendar). An item the inventory has
+// but no longer lists is booked as an item put on the list in the store; only a name the
+// inventory lacks (or holds twice) is a conflict. On conflicts the inventory may be half
+// changed: the caller works on a copy.
+TripOutcome BookTrip(Inventory& inventory, const TripRequest& request, int32_t today,
+                     CalendarDate todayDate);

@@ -1,5 +1,7 @@
 #include "serve/trip_request.h"
 
+#include <cstdio>
+
 #include "core/limits.h"
 #include "exchange/exchange_fields.h"
 #include "exchange/json_document.h"
@@ -51,7 +53,7 @@ class StepReader {
         const Json* value = Member(key);
         if (!value) return problem_;
         if (!value->is_number()) return Wrong(key, "is not a number");
-        out = value->get<float>();
+        out = PlainZero(value->get<float>());
         const std::string why = CheckNumber(out, range, value->dump());
         return why.empty() ? "" : Wrong(key, why);
     }
@@ -64,13 +66,20 @@ class StepReader {
         out = int(value->get<int64_t>());
         return "";
     }
-    std::string Day(int32_t& out) {
+    std::string Day(int32_t& out, CalendarDate& date) {
         const Json* value = Member("date");
         if (!value) return problem_;
         if (!value->is_string()) return Wrong("date", "is not a date");
-        const std::string why = ReadDay(value->get<std::string>(), out);
-        return why.empty() ? "" : Wrong("date", why);
+        const std::string text = value->get<std::string>();
+        const std::string why = ReadDay(text, out);
+        if (!why.empty()) return Wrong("date", why);
+        // A date, since ReadDay took it: the day of the month kept whole for the history.
+        if (std::sscanf(text.c_str(), " %d-%d-%d", &date.year, &date.month, &date.day) != 3) {
+            return Wrong("date", "is not a date");
+        }
+        return "";
     }
+    bool Has(const char* key) const { return step_.find(key) != step_.end(); }
 
   private:
     const Json* Member(const char* key) {
@@ -115,7 +124,13 @@ std::string ReadStep(const Json& json, const std::string& place, TripStep& step)
             return read.Store(step.store);
         case StepKind::Done:
             why = read.Store(step.store);
-            return why.empty() ? read.Day(step.day) : why;
+            return why.empty() ? read.Day(step.day, step.date) : why;
+        case StepKind::Buy:
+            // Older pages send neither.
+            if (!read.Has("quantity") && !read.Has("price")) return "";
+            step.carried = true;
+            why = read.Number("quantity", kQuantityField, step.number);
+            return why.empty() ? read.Number("price", kPriceField, step.price) : why;
         case StepKind::Price:
             return read.Number("price", kPriceField, step.number);
         case StepKind::Total:
@@ -141,7 +156,9 @@ std::string ReadTripRequest(std::string_view body, TripRequest& request) {
     if (body.size() > kLargestTripRequest) return "the request is too large";
     Json root;
     ExchangeError problem;
-    if (!ParseJsonDocument(body, root, problem)) return problem.place + ": " + problem.message;
+    if (!ParseJsonDocument(body, root, problem, kMostSettled)) {
+        return problem.place + ": " + problem.message;
+    }
     if (!root.is_object()) return "the request is not a JSON object";
     auto id = root.find("trip");
     if (id == root.end() || !id->is_string() || !IsId(id->get<std::string>())) {

@@ -8,15 +8,22 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend.h"
+
 enum class StepKind { Store, Buy, Unbuy, Price, Total, Quantity, Aisle, Add, Remove, Done };
 
 struct TripStep {
     StepKind kind = StepKind::Store;
-    std::string item;   // the item's name (code page 437); "" for Store and Done
-    int store = 0;      // Store, Done
-    float number = 0;   // Price, Total, Quantity, Add
-    std::string aisle;  // Aisle (code page 437)
-    int32_t day = 0;    // Done: the day the phone recorded (a day number)
+    std::string item;     // the item's name (code page 437); "" for Store and Done
+    int store = 0;        // Store, Done
+    float number = 0;     // Price, Total, Quantity, Add; Buy: the phone's quantity (see below)
+    std::string aisle;    // Aisle (code page 437)
+    int32_t day = 0;      // Done: the day the phone recorded (a day number) ...
+    CalendarDate date{};  // ... and as the calendar has it, for the history
+    // Buy: the item's quantity and its price at the store as the phone had them, so that an
+    // item no longer on the list at home (another phone's trip booked it) is still booked.
+    bool carried = false;
+    float price = 0;
 };
 
 struct TripRequest {
@@ -29,6 +36,8 @@ struct TripRequest {
 
 // The most steps one trip may bring: far more than 250 items walked through five stores take.
 constexpr size_t kMostTripSteps = 10000;
+// The most items one trip can settle: one for each item an inventory holds.
+constexpr size_t kMostSettled = 250;
 // The largest request body the server reads.
 constexpr size_t kLargestTripRequest = size_t(1) << 20;
 

@@ -178,8 +178,9 @@ BarResult ShopEditTotalPrice(ShopScreen& screen) {
     ListWindowCloseLocating(screen);
     if (ListIsEmpty(screen)) return BarResult::KeepRunning();
     int i = CurrentItem(screen);
+    float unit = 0;
     // Only a file written elsewhere lists a quantity this small; dividing by it is refused.
-    if (!(double(Item(screen, i).quantity) >= kSmallestQuantity)) {
+    if (!UnitPriceOfTotal(0, Item(screen, i).quantity, unit)) {
         return Refuse("Input is out of range.");
     }
     float t = float(double(Slot(screen, i).unitPrice) * double(Item(screen, i).quantity));
@@ -194,7 +195,7 @@ BarResult ShopEditTotalPrice(ShopScreen& screen) {
     if (const char* refusal = NumberRefusal(kTotalPrice, ReadNumberEntry(kTotalPrice, answer, x))) {
         return Refuse(refusal);
     }
-    float unit = float(double(x) / double(Item(screen, i).quantity));
+    UnitPriceOfTotal(x, Item(screen, i).quantity, unit);
     SetStoreUnitPrice(screen.app.inv, screen.app.trip, i, unit);
     return ItemChanged(screen, i);
 }
@@ -259,10 +260,9 @@ BarResult ShopDone(ShopScreen& screen) {
         Beep();
         return BarResult::KeepRunning();
     }
-    std::vector<BookedPurchase> booked;
-    BookBoughtItems(screen.app.inv, screen.app.trip, screen.app.session.today, &booked);
-    screen.app.session.pendingHistory +=
-        HistoryLines(screen.app.inv, booked, screen.app.session.todayDate);
+    Session& session = screen.app.session;
+    BookStoreDone(screen.app.inv, screen.app.trip, session.today, session.todayDate,
+                  session.pendingHistory);
     ListWindowDraw(screen);
     ShowCounts(screen.app);
     ShowTax(screen.app);

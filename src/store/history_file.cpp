@@ -13,8 +13,6 @@
 #include <cstring>
 
 #include "core/cp437_text.h"
-#include "core/inventory.h"
-#include "core/shop_trip.h"
 #include "core/text_format.h"
 #include "store/file_ops.h"
 #include "store/safe_open.h"
@@ -127,7 +125,8 @@ bool ReadFloat(std::string_view text, float& value) {
     char* end = nullptr;
     errno = 0;
     value = std::strtof(buffer, &end);
-    return end == buffer + text.size() && errno == 0;
+    // A value below the smallest normal float (an older Orvik stored such prices) is a number.
+    return end == buffer + text.size() && (errno == 0 || (errno == ERANGE && std::isfinite(value)));
 }
 
 int Digits(std::string_view text) {
@@ -167,26 +166,9 @@ std::string HistoryPathFor(const std::string& inventoryPath) {
     return inventoryPath + ".history";
 }
 
-std::string HistoryLines(const Inventory& inventory, const std::vector<BookedPurchase>& booked,
-                         CalendarDate date) {
+std::string HistoryLinesText(const std::vector<PurchaseRecord>& purchases) {
     std::string out;
-    for (const BookedPurchase& b : booked) {
-        const ItemRecord& item = inventory.items[b.item];
-        const char* store = inventory.storeNames[b.store];
-        HistoryLine line;
-        line.date = date;
-        line.store = b.store + 1;
-        line.storeName =
-            Utf8FromCp437(std::string_view(store, size_t(FieldLength(store, kStoreNameBytes))));
-        line.item = Utf8FromCp437(std::string_view(item.name, size_t(FieldLength(item.name))));
-        line.quantity = b.quantity;
-        line.unitPrice = b.unitPrice;
-        line.storeCoupon = b.storeCoupon;
-        line.makerCoupon = b.makerCoupon;
-        line.tax = b.tax;
-        line.total = b.total;
-        out += HistoryLineText(line);
-    }
+    for (const PurchaseRecord& line : purchases) out += HistoryLineText(line);
     return out;
 }
 

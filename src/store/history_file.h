@@ -8,36 +8,22 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
+#include "core/purchase_record.h"
 
 struct stat;
-struct Inventory;
-struct BookedPurchase;
 
 // The title row; its first title names the format and its version.
 constexpr const char* kHistoryTitle =
     "date (orvik history 1),store,store name,item,quantity,unit price,store coupon,"
     "maker coupon,tax,total";
 
-struct HistoryLine {
-    CalendarDate date{};
-    int store = 0;  // 1 to 5
-    std::string storeName;
-    std::string item;  // as it was named when bought (UTF-8)
-    float quantity = 0;
-    float unitPrice = 0;
-    float storeCoupon = 0;
-    float makerCoupon = 0;
-    float tax = 0;
-    float total = 0;
-};
+// A line of the history is a purchase as a Done records it.
+using HistoryLine = PurchaseRecord;
 
 std::string HistoryPathFor(const std::string& inventoryPath);
 
-// The history's lines for what a Done booked on date, with the names the inventory gives now.
-[[gnu::cold]] std::string HistoryLines(const Inventory& inventory,
-                                       const std::vector<BookedPurchase>& booked,
-                                       CalendarDate date);
+// The lines of the purchases, in order, as the file holds them.
+[[gnu::cold]] std::string HistoryLinesText(const std::vector<PurchaseRecord>& purchases);
 
 // The line's text, quoted as the export quotes, ending in a newline.
 std::string HistoryLineText(const HistoryLine& line);

@@ -417,7 +417,8 @@ void AppendPendingHistory(Session& session, FileObserver& observer) {
     const std::string path = HistoryPathFor(session.inventoryPath);
     struct stat info {};
     const bool known = Files().Stat(session.inventoryPath, &info) == 0;
-    if (AppendHistory(path.c_str(), session.pendingHistory, known ? &info : nullptr)) {
+    if (AppendHistory(path.c_str(), HistoryLinesText(session.pendingHistory),
+                      known ? &info : nullptr)) {
         session.pendingHistory.clear();
         return;
     }
@@ -509,7 +510,8 @@ ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory
     }
     // The purchases booked since the last save travel with the copy, to come back with it.
     if (!session.pendingHistory.empty()) {
-        WriteHistoryCopy(HistoryPathFor(written).c_str(), session.pendingHistory, mode);
+        WriteHistoryCopy(HistoryPathFor(written).c_str(), HistoryLinesText(session.pendingHistory),
+                         mode);
     }
     return SyncDirectory(written.c_str()) ? ImageWrite::Ok : ImageWrite::DirectorySync;
 }
@@ -623,10 +625,36 @@ FileLoad ReadInventoryCopy(Session& session, Inventory& inventory, const std::st
     // The copy's purchases are booked again by the save that puts the copy in place.
     HistoryText booked;
     if (ReadHistoryFile(HistoryPathFor(copy).c_str(), booked)) {
-        for (const HistoryLine& line : booked.lines) {
-            session.pendingHistory += HistoryLineText(line);
-        }
+        session.pendingHistory = std::move(booked.lines);
     }
+    return FileLoad::Done;
+}
+
+bool InventoryChangedOnDisk(const Session& session) {
+    struct stat info {};
+    if (!session.inventoryIdentity.known) return false;
+    if (Files().Stat(session.inventoryPath, &info) != 0) return false;
+    return !(IdentityOf(info) == session.inventoryIdentity);
+}
+
+FileLoad ReloadInventory(Session& session, Inventory& inventory, FileObserver& observer) {
+    struct stat info {};
+    FileHandle file(OpenNamedFile(session.inventoryPath, O_RDONLY, 0, true, &info));
+    if (!file.valid()) {
+        observer.Failed(session.inventoryPath, FileErrorText(errno));
+        return FileLoad::CannotOpen;
+    }
+    auto fresh = std::make_unique<Inventory>();
+    FileIdentity identity;
+    FileLoad result =
+        ReadExistingFile(file, info, observer, session.inventoryPath, *fresh, identity);
+    if (result != FileLoad::Done) return result;
+    inventory = *fresh;
+    session.inventoryIdentity = identity;
+    session.savedThisRun = false;
+    std::vector<PurchaseRecord> waiting = std::move(session.pendingHistory);
+    SetLoadedState(session, inventory);
+    session.pendingHistory = std::move(waiting);
     return FileLoad::Done;
 }
 

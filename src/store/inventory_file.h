@@ -88,6 +88,13 @@ FileLoad ReadInventory(Session& session, Inventory& inventory, FileObserver& obs
 // On failure (after its message) the loaded file's contents stay.
 FileLoad ReadInventoryCopy(Session& session, Inventory& inventory, const std::string& copy,
                            FileObserver& observer);
+// Whether the inventory file on disk is no longer the one this run last loaded or wrote (another
+// program replaced or changed it).
+bool InventoryChangedOnDisk(const Session& session);
+// Reads the inventory file again once another program has changed it: no configuration, no lock.
+// The purchases waiting for the history stay, and the run's next save keeps the file as now read
+// as the backup. FileLoad::Done on success; otherwise inventory is as it was.
+FileLoad ReloadInventory(Session& session, Inventory& inventory, FileObserver& observer);
 // Writes the whole inventory: FileSave::Saved, or FileSave::NotSaved (the old file is left intact).
 // The run's first save keeps the file as loaded beside it as ".bak"; a file changed on disk since
 // it was loaded or saved is not written over (the inventory goes to the emergency copy instead).

@@ -1,5 +1,6 @@
 #include "ui/number_field.h"
 
+#include "core/limits.h"
 #include "core/text_format.h"
 
 NumberEntry ReadNumberEntry(const NumberRule& rule, const char* text, float& value) {
@@ -11,6 +12,7 @@ NumberEntry ReadNumberEntry(const NumberRule& rule, const char* text, float& val
         if (whole < rule.low || whole > rule.high) return NumberEntry::OutOfRange;
     } else {
         if (!ReadNumber(text, &number)) return NumberEntry::Bad;
+        number = StoredNumber(number);
         const double x = double(number);
         const bool inside =
             rule.highExcluded ? x >= rule.low && x < rule.high : !(x < rule.low || x > rule.high);

@@ -1,7 +1,12 @@
 #include "core/limits.h"
 
+#include <cmath>
+
 #include "core/stock.h"
+#include "exchange/exchange_fields.h"
+#include "serve/trip_request.h"
 #include "support/harness.h"
+#include "ui/number_field.h"
 
 namespace {
 
@@ -32,3 +37,29 @@ TEST(Limits, WhatTheFileHoldsCoversWhatTheScreensCanMake) {
 }
 
 }  // namespace
+
+// One rule wherever a number comes in: what is stored writes back and reads back the same, and a
+// value too small for any figure (a subnormal float) is stored as 0 by the forms, an import and
+// the phone page alike.
+TEST(Limits, ANumberTooSmallToShowIsStoredAsZeroWhereverItComesIn) {
+    for (const char* text : {"1e-45", "-1e-45", "1e-40", "-0"}) {
+        SCOPED_TRACE(text);
+        float form = 1;
+        ASSERT_EQ(ReadNumberEntry(NumberRule{0, kMostEntry}, text, form), NumberEntry::Taken);
+        float imported = 1;
+        const FieldInfo price = {ItemField::UnitPrice, "price", "price", FieldKind::Number, 0, 0,
+                                 kMostPrice,           false};
+        EXPECT_EQ(ReadNumber(text, price, imported), "");
+        TripRequest request;
+        const std::string body = std::string("{\"trip\":\"0123456789abcdef0123456789abcdef\",") +
+                                 "\"steps\":[{\"op\":\"price\",\"item\":\"Tea\",\"price\":" + text +
+                                 "}]}";
+        ASSERT_EQ(ReadTripRequest(body, request), "");
+        for (float stored : {form, imported, request.steps[0].number}) {
+            EXPECT_EQ(stored, 0.0f);
+            EXPECT_FALSE(std::signbit(stored));
+        }
+    }
+    // A small normal number is kept, and reads back as itself.
+    EXPECT_EQ(StoredNumber(1e-30f), 1e-30f);
+}

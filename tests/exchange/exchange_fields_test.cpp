@@ -74,9 +74,8 @@ TEST(ExchangeFieldsTest, BadDays) {
 TEST(ExchangeFieldsTest, NumbersReadBackExactly) {
     const FieldInfo wide = {ItemField::Stock, "x",  "x", FieldKind::Number, 0, -double(FLT_MAX),
                             double(FLT_MAX),  false};
-    const float values[] = {0.0f,     0.06f,    0.01f,       99.95f,       99.999f,
-                            1999.98f, 99999.0f, FLT_MAX,     FLT_TRUE_MIN, FLT_MIN,
-                            1e-7f,    -1.5f,    1.0f / 3.0f, 16777217.0f};
+    const float values[] = {0.0f,    0.06f,   0.01f, 99.95f, 99.999f,     1999.98f,   99999.0f,
+                            FLT_MAX, FLT_MIN, 1e-7f, -1.5f,  1.0f / 3.0f, 16777217.0f};
     for (float v : values) {
         const std::string text = NumberText(v);
         EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
@@ -88,6 +87,10 @@ TEST(ExchangeFieldsTest, NumbersReadBackExactly) {
     float zero = 1;
     EXPECT_EQ(ReadNumber(NumberText(-0.0f), wide, zero), "");
     EXPECT_EQ(std::bit_cast<uint32_t>(zero), 0u) << "-0 is read as 0";
+    // Below the smallest normal float: no figure shows it, and it is stored as 0.
+    float tiny = 1;
+    EXPECT_EQ(ReadNumber(NumberText(FLT_TRUE_MIN), wide, tiny), "");
+    EXPECT_EQ(std::bit_cast<uint32_t>(tiny), 0u);
     EXPECT_EQ(NumberText(0.06f), "0.06");
     EXPECT_EQ(NumberText(2.0f), "2");
 }

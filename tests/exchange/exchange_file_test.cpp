@@ -15,6 +15,7 @@
 
 #include "app/file_commands.h"
 #include "core/day_number.h"
+#include "core/limits.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "exchange/csv_format.h"
@@ -57,9 +58,10 @@ std::string Text(const char (&field)[N]) {
     return std::string(field, size_t(FieldLength(field)));
 }
 
-// Bit for bit: -0 and 0 compare equal as values.
+// Bit for bit: -0 and 0 compare equal as values. A value below the smallest normal float comes
+// back as 0: no figure shows it, and it is stored as 0 wherever it comes in.
 bool SameFloat(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    return std::bit_cast<uint32_t>(StoredNumber(a)) == std::bit_cast<uint32_t>(b);
 }
 
 // The first field in which two records differ, bytes after string terminators aside; "" when
@@ -129,11 +131,12 @@ std::vector<uint8_t> ExtremeInventory(int32_t today) {
     h.shadesOfGray = 0;
     h.daysBetweenShoppings = 99;
     h.taxRate = 0.99f;
+    // The smallest normal float: below it a number is stored as 0 (see Limits).
     const float under = std::nextafter(99.91f, 0.0f);
-    const float figures[] = {0.0f, FLT_TRUE_MIN, 0.01f, 1.0f / 3.0f, 99.95f, under};
-    const float quantities[] = {0.0f, FLT_TRUE_MIN, 0.01f, 1.0f / 3.0f, 99.0f, under};
+    const float figures[] = {0.0f, FLT_MIN, 0.01f, 1.0f / 3.0f, 99.95f, under};
+    const float quantities[] = {0.0f, FLT_MIN, 0.01f, 1.0f / 3.0f, 99.0f, under};
     const float money[] = {0.0f, 99999.0f, 100000.0f, 0.01f, 1999.98f, 12.345678f};
-    const float big[] = {0.0f, 200.0f, 199.86f, FLT_TRUE_MIN, 0.0001f, 99.999f};
+    const float big[] = {0.0f, 200.0f, 199.86f, FLT_MIN, 0.0001f, 99.999f};
     const int32_t days[] = {today,     -32768,   32767, 0, DayNumberOf({2026, 2, 28}) + 2,
                             INT32_MIN, INT32_MAX};
     auto cycle = [](char* field, int count, int from) {

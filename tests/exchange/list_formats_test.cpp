@@ -15,7 +15,8 @@
 
 namespace {
 
-const int32_t kToday = DayNumberOf({2026, 12, 14});
+constexpr CalendarDate kTodayDate = {2026, 12, 14};
+const int32_t kToday = DayNumberOf(kTodayDate);
 
 struct Listed {
     std::unique_ptr<Inventory> inventory = std::make_unique<Inventory>();
@@ -54,7 +55,7 @@ TEST(ListFormats, Names) {
 
 TEST(ListFormats, MarkdownChecklistUnderTheAisles) {
     Listed l = Sample();
-    EXPECT_EQ(FormatShoppingList(*l.inventory, *l.trip, ListFormat::Markdown, kToday, 0),
+    EXPECT_EQ(FormatShoppingList(*l.inventory, *l.trip, ListFormat::Markdown, kTodayDate, 0),
               "# Corner Shop\n"
               "\n## No aisle\n\n"
               "- [x] Salt; fine, iodized — 1\\.5 each\n"
@@ -66,16 +67,20 @@ TEST(ListFormats, MarkdownChecklistUnderTheAisles) {
 
 TEST(ListFormats, TodoTxtLines) {
     Listed l = Sample();
-    EXPECT_EQ(FormatShoppingList(*l.inventory, *l.trip, ListFormat::Todo, kToday, 0),
+    EXPECT_EQ(FormatShoppingList(*l.inventory, *l.trip, ListFormat::Todo, kTodayDate, 0),
               "x 2026-12-14 2026-12-14 Salt; fine, iodized (1.5 each) +groceries @Corner_Shop\n"
               "2026-12-14 Pâté *best* (1.0 tin, ~$3.00) +groceries @Corner_Shop aisle:2\n"
               "2026-12-14 Milk (2.0 gallon, $2.50) +groceries @Corner_Shop aisle:10\n");
+    // The calendar's own day, the 31st too.
+    const std::string lines =
+        FormatShoppingList(*l.inventory, *l.trip, ListFormat::Todo, {2027, 1, 31}, 0);
+    EXPECT_EQ(lines.rfind("x 2027-01-31 2027-01-31 Salt", 0), 0u) << lines;
 }
 
 TEST(ListFormats, OneCalendarToDoAnItem) {
     Listed l = Sample();
     const std::string ics =
-        FormatShoppingList(*l.inventory, *l.trip, ListFormat::Ics, kToday, 1765700000);
+        FormatShoppingList(*l.inventory, *l.trip, ListFormat::Ics, kTodayDate, 1765700000);
     EXPECT_EQ(ics.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", 0), 0u);
     EXPECT_NE(ics.find("SUMMARY:Salt\\; fine\\, iodized (1.5 each)\r\n"), std::string::npos) << ics;
     EXPECT_NE(ics.find("STATUS:COMPLETED\r\n"), std::string::npos);
@@ -100,7 +105,8 @@ TEST(ListFormats, LongIcsLinesFoldBetweenCharacters) {
     l.inventory->items[0].name[20] = 0;
     std::memset(l.inventory->items[0].unit, '\x82', 20);
     l.inventory->items[0].unit[20] = 0;
-    const std::string ics = FormatShoppingList(*l.inventory, *l.trip, ListFormat::Ics, kToday, 0);
+    const std::string ics =
+        FormatShoppingList(*l.inventory, *l.trip, ListFormat::Ics, kTodayDate, 0);
     const size_t summary = ics.find("SUMMARY:\xc3\xa9");
     ASSERT_NE(summary, std::string::npos) << ics;
     const size_t fold = ics.find("\r\n ", summary);

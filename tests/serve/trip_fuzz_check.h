@@ -50,7 +50,7 @@ inline std::string CheckTripBytes(std::string_view bytes) {
     }
     constexpr int32_t kToday = 17000;
     auto inventory = Sample(kToday);
-    const TripOutcome outcome = BookTrip(*inventory, request, kToday);
+    const TripOutcome outcome = BookTrip(*inventory, request, kToday, CalendarDate{2026, 7, 2});
     if (outcome.kind == TripOutcome::Kind::Conflicts && outcome.conflicts.empty()) {
         return "conflicts without one named";
     }

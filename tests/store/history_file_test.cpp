@@ -204,6 +204,12 @@ TEST_F(HistoryFileTest, AFailedAppendLeavesTheFileAsItWas) {
 // never stops it, and the user hears of it once.
 class HistorySaveTest : public ProgramTest {
   protected:
+    static std::vector<PurchaseRecord> Records(const std::string& text) {
+        return ReadHistoryText(text).lines;
+    }
+    void Book(const std::string& text) {
+        for (PurchaseRecord& r : Records(text)) state.session.pendingHistory.push_back(r);
+    }
     FileLoad Load() {
         state.session.programPath = ProgramPath();
         return ReadInventory(state.session, state.inv, told, nullptr, WhenMissing::Create);
@@ -221,9 +227,9 @@ class HistorySaveTest : public ProgramTest {
 TEST_F(HistorySaveTest, TheSaveAppendsWhatItCarriesAndOnlyThat) {
     ASSERT_EQ(Load(), FileLoad::Done);
     state.session.unsavedChanges = 1;
-    state.session.pendingHistory = kTea;
+    state.session.pendingHistory = Records(kTea);
     ASSERT_EQ(WriteInventory(state.session, state.inv, told), FileSave::Saved);
-    EXPECT_EQ(state.session.pendingHistory, "");
+    EXPECT_TRUE(state.session.pendingHistory.empty());
     state.session.unsavedChanges = 1;
     ASSERT_EQ(WriteInventory(state.session, state.inv, told), FileSave::Saved);
     EXPECT_EQ(dir.Read("SHOPLIST.ORV.history"), kTitle + kTea);
@@ -235,7 +241,7 @@ TEST_F(HistorySaveTest, AnUnwritableHistoryIsToldOnceAndItsLinesWaitForTheNextSa
     ASSERT_EQ(mkdir(dir.File("SHOPLIST.ORV.history").c_str(), 0700), 0);
     for (int save = 0; save < 2; ++save) {
         state.session.unsavedChanges = 1;
-        state.session.pendingHistory += kTea;
+        Book(kTea);
         EXPECT_EQ(WriteInventory(state.session, state.inv, told), FileSave::Saved);
     }
     EXPECT_EQ(told.times, 1);
@@ -249,16 +255,16 @@ TEST_F(HistorySaveTest, AnUnwritableHistoryIsToldOnceAndItsLinesWaitForTheNextSa
 TEST_F(HistorySaveTest, AnEmergencyCopyKeepsThePurchasesAndItsRecoveryBringsThemBack) {
     ASSERT_EQ(Load(), FileLoad::Done);
     state.session.unsavedChanges = 1;
-    state.session.pendingHistory = kTea + kMilk;
+    state.session.pendingHistory = Records(kTea + kMilk);
     std::string copy;
     ASSERT_TRUE(WriteEmergencyCopy(state.session, state.inv, &copy));
     EXPECT_EQ(dir.Read("SHOPLIST.ORV.save.history"), kTitle + kTea + kMilk);
 
     // The next run drops what was never saved, then opens the copy.
     ASSERT_EQ(Load(), FileLoad::Done);
-    EXPECT_EQ(state.session.pendingHistory, "");
+    EXPECT_TRUE(state.session.pendingHistory.empty());
     ASSERT_EQ(ReadInventoryCopy(state.session, state.inv, copy, told), FileLoad::Done);
-    EXPECT_EQ(state.session.pendingHistory, kTea + kMilk);
+    EXPECT_EQ(HistoryLinesText(state.session.pendingHistory), kTea + kMilk);
     ASSERT_EQ(WriteInventory(state.session, state.inv, told), FileSave::Saved);
     EXPECT_EQ(dir.Read("SHOPLIST.ORV.history"), kTitle + kTea + kMilk);
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV.save.history"));

@@ -320,7 +320,10 @@ function draw() {
     if (couponMark(it)) name.append(" ", el("span", "mark", "‼"));
     what.append(name, el("div", "sub", fixed(it.quantity, 1) + " " + it.unit));
     row.append(what, el("span", "price", linePrice(it)));
-    row.addEventListener("click", () => act({ op: it.status === 2 ? "unbuy" : "buy", item: it.name }));
+    // A purchase carries what the phone had for it: home may have booked the item meanwhile.
+    row.addEventListener("click", () =>
+      act(it.status === 2 ? { op: "unbuy", item: it.name }
+        : { op: "buy", item: it.name, quantity: it.quantity, price: it.slots[T.store][1] }));
     const more = el("button", "more", "⋯");
     more.type = "button";
     more.setAttribute("aria-label", "Change " + it.name);
