@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "exchange/csv_format.h"
 #include "exchange/exchange_fields.h"
+#include "exchange/history_exchange.h"
 #include "exchange/json_format.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
@@ -161,21 +162,31 @@ bool LoadForCommand(AppState& app, const std::string& programPath, std::string& 
 int ExportInventory(AppState& app, const std::string& programPath, ExchangeFormat format, int fd,
                     std::string& errors, bool withHistory) {
     if (!LoadForCommand(app, programPath, errors)) return ExitFileCommand;
-    HistoryText history;
-    if (withHistory) {
+    if (format == ExchangeFormat::Json && withHistory) {
+        // The history, the last member, follows the inventory's object a line at a time.
+        std::string head = InventoryJson(app.inv);
+        const size_t close = head.rfind("\n}");
+        head.erase(close);
+        head += ",\n  \"history\": ";
         const std::string path = HistoryPathFor(app.session.inventoryPath);
-        if (!ReadHistoryFile(path.c_str(), history)) {
-            errors += Line(path + ": " + FileErrorText(errno));
+        const HistoryWritten written = WriteHistoryJson(path.c_str(), fd, head, "\n}\n", 1);
+        if (!written.read) {
+            errors += Line(path + ": " + FileErrorText(written.error));
             return ExitFileCommand;
         }
-        if (history.skipped > 0) {
-            errors += Line(path + ": " + std::to_string(history.skipped) +
-                           " lines cut short or damaged, passed over");
+        if (written.skipped > 0) {
+            errors += Line(path + ": " + std::to_string(written.skipped) +
+                           (written.skipped == 1 ? " line" : " lines") +
+                           " cut short or damaged, passed over");
         }
+        if (!written.written) {
+            errors += Line(std::string("cannot write the export: ") + std::strerror(written.error));
+            return ExitFileCommand;
+        }
+        return ExitOk;
     }
-    const std::string text = format == ExchangeFormat::Csv
-                                 ? InventoryCsv(app.inv)
-                                 : InventoryJson(app.inv, withHistory ? &history.lines : nullptr);
+    const std::string text =
+        format == ExchangeFormat::Csv ? InventoryCsv(app.inv) : InventoryJson(app.inv);
     if (!WriteAll(fd, text.data(), text.size())) {
         errors += Line(std::string("cannot write the export: ") + std::strerror(errno));
         return ExitFileCommand;

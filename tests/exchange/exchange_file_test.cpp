@@ -18,6 +18,7 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "exchange/csv_format.h"
+#include "exchange/json_document.h"
 #include "reliability/sample_inventory.h"
 #include "store/inventory_lock.h"
 #include "support/harness.h"
@@ -642,6 +643,30 @@ TEST_F(ExchangeTest, ExportOfAFileThatCannotBeLoaded) {
     EXPECT_EQ(ExportInventory(state, Program(), ExchangeFormat::Csv, -1, messages), 2);
     EXPECT_NE(messages.find("No such file or directory"), std::string::npos) << messages;
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV"));
+}
+
+// The history follows the inventory a line at a time, laid out as the JSON library lays out the
+// whole document; without a history file the member is an empty array.
+TEST_F(ExchangeTest, TheExportWithHistoryIsTheLibrarysLayoutOfTheWholeDocument) {
+    dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(3, 5, DayNumberOf({2026, 12, 13})));
+    const Json inventory = Json::parse(Export(ExchangeFormat::Json));
+    for (const std::string& history :
+         {std::string(), std::string("2026-12-13,1,Corner,Tea,1,3.5,0,0,0.00,3.50\n"
+                                     "2026-12-14,2,\"Farm, North\",Eggs,12,0.3,0,0,0.00,3.60\n")}) {
+        if (!history.empty()) dir.Write("SHOPLIST.ORV.history", history);
+        Fresh();
+        const std::string text = Output(dir, [&](int fd, std::string& messages) {
+            return ExportInventory(state, Program(), ExchangeFormat::Json, fd, messages, true);
+        });
+        Json document = Json::parse(text);
+        EXPECT_EQ(document.dump(2) + "\n", text);
+        EXPECT_EQ(document["history"].size(), history.empty() ? 0u : 2u);
+        if (!history.empty()) {
+            EXPECT_EQ(document["history"][1]["storeName"], "Farm, North");
+        }
+        document.erase("history");
+        EXPECT_EQ(document, inventory);
+    }
 }
 
 class ListTest : public ProgramTest {
