@@ -141,6 +141,11 @@ void CommandReport::HistoryNotWritten(const char* path, const char* reason) {
     errors_ += Line(std::string("warning: ") + path + ": purchase history not written: " + reason);
 }
 
+void CommandReport::BackupNotKept(const char* backup, const char* reason) {
+    errors_ += Line(std::string("warning: ") + backup + ": no backup copy kept: " + reason);
+    backupKept_ = false;
+}
+
 void CommandReport::TellFailure() {
     if (!told_) errors_ += Line(std::string(session_.inventoryPath) + ": " + message_);
     told_ = true;
@@ -247,10 +252,10 @@ int ImportInventory(const Session& options, const std::string& programPath,
         const int count = inventory->header.itemCount;
         const std::string items = std::to_string(count) + (count == 1 ? " item" : " items");
         const std::string path = session.inventoryPath;
-        *done =
-            Line((in.items ? "imported " + items + " into " + path
-                           : "imported the settings into " + path + " (its " + items + " kept)") +
-                 (replaced ? " (previous file kept as " + path + ".bak)" : ""));
+        *done = Line(
+            (in.items ? "imported " + items + " into " + path
+                      : "imported the settings into " + path + " (its " + items + " kept)") +
+            (replaced && report.backupKept() ? " (previous file kept as " + path + ".bak)" : ""));
     }
     return ExitOk;
 }

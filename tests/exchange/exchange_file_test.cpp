@@ -1,6 +1,7 @@
 #include "exchange/exchange_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -397,6 +398,22 @@ TEST_F(ExchangeTest, ImportIntoAMissingFileMakesItWithoutABackup) {
     EXPECT_EQ(got.storeNames[4], "NoName Store 5") << "a new inventory's store names";
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV.bak"));
     EXPECT_EQ(done, "orvik: imported 1 item into SHOPLIST.ORV\n") << "no backup named";
+}
+
+// A backup that cannot be replaced never stops the import; the warning says why, and the summary
+// names no backup.
+TEST_F(ExchangeTest, ImportWhoseBackupCannotBeKeptSaysSoAndImports) {
+    const std::string one = R"({"items": [{"name": "Tea", "unit": "box"}]})";
+    ASSERT_EQ(Import("one.json", one, ExchangeFormat::Json), 0) << errors;
+    std::remove(dir.File("SHOPLIST.ORV.bak").c_str());
+    ASSERT_EQ(mkdir(dir.File("SHOPLIST.ORV.bak").c_str(), 0700), 0);
+    dir.Write("SHOPLIST.ORV.bak/kept", "");
+    ASSERT_EQ(Import("two.json", R"({"items": [{"name": "Jam"}]})", ExchangeFormat::Json), 0)
+        << errors;
+    EXPECT_EQ(errors, "orvik: warning: SHOPLIST.ORV.bak: no backup copy kept: " +
+                          std::string(std::strerror(EISDIR)) + "\n");
+    EXPECT_EQ(done, "orvik: imported 1 item into SHOPLIST.ORV\n");
+    EXPECT_STREQ(Decode(dir.Read("SHOPLIST.ORV")).items.at(0).name, "Jam");
 }
 
 // Every error names its line (or JSON path) and field; then nothing is written at all.
