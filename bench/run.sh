@@ -128,6 +128,36 @@ if "$tools/history_driver" make "$work/SHOPLIST.ORV.history"; then
     rm -f "$work/SHOPLIST.ORV.history"
 fi
 
+# Histories as large as the reader takes. One without a line end is passed over as it is read;
+# the exports of a long one are written as they are read, in memory that does not grow with it.
+if "$tools/history_driver" make-lineless "$work/SHOPLIST.ORV.history"; then
+    fresh
+    : >"$work/lineless.runs"
+    for i in $(seq 1 "$history_runs"); do
+        (cd "$work" && "$tools/import_driver" run -- ./orvik --history) >>"$work/lineless.runs"
+    done
+    row "--history, 255 MiB without a line end (median of $history_runs)" \
+        "$(awk '{print $1}' "$work/lineless.runs" | median)" "" "<= 2000 ms" ms
+    rm -f "$work/SHOPLIST.ORV.history"
+fi
+large_runs=${ORVIK_BENCH_LARGE_HISTORY_RUNS:-3}
+if "$tools/history_driver" make-large "$work/SHOPLIST.ORV.history"; then
+    mb=$(( $(stat -c %s "$work/SHOPLIST.ORV.history") / 1000000 ))
+    fresh
+    for command in "--export json --with-history" "--history --export csv"; do
+        : >"$work/large.runs"
+        for i in $(seq 1 "$large_runs"); do
+            # shellcheck disable=SC2086 # the command's words
+            (cd "$work" && "$tools/import_driver" run -- ./orvik $command) >>"$work/large.runs"
+        done
+        row "$command, $mb MB, time (median of $large_runs)" \
+            "$(awk '{print $1}' "$work/large.runs" | median)" "" "" ms
+        row "peak memory, $command, $mb MB (median)" \
+            "$(awk '{print $2}' "$work/large.runs" | median)" 32768 "<= 1.0x" KiB
+    done
+    rm -f "$work/SHOPLIST.ORV.history"
+fi
+
 # In-process: load and save against plain file I/O, keys per second. The repetitions are short
 # and interleaved, so that a change in the machine's pace falls on both sides of a ratio.
 "$tools/orvik_bench" --benchmark_format=csv --benchmark_repetitions=11 --benchmark_min_time=0.1 \
@@ -181,4 +211,4 @@ echo
 echo "Floors: bytes = the ideal writer over the same screen images; write() calls = one per update;"
 echo "start-up and memory = bare_ncurses (one 80x25 frame in the program's colours), the ratio the median"
 echo "of each run's against the bare run beside it; load/save = stdio;"
-echo "import memory = 16 times the file plus 10 MiB."
+echo "import memory = 16 times the file plus 10 MiB; history export memory = 32 MiB."

@@ -9,6 +9,7 @@
 
 #include "core/exit_status.h"
 #include "core/session.h"
+#include "core/text_format.h"
 #include "exchange/history_exchange.h"
 #include "history/history_report.h"
 #include "store/config_file.h"
@@ -51,30 +52,43 @@ int RunHistoryCommand(const Session& options, const std::string& programPath,
         return ExitFileCommand;
     }
     const std::string path = HistoryPathFor(session.inventoryPath);
+    const auto passedOver = [&errors, &path](int skipped) {
+        if (skipped == 0) return;
+        errors += Line(path + ": " + std::to_string(skipped) + (skipped == 1 ? " line" : " lines") +
+                       " cut short or damaged, passed over");
+    };
+    if (!request.format.empty()) {
+        // The lines themselves, written as they are read.
+        const HistoryWritten written = request.format == "csv"
+                                           ? WriteHistoryCsv(path.c_str(), fd)
+                                           : WriteHistoryJson(path.c_str(), fd, "", "\n", 0);
+        if (!written.read) {
+            errors += Line(path + ": " + FileErrorText(written.error));
+            return ExitFileCommand;
+        }
+        passedOver(written.skipped);
+        if (!written.written) {
+            errors += Line(std::string("cannot write the report: ") + std::strerror(written.error));
+            return ExitFileCommand;
+        }
+        return ExitOk;
+    }
     HistoryText history;
-    // The spending report is gathered a line at a time; the others need the lines at hand.
-    const bool spending = request.format.empty() && request.item.empty();
+    // The spending report is gathered a line at a time; one item's needs the lines at hand.
     SpendingTally tally;
     const bool read =
-        spending ? ForEachHistoryLine(
-                       path.c_str(), [&tally](const HistoryLine& line) { tally.Add(line); },
-                       history.skipped)
-                 : ReadHistoryFile(path.c_str(), history);
+        request.item.empty()
+            ? ForEachHistoryLine(
+                  path.c_str(), [&tally](const HistoryLine& line) { tally.Add(line); },
+                  history.skipped)
+            : ReadHistoryFile(path.c_str(), history);
     if (!read) {
         errors += Line(path + ": " + FileErrorText(errno));
         return ExitFileCommand;
     }
-    if (history.skipped > 0) {
-        errors += Line(path + ": " + std::to_string(history.skipped) +
-                       (history.skipped == 1 ? " line" : " lines") +
-                       " cut short or damaged, passed over");
-    }
+    passedOver(history.skipped);
     std::string text;
-    if (request.format == "csv") {
-        text = HistoryCsv(history.lines);
-    } else if (request.format == "json") {
-        text = HistoryJson(history.lines);
-    } else if (!request.item.empty()) {
+    if (!request.item.empty()) {
         ItemMatch match = MatchItem(history.lines, request.item);
         if (!match.found) {
             errors += Line(match.why);
@@ -84,6 +98,8 @@ int RunHistoryCommand(const Session& options, const std::string& programPath,
     } else {
         text = tally.Report(today, request.months, StyleFor(fd));
     }
+    // Names from a hand-edited history never reach the terminal as control characters.
+    text = EscapeLines(text);
     if (!WriteAll(fd, text.data(), text.size())) {
         errors += Line(std::string("cannot write the report: ") + std::strerror(errno));
         return ExitFileCommand;

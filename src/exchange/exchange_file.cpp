@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "exchange/csv_format.h"
 #include "exchange/exchange_fields.h"
+#include "exchange/history_exchange.h"
 #include "exchange/json_format.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
@@ -140,6 +141,11 @@ void CommandReport::HistoryNotWritten(const char* path, const char* reason) {
     errors_ += Line(std::string("warning: ") + path + ": purchase history not written: " + reason);
 }
 
+void CommandReport::BackupNotKept(const char* backup, const char* reason) {
+    errors_ += Line(std::string("warning: ") + backup + ": no backup copy kept: " + reason);
+    backupKept_ = false;
+}
+
 void CommandReport::TellFailure() {
     if (!told_) errors_ += Line(std::string(session_.inventoryPath) + ": " + message_);
     told_ = true;
@@ -161,21 +167,31 @@ bool LoadForCommand(AppState& app, const std::string& programPath, std::string& 
 int ExportInventory(AppState& app, const std::string& programPath, ExchangeFormat format, int fd,
                     std::string& errors, bool withHistory) {
     if (!LoadForCommand(app, programPath, errors)) return ExitFileCommand;
-    HistoryText history;
-    if (withHistory) {
+    if (format == ExchangeFormat::Json && withHistory) {
+        // The history, the last member, follows the inventory's object a line at a time.
+        std::string head = InventoryJson(app.inv);
+        const size_t close = head.rfind("\n}");
+        head.erase(close);
+        head += ",\n  \"history\": ";
         const std::string path = HistoryPathFor(app.session.inventoryPath);
-        if (!ReadHistoryFile(path.c_str(), history)) {
-            errors += Line(path + ": " + FileErrorText(errno));
+        const HistoryWritten written = WriteHistoryJson(path.c_str(), fd, head, "\n}\n", 1);
+        if (!written.read) {
+            errors += Line(path + ": " + FileErrorText(written.error));
             return ExitFileCommand;
         }
-        if (history.skipped > 0) {
-            errors += Line(path + ": " + std::to_string(history.skipped) +
-                           " lines cut short or damaged, passed over");
+        if (written.skipped > 0) {
+            errors += Line(path + ": " + std::to_string(written.skipped) +
+                           (written.skipped == 1 ? " line" : " lines") +
+                           " cut short or damaged, passed over");
         }
+        if (!written.written) {
+            errors += Line(std::string("cannot write the export: ") + std::strerror(written.error));
+            return ExitFileCommand;
+        }
+        return ExitOk;
     }
-    const std::string text = format == ExchangeFormat::Csv
-                                 ? InventoryCsv(app.inv)
-                                 : InventoryJson(app.inv, withHistory ? &history.lines : nullptr);
+    const std::string text =
+        format == ExchangeFormat::Csv ? InventoryCsv(app.inv) : InventoryJson(app.inv);
     if (!WriteAll(fd, text.data(), text.size())) {
         errors += Line(std::string("cannot write the export: ") + std::strerror(errno));
         return ExitFileCommand;
@@ -236,10 +252,10 @@ int ImportInventory(const Session& options, const std::string& programPath,
         const int count = inventory->header.itemCount;
         const std::string items = std::to_string(count) + (count == 1 ? " item" : " items");
         const std::string path = session.inventoryPath;
-        *done =
-            Line((in.items ? "imported " + items + " into " + path
-                           : "imported the settings into " + path + " (its " + items + " kept)") +
-                 (replaced ? " (previous file kept as " + path + ".bak)" : ""));
+        *done = Line(
+            (in.items ? "imported " + items + " into " + path
+                      : "imported the settings into " + path + " (its " + items + " kept)") +
+            (replaced && report.backupKept() ? " (previous file kept as " + path + ".bak)" : ""));
     }
     return ExitOk;
 }

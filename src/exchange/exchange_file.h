@@ -27,14 +27,18 @@ class CommandReport : public FileObserver {
     void InUse(const char* path, long holder) override;
     void ChangedOnDisk(const char* path, const char* copy, bool kept) override;
     void HistoryNotWritten(const char* path, const char* reason) override;
+    void BackupNotKept(const char* backup, const char* reason) override;
     // After a failed load or save: its message, unless a line already told why.
     void TellFailure();
+    // False once a save could not keep the file as it was beside it.
+    bool backupKept() const { return backupKept_; }
 
   private:
     std::string& errors_;
     const Session& session_;
     std::string message_;
     bool told_ = false;
+    bool backupKept_ = true;
 };
 
 // Loads the inventory file for a command that only reads it: a missing file is an error, not a

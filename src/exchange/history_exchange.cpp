@@ -1,35 +1,162 @@
 #include "exchange/history_exchange.h"
 
-#include "core/text_format.h"
+#include <cerrno>
+#include <string>
 
-std::string HistoryCsv(const std::vector<HistoryLine>& lines) {
-    std::string out = kHistoryTitle;
-    out += '\n';
-    for (const HistoryLine& line : lines) out += HistoryLineText(line);
+#include "core/cp437_text.h"
+#include "core/text_format.h"
+#include "exchange/json_document.h"
+#include "store/file_ops.h"
+#include "store/history_file.h"
+
+namespace {
+
+// Output gathered into pieces of a size the system writes at once; after a failed write the
+// rest is dropped and the error kept.
+class Output {
+  public:
+    Output(int fd, HistoryWritten& result) : fd_(fd), result_(result) {}
+    void Put(std::string_view text) {
+        buffer_ += text;
+        if (buffer_.size() >= kPiece) Flush();
+    }
+    void Flush() {
+        if (result_.written && !WriteAll(fd_, buffer_.data(), buffer_.size())) {
+            result_.written = false;
+            result_.error = errno;
+        }
+        buffer_.clear();
+    }
+
+  private:
+    static constexpr size_t kPiece = 65536;
+    int fd_;
+    HistoryWritten& result_;
+    std::string buffer_;
+};
+
+// Names of a hand-edited file may hold control characters: C0 and DEL become their code page
+// 437 glyphs, the C1 controls (which no glyph shows) a '?'.
+std::string WithoutControls(const std::string& text) {
+    std::string out;
+    for (size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c < 0x20 || c == 0x7F) {
+            out += Utf8FromCp437(std::string_view(&text[k], 1));
+        } else if (c == 0xC2 && k + 1 < text.size() &&
+                   static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[k + 1]) <= 0x9F) {
+            out += '?';
+            ++k;
+        } else {
+            out += text[k];
+        }
+    }
     return out;
+}
+
+bool HasControls(const std::string& text) {
+    for (size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c < 0x20 || c == 0x7F) return true;
+        if (c == 0xC2 && k + 1 < text.size() && static_cast<unsigned char>(text[k + 1]) <= 0x9F &&
+            static_cast<unsigned char>(text[k + 1]) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The export's own JSON type: another would bring a second copy of the library's code into the
 // program, and its pages into every start.
-Json HistoryJsonArray(const std::vector<HistoryLine>& lines) {
-    Json array = Json::array();
-    for (const HistoryLine& line : lines) {
-        array.push_back(
-            {{"date", FormatText("%04d-%02d-%02d", line.date.year, line.date.month, line.date.day)},
-             {"store", line.store},
-             {"storeName", line.storeName},
-             {"item", line.item},
-             {"quantity", line.quantity},
-             {"unitPrice", line.unitPrice},
-             {"storeCoupon", line.storeCoupon},
-             {"makerCoupon", line.makerCoupon},
-             {"tax", line.tax},
-             {"total", line.total}});
-    }
-    return array;
+Json LineJson(const HistoryLine& line) {
+    return {{"date", FormatText("%04d-%02d-%02d", line.date.year, line.date.month, line.date.day)},
+            {"store", line.store},
+            {"storeName", line.storeName},
+            {"item", line.item},
+            {"quantity", line.quantity},
+            {"unitPrice", line.unitPrice},
+            {"storeCoupon", line.storeCoupon},
+            {"makerCoupon", line.makerCoupon},
+            {"tax", line.tax},
+            {"total", line.total}};
 }
 
-std::string HistoryJson(const std::vector<HistoryLine>& lines) {
-    // Names from a damaged file may hold bytes that are no UTF-8: shown replaced, never refused.
-    return HistoryJsonArray(lines).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}  // namespace
+
+HistoryWritten WriteHistoryCsv(const char* path, int fd) {
+    HistoryWritten result;
+    Output out(fd, result);
+    bool started = false;
+    auto start = [&] {
+        if (started) return;
+        started = true;
+        out.Put(kHistoryTitle);
+        out.Put("\n");
+    };
+    const bool read = ForEachHistoryLine(
+        path,
+        [&](const HistoryLine& line) {
+            start();
+            if (!HasControls(line.storeName) && !HasControls(line.item)) {
+                out.Put(HistoryLineText(line));
+                return;
+            }
+            HistoryLine shown = line;
+            shown.storeName = WithoutControls(line.storeName);
+            shown.item = WithoutControls(line.item);
+            out.Put(HistoryLineText(shown));
+        },
+        result.skipped);
+    if (!read) {
+        result.read = false;
+        result.error = errno;
+    } else {
+        start();
+    }
+    out.Flush();
+    return result;
+}
+
+HistoryWritten WriteHistoryJson(const char* path, int fd, std::string_view head,
+                                std::string_view tail, int depth) {
+    HistoryWritten result;
+    Output out(fd, result);
+    const std::string outer(size_t(2 * depth), ' ');
+    // Each element is dumped alone and moved in to its place: no string in the text holds a
+    // line end of its own (the library escapes them).
+    const std::string inner = "\n" + outer + "  ";
+    bool started = false, any = false;
+    const bool read = ForEachHistoryLine(
+        path,
+        [&](const HistoryLine& line) {
+            if (!started) {
+                started = true;
+                out.Put(head);
+            }
+            out.Put(any ? "," : "[");
+            any = true;
+            // Names from a damaged file may hold bytes that are no UTF-8: shown replaced, never
+            // refused.
+            std::string text = LineJson(line).dump(2, ' ', false, Json::error_handler_t::replace);
+            out.Put(inner);
+            for (size_t from = 0;;) {
+                const size_t end = text.find('\n', from);
+                out.Put(std::string_view(text).substr(from, end - from));
+                if (end == std::string::npos) break;
+                out.Put(inner);
+                from = end + 1;
+            }
+        },
+        result.skipped);
+    if (!read) {
+        result.read = false;
+        result.error = errno;
+    } else {
+        if (!started) out.Put(head);
+        out.Put(any ? "\n" + outer + "]" : std::string("[]"));
+        out.Put(tail);
+    }
+    out.Flush();
+    return result;
 }

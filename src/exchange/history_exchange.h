@@ -1,12 +1,21 @@
 // The purchase history for a spreadsheet or a script: its lines as CSV (the file's own layout)
-// or as a JSON array, alone or as the inventory export's "history" member.
+// or as a JSON array, alone or as the inventory export's "history" member. Each line is written
+// as it is read: a long history is never held whole, nor its whole text.
 #pragma once
-#include <string>
-#include <vector>
+#include <string_view>
 
-#include "exchange/json_document.h"
-#include "store/history_file.h"
+struct HistoryWritten {
+    bool read = true;     // false: the history could not be read (error says why)
+    bool written = true;  // false: the output could not be written (error says why)
+    int error = 0;
+    int skipped = 0;  // lines cut short, damaged or too long, passed over
+};
 
-[[gnu::cold]] std::string HistoryCsv(const std::vector<HistoryLine>& lines);
-[[gnu::cold]] std::string HistoryJson(const std::vector<HistoryLine>& lines);
-[[gnu::cold]] Json HistoryJsonArray(const std::vector<HistoryLine>& lines);
+// The history at path as CSV to fd. Control characters in names are written as the glyphs
+// code page 437 gives them, as the inventory's export writes them.
+[[gnu::cold]] HistoryWritten WriteHistoryCsv(const char* path, int fd);
+// The history at path as a JSON array to fd, between head and tail, indented as the JSON
+// library's dump(2) indents an array depth levels down. Nothing is written when the history
+// cannot be opened.
+[[gnu::cold]] HistoryWritten WriteHistoryJson(const char* path, int fd, std::string_view head,
+                                              std::string_view tail, int depth);

@@ -5,7 +5,6 @@
 #include "core/cp437_text.h"
 #include "core/inventory.h"
 #include "core/text_format.h"
-#include "exchange/history_exchange.h"
 #include "exchange/json_document.h"
 
 namespace {
@@ -237,7 +236,7 @@ class JsonReader {
 
 }  // namespace
 
-std::string InventoryJson(const Inventory& inv, const std::vector<HistoryLine>* history) {
+std::string InventoryJson(const Inventory& inv) {
     const InventoryHeader& h = inv.header;
     Json root = Json::object();
     root[kSettings] = Json::object();
@@ -264,7 +263,6 @@ std::string InventoryJson(const Inventory& inv, const std::vector<HistoryLine>* 
         object[kStores] = std::move(stores);
         root[kItems].push_back(std::move(object));
     }
-    if (history) root["history"] = HistoryJsonArray(*history);
     return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

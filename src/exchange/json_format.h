@@ -7,16 +7,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "exchange/exchange_fields.h"
 
 struct Inventory;
-#include "store/history_file.h"
 
-// The inventory in the tables as JSON text.
-// With history, the purchase history as its "history" member.
-std::string InventoryJson(const Inventory& inv, const std::vector<HistoryLine>* history = nullptr);
+// The inventory in the tables as JSON text. The export's "history" member follows it, a line at
+// a time (exchange/history_exchange.h).
+std::string InventoryJson(const Inventory& inv);
 
 // Reads JSON text whole; every problem goes to errors with its path (items[3].stock). An item
 // without a stock day gets today, as a new item does.

@@ -16,6 +16,7 @@
 #include "print/print_writer.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
+#include "store/safe_open.h"
 #include "ui/menu.h"
 #include "ui/promptbox.h"
 #include "ui/textblock.h"
@@ -150,10 +151,15 @@ int OpenPrintFile(Session& session, int* fd) {
             *fd = opened;
             return PrintOpened;
         }
+        const int error = errno;
         ShowMessage("Cannot create Print file.");
+        ShowMessage(FileErrorText(error));
         return PrintCannotCreate;
     }
+    // The reason on a line of its own: a link planted in a shared folder, a folder in the way.
+    const int error = errno;
     ShowMessage("Can't open Print file");
+    ShowMessage(FileErrorText(error));
     return PrintCannotOpen;
 }
 

@@ -71,6 +71,12 @@ bool TokenForRun(const ServeOptions& options, const std::string& path, ServeSett
                  bool& changed) {
     std::string why;
     const TokenRead read = ReadTokenFile(path, settings, why);
+    // Another user's file in a shared folder cannot be replaced, with a new token or without.
+    const std::string blocked = read == TokenRead::Refused ? AnotherUsersToken(path) : "";
+    if (!blocked.empty()) {
+        Say("orvik: " + path + ": " + blocked + "\n");
+        return false;
+    }
     if (read == TokenRead::Refused && !options.newToken) {
         Say("orvik: " + path + ": " + why + "; remove it or start with --new-token\n");
         return false;

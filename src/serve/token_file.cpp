@@ -30,7 +30,22 @@ std::string SystemReason(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
+// The system's reason for a failure at path, or who stands in the way there.
+std::string ReasonAt(const std::string& path) {
+    const int error = errno;
+    const std::string blocked = AnotherUsersToken(path);
+    return path + ": " + (blocked.empty() ? std::strerror(error) : blocked);
+}
+
 }  // namespace
+
+std::string AnotherUsersToken(const std::string& path) {
+    std::string folderOwner;
+    const std::string owner = AnotherUsersFile(path.c_str(), &folderOwner);
+    if (owner.empty()) return "";
+    return "the file is " + owner + "'s, and only they or the folder's owner (" + folderOwner +
+           ") may remove it: ask one of them to, or serve another inventory file";
+}
 
 std::string TokenPathFor(const std::string& inventoryPath) {
     std::string path = inventoryPath;
@@ -54,7 +69,7 @@ TokenRead ReadTokenFile(const std::string& path, ServeSettings& settings, std::s
     } else if (!S_ISREG(info.st_mode)) {
         why = "not a regular file";
     } else if (info.st_uid != geteuid()) {
-        why = "another user's file";
+        why = "another user's file (" + UserText(info.st_uid) + ")";
     } else if ((info.st_mode & 077) != 0) {
         // Whoever can read the token can use the inventory's page.
         why = "others may read it (it must be mode 600)";
@@ -110,7 +125,7 @@ bool WriteTokenFile(const std::string& path, const ServeSettings& settings, std:
     }
     const int fd = CreateOwnFile(temporary.c_str(), 0600);
     if (fd < 0) {
-        why = SystemReason(temporary.c_str());
+        why = ReasonAt(temporary);
         return false;
     }
     char text[160];
@@ -129,7 +144,7 @@ bool WriteTokenFile(const std::string& path, const ServeSettings& settings, std:
     // A rename replaces a link at path itself, never the file it leads to.
     if (written && rename(temporary.c_str(), path.c_str()) != 0) {
         written = false;
-        why = SystemReason(path.c_str());
+        why = ReasonAt(path);
     }
     if (!written) unlink(temporary.c_str());
     return written;

@@ -19,6 +19,10 @@ TokenRead ReadTokenFile(const std::string& path, ServeSettings& settings, std::s
 // Puts a new file in place whole (mode 600, never through a link); false with why.
 bool WriteTokenFile(const std::string& path, const ServeSettings& settings, std::string& why);
 
+// What stops this user replacing the file at path, and what to do, when it is another user's in
+// a shared folder that only they or the folder's owner may remove it from; empty otherwise.
+std::string AnotherUsersToken(const std::string& path);
+
 // A new token from getrandom(2); false with why when the system has no randomness to give.
 bool NewToken(std::string& token, std::string& why);
 // Compares in time that depends on neither text's contents, only on the longer one's length.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/cp437_text.h"
 #include "core/text_format.h"
@@ -21,10 +22,21 @@ namespace {
 
 constexpr int kHistoryFields = 10;
 
+// A line end inside a name becomes a blank, on the way in as on the way out: a purchase is one
+// line whatever a name holds, and a name reads back as it was written.
+std::string_view WithoutLineEnds(std::string_view text, std::string& scratch) {
+    if (text.find_first_of("\r\n") == std::string_view::npos) return text;
+    scratch.assign(text);
+    for (char& c : scratch) c = c == '\r' || c == '\n' ? ' ' : c;
+    return scratch;
+}
+
 // Quoted when it must be, and when blanks at its ends would otherwise be trimmed away: the
 // export's rule, so that a spreadsheet reads both alike.
-void PutField(std::string& out, std::string_view text) {
-    bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+void PutField(std::string& out, std::string_view raw) {
+    std::string scratch;
+    const std::string_view text = WithoutLineEnds(raw, scratch);
+    bool quote = text.find_first_of(",\"") != std::string_view::npos ||
                  (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quote) {
         out += text;
@@ -33,8 +45,7 @@ void PutField(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
         if (c == '"') out += '"';
-        // A purchase is one line whatever a name holds.
-        out += c == '\n' || c == '\r' ? ' ' : c;
+        out += c;
     }
     out += '"';
 }
@@ -59,14 +70,14 @@ bool SplitLine(std::string_view text, std::string_view (&fields)[kHistoryFields]
                     ++k;
                     break;
                 }
-                field += text[k];
+                field += text[k] == '\r' ? ' ' : text[k];
             }
             if (k < text.size() && text[k] != ',') return false;
             fields[n] = field;
         } else {
             size_t end = text.find(',', k);
             if (end == std::string_view::npos) end = text.size();
-            fields[n] = text.substr(k, end - k);
+            fields[n] = WithoutLineEnds(text.substr(k, end - k), scratch[n]);
             k = end;
         }
         if (k >= text.size()) return n == kHistoryFields - 1;
@@ -160,6 +171,76 @@ bool WriteWhole(int fd, std::string_view text, off_t size) {
     return false;
 }
 
+// Cuts a history's bytes, given in pieces of any size, into its lines and hands each whole
+// purchase on; only the bytes after the last line end are kept between pieces, and never more
+// than kLongestHistoryLine of them, so a file without line ends costs one look at each byte.
+class LineSplitter {
+  public:
+    LineSplitter(std::function<void(const HistoryLine&)> each, int& skipped)
+        : each_(std::move(each)), skipped_(skipped) {}
+
+    void Feed(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+            const size_t end =
+                found ? size_t(static_cast<const char*>(found) - bytes.data()) : bytes.size();
+            const std::string_view piece = bytes.substr(0, end);
+            bytes.remove_prefix(found ? end + 1 : end);
+            if (overlong_) {
+                // The rest of a line already passed over.
+                overlong_ = !found;
+                continue;
+            }
+            if (pending_.size() + piece.size() > kLongestHistoryLine) {
+                ++skipped_;
+                first_ = false;
+                pending_.clear();
+                overlong_ = !found;
+                continue;
+            }
+            if (!found) {
+                pending_.append(piece);
+                continue;
+            }
+            if (pending_.empty()) {
+                Line(piece);
+            } else {
+                pending_.append(piece);
+                Line(pending_);
+                pending_.clear();
+            }
+        }
+    }
+
+    // The last line without its newline was cut short by a crash or a full disk.
+    void End() {
+        if (!pending_.empty()) ++skipped_;
+        pending_.clear();
+    }
+
+  private:
+    void Line(std::string_view line) {
+        if (first_ && IsTitle(line)) {
+            first_ = false;
+            return;
+        }
+        first_ = false;
+        if (line.empty() || line == "\r") return;
+        if (ParseHistoryLine(line, parsed_)) {
+            each_(parsed_);
+        } else {
+            ++skipped_;
+        }
+    }
+
+    const std::function<void(const HistoryLine&)> each_;
+    int& skipped_;
+    std::string pending_;
+    bool overlong_ = false;
+    bool first_ = true;
+    HistoryLine parsed_;
+};
+
 }  // namespace
 
 std::string HistoryPathFor(const std::string& inventoryPath) {
@@ -210,29 +291,9 @@ bool ParseHistoryLine(std::string_view text, HistoryLine& line) {
 HistoryText ReadHistoryText(std::string_view text) {
     HistoryText out;
     out.lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')));
-    bool first = true;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        // The last line without its newline was cut short by a crash or a full disk.
-        if (end == std::string_view::npos) {
-            ++out.skipped;
-            break;
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (first && IsTitle(line)) {
-            first = false;
-            continue;
-        }
-        first = false;
-        if (line.empty() || line == "\r") continue;
-        HistoryLine parsed;
-        if (ParseHistoryLine(line, parsed)) {
-            out.lines.push_back(std::move(parsed));
-        } else {
-            ++out.skipped;
-        }
-    }
+    LineSplitter lines([&out](const HistoryLine& line) { out.lines.push_back(line); }, out.skipped);
+    lines.Feed(text);
+    lines.End();
     return out;
 }
 
@@ -253,34 +314,15 @@ bool ForEachHistoryLine(const char* path, const std::function<void(const History
         errno = EFBIG;
         return false;
     }
-    std::string pending;
+    LineSplitter lines(each, skipped);
     char buffer[65536];
-    bool first = true;
-    HistoryLine parsed;
     for (;;) {
         const ssize_t got = ReadAll(file.get(), buffer, sizeof buffer);
         if (got < 0) return false;
         if (got == 0) break;
-        pending.append(buffer, size_t(got));
-        size_t start = 0;
-        for (size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-            std::string_view line(pending.data() + start, end - start);
-            if (first && IsTitle(line)) {
-                first = false;
-                continue;
-            }
-            first = false;
-            if (line.empty() || line == "\r") continue;
-            if (ParseHistoryLine(line, parsed)) {
-                each(parsed);
-            } else {
-                ++skipped;
-            }
-        }
-        pending.erase(0, start);
+        lines.Feed(std::string_view(buffer, size_t(got)));
     }
-    // The last line without its newline was cut short.
-    if (!pending.empty()) ++skipped;
+    lines.End();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,9 +31,16 @@ std::string HistoryLineText(const HistoryLine& line);
 // One line without its newline; false when it is not a whole, well-formed purchase.
 bool ParseHistoryLine(std::string_view text, HistoryLine& line);
 
+// The longest line read. A line Orvik writes stays near 410 bytes: a store name of 15 and an
+// item name of 20 characters (each at most 3 UTF-8 bytes, or a quote written twice, and the
+// field's quotes), four numbers in their shortest fixed-point form (48 bytes for the smallest
+// floats), tax and total in cents (43 for the largest), the date, the store, the commas and a CR.
+// A longer line is no purchase of Orvik's: passed over as it is read, never gathered.
+constexpr size_t kLongestHistoryLine = 4096;
+
 struct HistoryText {
     std::vector<HistoryLine> lines;
-    // Lines cut short (the last one without its newline) or damaged: skipped.
+    // Lines cut short (the last one without its newline), damaged or too long: skipped.
     int skipped = 0;
 };
 // Every whole purchase line of a history file's text, in file order; the title row is passed
@@ -45,7 +53,7 @@ constexpr long kLargestHistory = 256L << 20;
 // cannot be read, is not a regular file or is larger than kLargestHistory.
 [[gnu::cold]] bool ReadHistoryFile(const char* path, HistoryText& out);
 // The same a piece at a time: each whole purchase line goes to each in file order, and a long
-// history is never held whole. skipped counts the lines cut short or damaged.
+// history is never held whole. skipped counts the lines cut short, damaged or too long.
 bool ForEachHistoryLine(const char* path, const std::function<void(const HistoryLine&)>& each,
                         int& skipped);
 

@@ -322,18 +322,25 @@ bool CopyRest(int from, int to) {
 
 // Keeps the inventory file (open as from, described by info) beside it as ".bak": a whole copy is
 // written under a temporary name and renamed over an older backup (never through a link there).
-bool KeepBackup(const Session& session, int from, const struct stat& info) {
+// False with why (the system's reason, and whose file is in the way when another user's is).
+bool KeepBackup(const Session& session, int from, const struct stat& info, std::string& why) {
     std::string backup = std::string(session.inventoryPath) + ".bak";
     char temporary[PATH_MAX];
     FileHandle to(CreateTemporary(backup.c_str(), temporary));
-    if (!to.valid()) return false;
-    bool ok = KeepOwnership(to.get(), info, CopyMode(info.st_mode)) && CopyRest(from, to.get()) &&
-              Files().Fsync(to.get()) == 0;
-    ok = to.Close() && ok;
-    ok = ok && Files().Rename(temporary, backup.c_str()) == 0;
+    const bool created = to.valid();
+    bool ok = created;
+    if (created) {
+        ok = KeepOwnership(to.get(), info, CopyMode(info.st_mode)) && CopyRest(from, to.get()) &&
+             Files().Fsync(to.get()) == 0;
+        ok = to.Close() && ok;
+        ok = ok && Files().Rename(temporary, backup.c_str()) == 0;
+    }
     if (!ok) {
         int error = errno;
-        Files().Unlink(temporary);
+        if (created) Files().Unlink(temporary);
+        why = FileErrorText(error);
+        const std::string owner = AnotherUsersFile(backup.c_str());
+        if (!owner.empty()) why += " (the file is " + owner + "'s)";
         errno = error;
     }
     return ok;
@@ -691,11 +698,13 @@ FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserv
         }
     }
     ProgressScope meter(observer, FileJob::Save);
-    // The run's first save can be undone: the file as loaded is kept beside it.
+    // The run's first save can be undone: the file as loaded is kept beside it. The copy is a
+    // convenience: one that cannot be kept (another user's in a shared folder) never stops the
+    // save, and the user hears why.
+    std::string why;
     if (opened == FileLoad::Done && !session.savedThisRun &&
-        !KeepBackup(session, file.get(), info)) {
-        observer.Message("Can't write inventory file.");
-        return FileSave::NotSaved;
+        !KeepBackup(session, file.get(), info, why)) {
+        observer.BackupNotKept((std::string(session.inventoryPath) + ".bak").c_str(), why.c_str());
     }
     file.Close();
     FileIdentity identity;

@@ -60,6 +60,8 @@ class FileObserver {
     // The purchase history at path could not be written (reason); the save itself went on. Told
     // once a run.
     virtual void HistoryNotWritten(const char* /*path*/, const char* /*reason*/) {}
+    // The save could not keep the file as it was at backup (reason); the save itself went on.
+    virtual void BackupNotKept(const char* /*backup*/, const char* /*reason*/) {}
     // The file at path was opened read-only: this user or this file system cannot write it.
     virtual void ReadOnly(const char* /*path*/) {}
     // A save of a read-only file: the inventory went to copy instead, null when no copy could

@@ -1,6 +1,7 @@
 #include "store/safe_open.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,29 @@
 const char* FileErrorText(int error) {
     if (error == kNotRegularFile) return "not a regular file";
     return std::strerror(error);
+}
+
+std::string UserText(uid_t uid) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name) {
+        return std::string("user ") + found->pw_name;
+    }
+    return "user " + std::to_string(uid);
+}
+
+std::string AnotherUsersFile(const char* path, std::string* folderOwner) {
+    struct stat file {};
+    // The superuser may remove any file.
+    if (geteuid() == 0 || Files().Lstat(path, &file) != 0 || file.st_uid == geteuid()) return "";
+    const char* slash = std::strrchr(path, '/');
+    const std::string dir = !slash ? "." : slash == path ? "/" : std::string(path, slash);
+    struct stat folder {};
+    if (Files().Stat(dir.c_str(), &folder) != 0) return "";
+    if (!(folder.st_mode & S_ISVTX) || folder.st_uid == geteuid()) return "";
+    if (folderOwner) *folderOwner = UserText(folder.st_uid);
+    return UserText(file.st_uid);
 }
 
 bool MayFollow(const char* path) {

@@ -5,12 +5,21 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <string>
 
 // errno for a name that holds something other than a regular file (a FIFO, a device, a folder).
 constexpr int kNotRegularFile = EMEDIUMTYPE;
 
 // The reason for a failure as the user should read it (strerror, or our own for the above).
 const char* FileErrorText(int error);
+
+// Who owns a file, for a message: "user NAME", or "user 1001" when the system knows no name.
+std::string UserText(uid_t uid);
+
+// Whose file at path this user may not replace or remove: another user's, in a sticky shared
+// folder that is neither's ("user NAME"); empty when nothing of the kind stands in the way.
+// folderOwner, when given, receives the folder owner's.
+std::string AnotherUsersFile(const char* path, std::string* folderOwner = nullptr);
 
 // The kernel's rule for links in shared folders (protected_symlinks), kept here as well because
 // containers often turn it off: a link in a sticky, world-writable folder is followed only when

@@ -42,6 +42,11 @@ void FileReport::HistoryNotWritten(const char* path, const char* reason) {
     ShowMessage(reason);
 }
 
+void FileReport::BackupNotKept(const char* backup, const char* reason) {
+    ShowNamedMessage("No backup copy of the file as it was: ", backup);
+    ShowMessage(reason);
+}
+
 void FileReport::ChangedOnDisk(const char* path, const char* copy, bool kept) {
     ShowNamedMessage("Not saved: another program has changed ", path);
     ShowNamedMessage(kept ? "Your changes are kept in " : "Your changes could not be kept in ",

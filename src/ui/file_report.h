@@ -15,6 +15,7 @@ class FileReport : public FileObserver {
     void ReadOnly(const char* path) override;
     void NotWritable(const char* path, const char* copy) override;
     void HistoryNotWritten(const char* path, const char* reason) override;
+    void BackupNotKept(const char* backup, const char* reason) override;
 
   private:
     MeterPtr meter_;

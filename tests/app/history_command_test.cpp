@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/command_line.h"
 #include "core/state.h"
+#include "exchange/json_document.h"
 #include "support/harness.h"
 #include "support/test_state.h"
 
@@ -113,6 +115,65 @@ TEST_F(HistoryCommandTest, ReportsTheHistoryBesideTheInventoryAndNotesWhatItPass
     EXPECT_EQ(Run({"", 12, "json"}, out, errors), 0);
     EXPECT_NE(out.find("\"item\": \"Tea\""), std::string::npos) << out;
     EXPECT_NE(out.find("\"unitPrice\": 3.5"), std::string::npos) << out;
+}
+
+// Bytes a terminal would obey: C0 controls but the line end, DEL, and C1 controls as UTF-8.
+bool HoldsControls(const std::string& text) {
+    for (size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
+        if (c == 0xC2 && k + 1 < text.size() &&
+            (static_cast<unsigned char>(text[k + 1]) & 0xE0) == 0x80)
+            return true;
+    }
+    return false;
+}
+
+// A hand-edited history's names with escape sequences, a bell and a C1 CSI: the reports show
+// them escaped, the CSV export as the glyphs the inventory's export writes, the JSON export as
+// JSON escapes.
+TEST_F(HistoryCommandTest, ControlCharactersInNamesNeverReachTheOutput) {
+    dir.Write("SHOPLIST.ORV.history",
+              "2026-12-13,1,\"Co\xC2\x9B"
+              "2J\",\"T\x1B]2;x\x07"
+              "ea\x7F\",1,3.5,0,0,0.00,3.50\n");
+    struct Case {
+        HistoryRequest request;
+        const char* shown;
+    } cases[] = {
+        {{"", 1, ""}, "Co\\x9b2J"},
+        {{"T", 12, ""}, "T\\x1b]2;x\\aea\\x7f"},
+        {{"", 12, "csv"},
+         "T\xE2\x86\x90]2;x\xE2\x80\xA2"
+         "ea\xE2\x8C\x82"},
+        {{"", 12, "json"}, "T\\u001b]2;x\\u0007ea\x7F"},
+    };
+    for (const Case& c : cases) {
+        std::string out, errors;
+        EXPECT_EQ(Run(c.request, out, errors), 0) << errors;
+        EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+        if (c.request.format != "json") {
+            EXPECT_FALSE(HoldsControls(out)) << out;
+        }
+    }
+}
+
+// The lines are written as they are read, laid out as the JSON library lays out the whole array.
+TEST_F(HistoryCommandTest, TheJsonExportIsTheLibrarysLayoutOfTheLines) {
+    const std::string title =
+        "date (orvik history 1),store,store name,item,quantity,unit price,store coupon,"
+        "maker coupon,tax,total\n";
+    for (const std::string& lines :
+         {std::string(), std::string("2026-12-13,1,Corner,Tea,1,3.5,0,0,0.00,3.50\n"),
+          std::string("2026-12-13,1,Corner,Tea,1,3.5,0,0,0.00,3.50\n"
+                      "2026-12-14,2,\"Farm, North\",Caf\xC3\xA9,2,1.25,0.1,0,0.15,2.55\n")}) {
+        dir.Write("SHOPLIST.ORV.history", title + lines);
+        std::string out, errors;
+        EXPECT_EQ(Run({"", 12, "json"}, out, errors), 0) << errors;
+        const Json array = Json::parse(out);
+        EXPECT_EQ(array.size(), size_t(std::count(lines.begin(), lines.end(), '\n')));
+        EXPECT_EQ(array.dump(2) + "\n", out);
+    }
 }
 
 TEST_F(HistoryCommandTest, NoHistoryYetIsAnEmptyReport) {

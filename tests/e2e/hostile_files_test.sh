@@ -51,7 +51,8 @@ fi
 shared="$E2E_DIR/shared"
 mkdir -m 1777 "$shared"
 cp "$E2E_BIN" "$shared/orvik"   # the build tree may be closed to other users
-chmod 755 "$shared/orvik"
+cp "$(dirname "$E2E_BIN")/orvik-serve" "$shared/orvik-serve"
+chmod 755 "$shared/orvik" "$shared/orvik-serve"
 printf '[Display]\nPromptDelay=0\n' >"$shared/orvik.cfg"
 chmod 644 "$shared/orvik.cfg"
 mkdir -m 700 "$E2E_DIR/home1002"
@@ -121,6 +122,36 @@ expect_status 0 "$what"
 [ "$(stat -c "%g %a" group.orv.bak)" = "2000 640" ] ||
     fail "$what: the backup is $(stat -c '%g %a' group.orv.bak)"
 
+# The .bak is a convenience: another user's in its place never stops a save, and says whose.
+for plant in link file; do
+    what="another user's $plant at the backup's name"
+    rm -f B.ORV B.ORV.bak
+    run_as 1002 --import list.csv B.ORV
+    expect_status 0 "$what: the first import"
+    if [ $plant = link ]; then as 1001 ln -s "$diary" B.ORV.bak; else as 1001 touch B.ORV.bak; fi
+    printf '%s\r\n' 'name,unit,stock,buy below,list status,quantity' 'Jam,jar,1,2,listed,1' >jam.csv
+    chmod 644 jam.csv
+    run_as 1002 --import jam.csv B.ORV
+    expect_status 0 "$what"
+    grep -q "warning: B.ORV.bak: no backup copy kept: Operation not permitted (the file is user .*'s)" err ||
+        fail "$what: $(cat err)"
+    grep -q "imported 1 item into B.ORV$" err || fail "$what: the summary: $(cat err)"
+    grep -q "Jam" B.ORV || fail "$what: the import was not saved"
+    [ "$(stat -c %u B.ORV.bak)" = 1001 ] || fail "$what: the planted $plant was replaced"
+    diary_intact "$what"
+done
+
+what="another user's token file"
+as 1001 sh -c 'printf "token=0123456789abcdef0123456789abcdef\nport=1\n" >B.ORV.serve; chmod 600 B.ORV.serve'
+for option in "" --new-token; do
+    run_as 1002 --serve 127.0.0.1:0 $option B.ORV
+    expect_status 2 "$what ${option:-(kept token)}"
+    grep -q "B.ORV.serve: the file is user .*'s, and only they or the folder's owner (user .*) may remove it: ask one of them to, or serve another inventory file" err ||
+        fail "$what ${option:-(kept token)}: $(cat err)"
+done
+[ "$(stat -c %u B.ORV.serve)" = 1001 ] || fail "$what: the file was replaced"
+rm -f B.ORV* jam.csv
+
 what="another user's link at the emergency copy's name"
 E2E_DIR=$shared
 rm -f SHOPLIST.ORV*
@@ -157,6 +188,38 @@ e2e_quit
 e2e_wait_file "$shared/status" || fail "$what: the program did not end"
 cmp -s ro.orv ro.before || fail "$what: the file changed"
 [ "$(stat -c %u ro.orv.save 2>&1)" = 1001 ] || fail "$what: no copy of 1001's work"
+
+what="another user's link at the backup's name on the full screen"
+run_as 1002 --import list.csv fs.orv
+expect_status 0 "$what: the import"
+as 1001 ln -s "$diary" fs.orv.bak
+e2e_keys C-l
+E2E_ARGS=fs.orv e2e_run_orvik TERM=xterm-256color LC_ALL=C.UTF-8 setpriv --reuid 1002 --regid 1002 --clear-groups
+e2e_wait_text "1 Items in Inventory" || fail "$what: the file did not open"
+e2e_keys F2 Jam F10 F10
+e2e_wait_text "2 Items in Inventory" || fail "$what: the item was not added"
+e2e_keys F10 s
+e2e_wait_text "No backup copy of the file as it was: fs.orv.bak" || fail "$what: not said"
+e2e_wait_text "Operation not permitted (the file is user" || fail "$what: no reason given"
+e2e_keys Escape
+e2e_quit
+e2e_wait_file "$shared/status" || fail "$what: the program did not end"
+grep -q Jam fs.orv || fail "$what: the save did not go on"
+[ -L fs.orv.bak ] || fail "$what: the planted link was replaced"
+diary_intact "$what"
+
+what="another user's link at the print file's name on the full screen"
+as 1001 ln -s "$diary" SHOPLIST.PRN
+e2e_keys C-l
+E2E_ARGS=fs.orv e2e_run_orvik TERM=xterm-256color LC_ALL=C.UTF-8 setpriv --reuid 1002 --regid 1002 --clear-groups
+e2e_wait_text "2 Items in Inventory" || fail "$what: the file did not open"
+e2e_keys F9 F10 p y Enter
+e2e_wait_text "Can't open Print file" || fail "$what: not said"
+e2e_wait_text "Permission denied" || fail "$what: no reason given"
+e2e_keys Escape
+e2e_quit
+e2e_wait_file "$shared/status" || fail "$what: the program did not end"
+diary_intact "$what"
 e2e_stop_terminal
 
 cd / || exit 1

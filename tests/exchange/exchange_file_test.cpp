@@ -1,6 +1,7 @@
 #include "exchange/exchange_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -19,6 +20,7 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "exchange/csv_format.h"
+#include "exchange/json_document.h"
 #include "reliability/sample_inventory.h"
 #include "store/inventory_lock.h"
 #include "support/harness.h"
@@ -401,6 +403,22 @@ TEST_F(ExchangeTest, ImportIntoAMissingFileMakesItWithoutABackup) {
     EXPECT_EQ(done, "orvik: imported 1 item into SHOPLIST.ORV\n") << "no backup named";
 }
 
+// A backup that cannot be replaced never stops the import; the warning says why, and the summary
+// names no backup.
+TEST_F(ExchangeTest, ImportWhoseBackupCannotBeKeptSaysSoAndImports) {
+    const std::string one = R"({"items": [{"name": "Tea", "unit": "box"}]})";
+    ASSERT_EQ(Import("one.json", one, ExchangeFormat::Json), 0) << errors;
+    std::remove(dir.File("SHOPLIST.ORV.bak").c_str());
+    ASSERT_EQ(mkdir(dir.File("SHOPLIST.ORV.bak").c_str(), 0700), 0);
+    dir.Write("SHOPLIST.ORV.bak/kept", "");
+    ASSERT_EQ(Import("two.json", R"({"items": [{"name": "Jam"}]})", ExchangeFormat::Json), 0)
+        << errors;
+    EXPECT_EQ(errors, "orvik: warning: SHOPLIST.ORV.bak: no backup copy kept: " +
+                          std::string(std::strerror(EISDIR)) + "\n");
+    EXPECT_EQ(done, "orvik: imported 1 item into SHOPLIST.ORV\n");
+    EXPECT_STREQ(Decode(dir.Read("SHOPLIST.ORV")).items.at(0).name, "Jam");
+}
+
 // Every error names its line (or JSON path) and field; then nothing is written at all.
 TEST_F(ExchangeTest, ImportErrorsWriteNothing) {
     const std::string head = "tax rate,0.06\nname,unit,stock,store 1 aisle\n";
@@ -645,6 +663,30 @@ TEST_F(ExchangeTest, ExportOfAFileThatCannotBeLoaded) {
     EXPECT_EQ(ExportInventory(state, Program(), ExchangeFormat::Csv, -1, messages), 2);
     EXPECT_NE(messages.find("No such file or directory"), std::string::npos) << messages;
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV"));
+}
+
+// The history follows the inventory a line at a time, laid out as the JSON library lays out the
+// whole document; without a history file the member is an empty array.
+TEST_F(ExchangeTest, TheExportWithHistoryIsTheLibrarysLayoutOfTheWholeDocument) {
+    dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(3, 5, DayNumberOf({2026, 12, 13})));
+    const Json inventory = Json::parse(Export(ExchangeFormat::Json));
+    for (const std::string& history :
+         {std::string(), std::string("2026-12-13,1,Corner,Tea,1,3.5,0,0,0.00,3.50\n"
+                                     "2026-12-14,2,\"Farm, North\",Eggs,12,0.3,0,0,0.00,3.60\n")}) {
+        if (!history.empty()) dir.Write("SHOPLIST.ORV.history", history);
+        Fresh();
+        const std::string text = Output(dir, [&](int fd, std::string& messages) {
+            return ExportInventory(state, Program(), ExchangeFormat::Json, fd, messages, true);
+        });
+        Json document = Json::parse(text);
+        EXPECT_EQ(document.dump(2) + "\n", text);
+        EXPECT_EQ(document["history"].size(), history.empty() ? 0u : 2u);
+        if (!history.empty()) {
+            EXPECT_EQ(document["history"][1]["storeName"], "Farm, North");
+        }
+        document.erase("history");
+        EXPECT_EQ(document, inventory);
+    }
 }
 
 class ListTest : public ProgramTest {

@@ -205,6 +205,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         void (*setUp)(TempDir&);
         int failingWrite;  // 0: none
         const char* message;
+        const char* reason = nullptr;  // the system's, on the line after the message
         FileCall call = FileCall::Write;
     };
     auto nothing = [](TempDir&) {};
@@ -213,13 +214,13 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
     ScopedEnv home("HOME", longHome.c_str());
     const Case cases[] = {
         {"a directory in the way", [](TempDir& d) { mkdir(d.File("SHOPLIST.PRN").c_str(), 0755); },
-         0, "Can't open Print file"},
+         0, "Can't open Print file", "Is a directory"},
         {"no such directory",
          [](TempDir& d) {
              d.Write("print.cfg", "[PrintFile]\nDirectory=gone\n");
              ReadConfigurationFile(state.session, "print.cfg");
          },
-         0, "Cannot create Print file."},
+         0, "Cannot create Print file.", "No such file or directory"},
         {"a name longer than the system takes",
          [](TempDir& d) {
              d.Write("print.cfg", "[PrintFile]\nDirectory=~\n");
@@ -229,7 +230,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         {"the first line", nothing, 1, "Can't write Print file!"},
         {"an item line", nothing, 8, "Can't write Print file!"},
         {"the totals", nothing, 11, "Can't write Print file!"},
-        {"the close", nothing, 1, "Can't write Print file!", FileCall::Close},
+        {"the close", nothing, 1, "Can't write Print file!", nullptr, FileCall::Close},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +242,9 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         const std::vector<uint8_t> before = Tables();
         EXPECT_EQ(RunPrint(), MenuResult::StayOpen());
         EXPECT_TRUE(screen.Showed(c.message));
+        if (c.reason) {
+            EXPECT_GT(screen.IndexOf(c.reason), screen.IndexOf(c.message));
+        }
         EXPECT_EQ(Tables(), before);
         EXPECT_EQ(state.session.unsavedChanges, 0);
         installed.Remove();

@@ -112,22 +112,28 @@ class FileFaults : public ::testing::Test {
 
 // What a save failing at the nth call of a kind shows; afterRename: the new file is already in
 // place when the fault strikes (flushing or closing its directory), so the file holds the new
-// image while the save still reports that it may not be safe.
+// image while the save still reports that it may not be safe; saved: the save went on (only the
+// backup was not kept).
 struct SaveOutcome {
     std::vector<std::string> messages;
     bool afterRename = false;
+    bool saved = false;
 };
 
 // The first save of a run: the inventory file is opened and looked at, copied to the backup
 // (a temporary file, then renamed), closed, then the new image is written as a temporary file,
-// renamed over it and the directory flushed.
-SaveOutcome ExpectedSave(FileCall call, int nth, int writes) {
+// renamed over it and the directory flushed. A backup that cannot be kept never stops the save.
+SaveOutcome ExpectedSave(FileCall call, int nth, int writes, int error) {
     const std::string bang = "Can't write inventory file!", none = "Can't write inventory file",
                       dot = "Can't write inventory file.", open = "Cannot open inventory file.";
+    const SaveOutcome noBackup{
+        {"No backup copy of the file as it was: SHOPLIST.ORV.bak", std::strerror(error)},
+        false,
+        true};
     switch (call) {
         case FileCall::Open:  // the inventory file, the backup, the temporary file, the directory
             if (nth == 1) return {{"Can't open inventory file", open}};
-            if (nth == 2) return {{dot}};
+            if (nth == 2) return noBackup;
             if (nth == 3) return {{open}};
             return {{dot}, true};
         case FileCall::Fstat:  // the inventory file as opened (a regular file?), as saved over;
@@ -135,22 +141,23 @@ SaveOutcome ExpectedSave(FileCall call, int nth, int writes) {
             if (nth == 1) return {{"Can't open inventory file", open}};
             return nth == 2 ? SaveOutcome{{open}} : SaveOutcome{{}};
         case FileCall::Read:  // the backup's copy
-            return {{dot}};
+            return noBackup;
         case FileCall::Fchmod:  // the backup, the temporary file
-            return {{nth == 1 ? dot : open}};
+            return nth == 1 ? noBackup : SaveOutcome{{open}};
         case FileCall::Write:  // the backup; the header, the items, the store names
-            if (nth == 1) return {{dot}};
+            if (nth == 1) return noBackup;
             if (nth == 2) return {{bang}};
             if (nth < writes) return {{none}};
             return {{dot}};
         case FileCall::Fsync:  // the backup, the temporary file, the directory
-            return {{dot}, nth == 3};
+            return nth == 1 ? noBackup : SaveOutcome{{dot}, nth == 3};
         case FileCall::Close:  // the backup, the inventory file (nothing written through it), the
                                // temporary file, the directory
+            if (nth == 1) return noBackup;
             if (nth == 2) return {{}};
             return {{dot}, nth == 4};
         default:  // rename: the backup, the temporary file
-            return {{dot}};
+            return nth == 1 ? noBackup : SaveOutcome{{dot}};
     }
 }
 
@@ -192,7 +199,7 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
                 files.Remove();
                 EXPECT_EQ(backend.messages, expected.messages);
                 const std::string now = dir.Read("SHOPLIST.ORV");
-                bool saved = expected.messages.empty();
+                bool saved = expected.saved || expected.messages.empty();
                 EXPECT_TRUE(now == (saved || expected.afterRename ? newInventory : oldInventory))
                     << "the inventory file is neither as it was nor the new image";
                 EXPECT_EQ(state.session.unsavedChanges, saved ? 0 : 1);
@@ -220,7 +227,7 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
                              " fails with " + std::strerror(error));
                 FaultyFileOps faults;
                 faults.FailAt(call, nth, error);
-                saveWith(faults, ExpectedSave(call, nth, writes));
+                saveWith(faults, ExpectedSave(call, nth, writes, error));
                 ++injected;
             }
         }
@@ -229,7 +236,7 @@ TEST_F(FileFaults, EveryCallOfASaveFailingInTurnLosesNothingAndTheNextSaveWorks)
             SCOPED_TRACE("write " + std::to_string(nth) + " cut short, then " +
                          std::strerror(error));
             ShortWriteOps faults(nth, error);
-            saveWith(faults, ExpectedSave(FileCall::Write, nth, writes));
+            saveWith(faults, ExpectedSave(FileCall::Write, nth, writes, error));
             ++injected;
         }
     }
@@ -297,7 +304,8 @@ TEST_F(FileFaults, EveryCallOfAPrintFailingInTurnKeepsTheDataAndTheNextPrintWork
                              " fails with " + std::strerror(error));
                 dir.Write("SHOPLIST.PRN", oldPrint);
                 std::vector<std::string> messages{"Can't write Print file!"};
-                if (call == FileCall::Open) messages = {"Can't open Print file"};
+                if (call == FileCall::Open)
+                    messages = {"Can't open Print file", std::strerror(error)};
                 if (call == FileCall::Write && nth >= shape.firstCouponLine &&
                     nth <= shape.lastCouponLine) {
                     messages.push_back("Can't write Print File!");

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "store/safe_open.h"
 #include "support/harness.h"
 
 namespace {
@@ -86,6 +88,55 @@ TEST(TokenFile, ALinkIsNeverFollowed) {
     EXPECT_EQ(dir.Read("target"), "keep");
     EXPECT_EQ(ModeOf(dir.File("inv.serve")) & S_IFMT, 0u);
     EXPECT_EQ(ReadTokenFile(dir.File("inv.serve"), settings, why), TokenRead::Read) << why;
+}
+
+// Another user's file in a shared sticky folder: this user can neither read nor replace it, and
+// is told whose it is and what to do, also when the replacing is tried.
+TEST(TokenFile, AnotherUsersFileInASharedFolderIsNamedWithWhatToDo) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    const std::string good = "0123456789abcdef0123456789abcdef";
+    TempDir dir;
+    const std::string shared = dir.File("shared"), path = shared + "/inv.serve";
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+    std::string why;
+    ASSERT_TRUE(WriteTokenFile(path, {good, 1}, why)) << why;
+    ASSERT_EQ(chown(path.c_str(), 1001, 1001), 0);
+    EXPECT_EQ(AnotherUsersToken(path), "") << "the superuser may remove it";
+
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::string told = "could not become user 1002";
+        if (setresgid(1002, 1002, 1002) == 0 && setresuid(1002, 1002, 1002) == 0) {
+            std::string written;
+            const bool replaced = WriteTokenFile(path, {good, 2}, written);
+            told = AnotherUsersToken(path) + "\n" + (replaced ? "replaced" : written);
+        }
+        const ssize_t n = write(pipeEnds[1], told.data(), told.size());
+        _exit(n == ssize_t(told.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string told;
+    char buffer[1024];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, size_t(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string whose = "the file is " + UserText(1001) + "'s";
+    const size_t end = told.find('\n');
+    ASSERT_NE(end, std::string::npos) << told;
+    EXPECT_EQ(told.find(whose), 0u) << told;
+    EXPECT_NE(told.find("ask one of them"), std::string::npos) << told;
+    EXPECT_EQ(told.substr(end + 1), path + ": " + told.substr(0, end));
+    ServeSettings kept;
+    EXPECT_EQ(ReadTokenFile(path, kept, why), TokenRead::Refused);
+    ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+    ASSERT_EQ(ReadTokenFile(path, kept, why), TokenRead::Read) << why;
+    EXPECT_EQ(kept.port, 1);
 }
 
 TEST(TokenFile, SameToken) {

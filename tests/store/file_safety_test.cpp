@@ -247,6 +247,25 @@ TEST_F(FileSafety, TheFirstSaveKeepsTheFileAsLoadedAndLaterSavesLeaveIt) {
     EXPECT_EQ(TemporaryFiles(dir.path()), 0u);
 }
 
+// The backup is a convenience: one that cannot be replaced (a folder in its place) never stops
+// the save, and the screen says why.
+TEST_F(FileSafety, ABackupThatCannotBeKeptIsToldAndTheSaveGoesOn) {
+    dir.WriteBytes("SHOPLIST.ORV", kTwoItems);
+    ASSERT_EQ(mkdir(dir.File("SHOPLIST.ORV.bak").c_str(), 0700), 0);
+    dir.Write("SHOPLIST.ORV.bak/kept", "");
+    ASSERT_EQ(Load(), FileLoad::Done);
+    std::strcpy(state.inv.items[0].name, "First");
+    state.session.unsavedChanges = 1;
+    backend.messages.clear();
+    ASSERT_EQ(SaveInventory(state), FileSave::Saved);
+    EXPECT_EQ(backend.messages,
+              (std::vector<std::string>{"No backup copy of the file as it was: SHOPLIST.ORV.bak",
+                                        std::strerror(EISDIR)}));
+    EXPECT_EQ(Bytes("SHOPLIST.ORV")[81], 'F');
+    EXPECT_EQ(state.session.unsavedChanges, 0);
+    EXPECT_EQ(TemporaryFiles(dir.path()), 0u);
+}
+
 // The first start, every call of it failing in turn: the file is not there or is the whole new
 // image, and the next start works.
 TEST_F(FileSafety, ANewFileAppearsWholeWhicheverStepFails) {

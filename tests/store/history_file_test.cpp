@@ -48,6 +48,28 @@ TEST(HistoryLines, ReadBackExactlyAsWrittenWhateverTheNamesHold) {
 
 // Numbers read back as strtof reads them: the short decimals the file holds take a quicker way,
 // which must give the very same floats, near a rounding turn too.
+// A line end inside a name, quoted or not (a hand-edited file), reads as a blank and is written
+// so: the line read back from what is written is the same line.
+TEST(HistoryLines, ACarriageReturnInANameReadsAndWritesAsABlank) {
+    struct Case {
+        const char* text;
+        const char* item;
+    } cases[] = {
+        {"2026-12-14,2,S,Mi\rlk,1,1,0,0,0,1", "Mi lk"},
+        {"2026-12-14,2,S,\"Mi\rlk\",1,1,0,0,0,1", "Mi lk"},
+        {"2026-12-14,2,S,\rMilk,1,1,0,0,0,1\r", " Milk"},
+    };
+    for (const Case& c : cases) {
+        HistoryLine line;
+        ASSERT_TRUE(ParseHistoryLine(c.text, line)) << c.text;
+        EXPECT_EQ(line.item, c.item);
+        const std::string text = HistoryLineText(line);
+        HistoryLine again;
+        ASSERT_TRUE(ParseHistoryLine(std::string_view(text).substr(0, text.size() - 1), again));
+        EXPECT_EQ(HistoryLineText(again), text);
+    }
+}
+
 TEST(HistoryLines, NumbersReadExactlyAsStrtofReadsThem) {
     for (const char* number : {"0", "-0", "0.1", "2.65", "0.15", "1.3333334", "16777217",
                                "16777219", "0.30000001192092896", "3.4028235e38", "123456.789",
@@ -59,6 +81,12 @@ TEST(HistoryLines, NumbersReadExactlyAsStrtofReadsThem) {
         const float expected = std::strtof(number, nullptr);
         EXPECT_EQ(std::memcmp(&line.quantity, &expected, sizeof expected), 0) << number;
     }
+}
+
+// A purchase line of exactly length bytes (without its newline): its item's name fills it.
+std::string LineOfLength(size_t length) {
+    const std::string line = kTea.substr(0, kTea.size() - 1);
+    return line.substr(0, 20) + std::string(length - line.size(), 'T') + line.substr(20);
 }
 
 struct DamagedText {
@@ -84,6 +112,9 @@ TEST(HistoryLines, EveryWholeLineReadsBackAndTheCutOrDamagedOnesAreSkipped) {
         {"an open quote", kTitle + "2026-12-13,1,\"Corner,Tea,1,3.5,0,0,0.00,3.50\n", 0, 1},
         {"binary", kTitle + std::string("\0\xFF\n", 3) + kTea, 1, 1},
         {"empty", "", 0, 0},
+        {"as long as a line may be", kTitle + LineOfLength(kLongestHistoryLine) + "\n", 1, 0},
+        {"a byte longer", kTitle + LineOfLength(kLongestHistoryLine + 1) + "\n" + kTea, 1, 1},
+        {"no line end at all", std::string(300000, 'x'), 0, 1},
     };
     for (const DamagedText& c : cases) {
         HistoryText read = ReadHistoryText(c.text);
@@ -125,8 +156,12 @@ TEST_F(HistoryFileTest, AnAppendStartsTheFileWithItsTitleAndEveryLaterOneOnANewL
 TEST_F(HistoryFileTest, ReadAPieceAtATimeItGivesWhatItGivesReadWhole) {
     const std::string longName =
         "2026-12-15,3," + std::string(70000, 'F') + ",Eggs,12,0.3,0,0,0.00,3.60\n";
-    for (const std::string& text : {kTitle + kTea + longName + kMilk, kTitle + kTea + "2026-12-1",
-                                    kTea + "\n\nnot a line\n" + kMilk, std::string()}) {
+    std::string many = kTitle;
+    for (int k = 0; k < 2000; ++k) many += kTea;  // some line crosses each piece's end
+    for (const std::string& text :
+         {kTitle + kTea + longName + kMilk, kTitle + kTea + "2026-12-1",
+          kTea + "\n\nnot a line\n" + kMilk, std::string(), many + kMilk,
+          std::string(200000, 'x') + "\n" + kMilk + std::string(100000, 'y')}) {
         dir.Write("SHOPLIST.ORV.history", text);
         HistoryText whole = ReadHistoryText(text);
         std::string streamed;

@@ -556,10 +556,11 @@ TEST_F(InventoryFileTest, TheRunningProgramStaysWhenTheSaveFailsAndEndsOnceItWor
     backend.onFirstKey = [&faults, &installed] {
         std::strcpy(state.inv.items[0].name, "Changed");
         state.session.unsavedChanges = 1;
-        faults.FailAt(FileCall::Rename, 1, EIO);
+        faults.FailAt(FileCall::Rename, 2, EIO);
         installed.Install(faults);
     };
-    // Only the first rename fails: the program stays in the menu, and quitting again saves.
+    // Only the new file's first rename (after the backup's) fails: the program stays in the
+    // menu, and quitting again saves.
     EXPECT_EQ(Run(QUIT_KEYS " \"y\" Enter \"q\" \"y\" Enter"), ExitOk);
     EXPECT_EQ(backend.keysLeft(), 0u) << "the program ended after the failed save";
     EXPECT_TRUE(HasMessage(backend, "Can't write inventory file."));
