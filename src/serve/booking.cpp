@@ -154,6 +154,8 @@ HttpAnswer ServedInventory::Book(const std::string& body) {
         ledger.Fail(request.id, ignored);
         return Error(500, "nothing booked: " + EscapeLines(errors));
     }
+    // What a save that went on could not do (no backup kept, no history written) is still said.
+    if (!errors.empty()) std::fputs(EscapeLines(errors).c_str(), stderr);
     inventory_ = std::move(booked);
     nlohmann::json reply = {{"booked", outcome.settled}, {"trip", request.id}};
     if (!replaced.empty()) reply["changed"] = replaced;

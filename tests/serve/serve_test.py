@@ -55,6 +55,24 @@ def list_formats(ws):
     check(r.returncode == 2 and b"unknown list format 'pdf'" in r.stderr, "--format pdf: %r" % r)
 
 
+def backup_not_kept():
+    """A backup name that cannot be replaced: the booking goes on and the server says why."""
+    ws = Workspace(ORVIK)
+    try:
+        os.mkdir(ws.path("SHOPLIST.ORV.bak"))
+        open(ws.path("SHOPLIST.ORV.bak/kept"), "w").close()
+        server = Server(ws)
+        status, answer = server.book({"trip": new_trip_id(),
+                                      "steps": [{"op": "buy", "item": "Apples"},
+                                                {"op": "done", "store": 0, "date": "2026-01-01"}]})
+        code, _, err = server.stop()
+        check(status == 200 and answer.get("booked") == 1, "booked without a backup: %s" % answer)
+        check("SHOPLIST.ORV.bak: no backup copy kept: Is a directory" in err,
+              "the backup not kept was not said: %r" % err)
+    finally:
+        ws.cleanup()
+
+
 def main():
     ws = Workspace(ORVIK)
     try:
@@ -136,6 +154,7 @@ def main():
         check(again.url == server.url, "the address moved: %s %s" % (again.url, server.url))
         code, _, _ = again.stop(signal.SIGINT)
         check(code == 0, "SIGINT: %d" % code)
+
         fresh = Server(ws, "127.0.0.1:0", "--new-token")
         check(fresh.url and fresh.url != server.url and fresh.port == server.port,
               "--new-token: %s" % fresh.url)
@@ -148,4 +167,5 @@ def main():
 
 if __name__ == "__main__":
     main()
+    backup_not_kept()
     finish("serve_test")
