@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/recovery_keeper.h"
 #include "app/screen_loop.h"
 #include "app/startup.h"
 #include "core/state.h"
@@ -10,6 +11,7 @@
 #include "platform/console.h"
 #include "shop/shop_screen.h"
 #include "store/config_file.h"
+#include "store/emergency_save.h"
 #include "store/file_name.h"
 #include "store/inventory_lock.h"
 #include "ui/screen_frame.h"
@@ -37,6 +39,21 @@ void RunTheScreens(Screens& screens) {
     RunScreens<Screens>(kScreens, ScreenCode::Inventory, screens);
 }
 
+// Purchases the history could not take when the file was saved are never dropped at the end:
+// they go beside an emergency copy, which the next start offers. What to tell, "" for nothing.
+std::string KeepUnwrittenPurchases(AppState& app) {
+    const Session& session = app.session;
+    if (session.pendingHistory.empty() || session.unsavedChanges != 0) return "";
+    const size_t count = session.pendingHistory.size();
+    std::string copy;
+    if (!WriteEmergencyCopy(session, app.inv, &copy)) {
+        return "orvik: " + std::to_string(count) +
+               " purchase(s) not written to the purchase history, and no copy could be kept\n";
+    }
+    return "orvik: the purchase history could not be written; " + std::to_string(count) +
+           " purchase(s) are kept with " + copy + " (orvik opens it as unsaved changes)\n";
+}
+
 }  // namespace
 
 Screens::Screens(AppState& owner) : app(owner), inventory(owner), shop(owner) {}
@@ -57,9 +74,13 @@ int RunProgram(Screens& screens, const std::string& programPath, Backend* backen
     // Held until the program ends; the kernel lets go of it however the process ends.
     InventoryLock lock;
     StartUpFailure failure;
+    std::string historyKept;
     if (StartUp(screens.app, programPath, lock, failure)) {
         EmergencyCopyAtEnd keep(screens.app);
+        RecoveryKeeper recovery(screens.app);
         RunTheScreens(screens);
+        recovery.Settled();
+        historyKept = KeepUnwrittenPurchases(screens.app);
     } else {
         status = ExitStartFailed;
     }
@@ -67,6 +88,7 @@ int RunProgram(Screens& screens, const std::string& programPath, Backend* backen
     if (!failure.reason.empty()) ReportFailure(failure);
     if (!failure.notice.empty())
         std::fprintf(stderr, "orvik: %s\n", EscapeControls(failure.notice).c_str());
+    if (!historyKept.empty()) std::fprintf(stderr, "%s", EscapeLines(historyKept).c_str());
     ConfigFree(screens.app.session);
     return status;
 }

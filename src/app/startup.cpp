@@ -56,6 +56,11 @@ class StartupReport : public FileReport {
 // place, as unsaved changes; the file and the other copies stay as they are.
 void OfferEmergencyCopy(AppState& app) {
     NewerCopies copies = NewerEmergencyCopies(app.session);
+    // Never offered, told once: whose it is and where.
+    if (!copies.foreign.empty()) {
+        ShowNamedMessage("Not offered: a copy of " + copies.foreignOwner + "'s in ",
+                         copies.foreign);
+    }
     if (copies.count == 0) return;
     ShowNamedMessage("Unsaved changes of the last run are kept in ", copies.newest);
     const int others = copies.count - 1;
@@ -85,7 +90,8 @@ EmergencyCopyAtEnd::~EmergencyCopyAtEnd() {
 }
 
 void EmergencyCopyAtEnd::OnTerminalEnd(int) {
-    WriteEmergencyCopy(app_.session, app_.inv);
+    // The copy written now is newer than the recovery copy and holds all of it.
+    if (WriteEmergencyCopy(app_.session, app_.inv)) RemoveRecoveryCopy(app_.session);
 }
 
 FileLoad LoadInventory(AppState& app, const std::string& programPath, InventoryLock* lock,

@@ -64,9 +64,17 @@ struct Session {
     int32_t nextShoppingDay = 0;
     // 1 while the inventory in memory has changes its file does not have.
     uint16_t unsavedChanges = 0;
+    // Counts every change, so that the recovery copy knows whether it is behind.
+    uint32_t changeCount = 0;
     // Purchase history lines booked since the last save: appended to the history file by the
     // save that carries them, dropped with the other changes when the run ends unsaved.
     std::vector<PurchaseRecord> pendingHistory;
     // The user has been told that the history file could not be written.
     bool historyFailureTold = false;
 };
+
+// A change to the inventory in memory: unsaved, and the recovery copy behind.
+inline void MarkChanged(Session& session) {
+    session.unsavedChanges = 1;
+    ++session.changeCount;
+}

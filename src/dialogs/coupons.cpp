@@ -75,7 +75,7 @@ void Apply(const CouponsWork& work) {
     ItemRecord& item = app.inv.items[app.currentItem];
     item.manufacturerCoupon = work.coupons[0];
     for (int s = 0; s < kStoreCount; ++s) item.stores[s].storeCoupon = work.coupons[1 + s];
-    app.session.unsavedChanges = 1;
+    MarkChanged(app.session);
 }
 
 FieldResult PressOk(CouponsForm& form, KeyWord key) {

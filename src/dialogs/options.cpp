@@ -153,7 +153,7 @@ void Apply(const OptionsWork& work) {
     std::memcpy(app.inv.storeNames, work.names, sizeof app.inv.storeNames);
     app.session.nextShoppingDay = app.session.today + app.inv.header.daysBetweenShoppings;
     ChooseListAttributes(app);
-    app.session.unsavedChanges = 1;
+    MarkChanged(app.session);
 }
 
 FieldResult PressOk(OptionsForm& form, KeyWord) {

@@ -242,7 +242,7 @@ int ImportInventory(const Session& options, const std::string& programPath,
     // Only a file that was there is kept as .bak by the save.
     const bool replaced = session.inventoryIdentity.known;
     ApplyImport(in, *inventory);
-    session.unsavedChanges = 1;
+    MarkChanged(session);
     errno = 0;
     if (WriteInventory(session, *inventory, report) != FileSave::Saved) {
         report.TellFailure();

@@ -46,7 +46,7 @@ bool NoItem(InventoryScreen& screen) {
 }
 
 void MarkChanged(InventoryScreen& screen) {
-    screen.app.session.unsavedChanges = 1;
+    MarkChanged(screen.app.session);
 }
 
 // Text fields travel to the undelete buffer up to their terminator only.

@@ -56,7 +56,7 @@ MenuResult RecommendCommand(InventoryScreen& screen) {
     ShowItemCount(screen);
     ShowListCount(screen);
     ShowListCost(screen);
-    screen.app.session.unsavedChanges = 1;
+    MarkChanged(screen.app.session);
     ListWindowCloseLocating(screen);
     return MenuResult::Close();
 }
@@ -68,6 +68,6 @@ MenuResult ClearList(InventoryScreen& screen) {
             screen.app.inv.items[i].listStatus = NotListed;
     }
     ListRefresh(screen);
-    screen.app.session.unsavedChanges = 1;
+    MarkChanged(screen.app.session);
     return MenuResult::Close();
 }

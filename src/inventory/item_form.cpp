@@ -225,7 +225,7 @@ FieldResult AddAccept(ItemFormRun& form) {
     it.stockDay = app.session.today;
     it.listStatus = NotListed;
     ListWindowSelect(screen, n);
-    app.session.unsavedChanges = 1;
+    MarkChanged(app.session);
     return FieldResult::Done;
 }
 
@@ -250,7 +250,7 @@ FieldResult EditAccept(ItemFormRun& form) {
     app.inv.stockEstimate[i] = w.stock;
     it.buyBelow = w.buyBelow;
     if (renamed) SortInventory(screen);
-    app.session.unsavedChanges = 1;
+    MarkChanged(app.session);
     return FieldResult::Done;
 }
 

@@ -38,6 +38,8 @@ struct MouseEvent {
 // The key word of a mouse event: the scan code no key has, so a loop that does not know the mouse
 // finds no command for it.
 constexpr KeyWord kMouseKey = MakeKey(0xFF, 0);
+// A pause in the user's typing, as a test script writes it (Idle): never handed to a screen.
+constexpr KeyWord kIdleMark = MakeKey(0xFE, 0);
 
 struct KeyEvent {
     KeyWord key;
@@ -65,6 +67,9 @@ class Backend {
     virtual void Present(const uint8_t* image, int x, int y, int shape) = 0;
     // Blocks until a key arrives.
     virtual KeyEvent NextKey() = 0;
+    // Waits up to ms milliseconds for input; false when none came. A display that cannot wait
+    // says a key is there, so that nothing waits on it.
+    virtual bool KeyWithin(int /*ms*/) { return true; }
     virtual void Bell() = 0;
     virtual void Sleep(int seconds) = 0;
     virtual CalendarDate Today() = 0;

@@ -17,6 +17,7 @@ struct Console {
     ClickCounter clicks;
     MouseEvent mouse;
     Backend* backend = nullptr;
+    IdleWork* idle = nullptr;
     // Seconds a message stays up: the configuration says, once it is read.
     int messageSeconds = 3;
 };
@@ -207,8 +208,17 @@ void ClearScreen() {
     console.y = 1;
 }
 
+void SetIdleWork(IdleWork* work) {
+    console.idle = work;
+}
+
 KeyEvent ReadInput() {
+    if (console.idle) console.idle->BeforeShowing();
     Present();
+    if (console.idle && console.backend) {
+        const int pause = console.idle->PauseWanted();
+        if (pause >= 0) console.idle->AfterShowing(!console.backend->KeyWithin(pause));
+    }
     KeyEvent ev =
         console.backend ? console.backend->NextKey() : KeyEvent{MakeKey(ScanEsc, 0x1B), 0};
     console.shift = ev.shift;

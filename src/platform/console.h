@@ -35,6 +35,23 @@ void ClearScreen();
 KeyWord ReadKey();
 // The next key or mouse event (key kMouseKey), presses counted into double clicks.
 KeyEvent ReadInput();
+
+// Work the program does between keys, never between a key and the screen it changes, except
+// what must be done before the user sees that screen. One at a time; the caller keeps it alive.
+class IdleWork {
+  public:
+    // Before the screen is shown: work the user must be able to count on once it shows.
+    virtual void BeforeShowing() = 0;
+    // After: work that may wait for a pause in the typing, and how long a pause it waits for
+    // (milliseconds; -1 for none).
+    virtual int PauseWanted() = 0;
+    // The pause came (true), or a key is already waiting (false).
+    virtual void AfterShowing(bool paused) = 0;
+
+  protected:
+    ~IdleWork() = default;
+};
+void SetIdleWork(IdleWork* work);
 // The mouse event ReadInput read last: a loop that hands kMouseKey on leaves it to the handler.
 const MouseEvent& LastMouse();
 // The next key, or kMouseKey for a press of a mouse button, where any key or click will do;

@@ -85,6 +85,8 @@ bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& out, std::
                 return false;
             }
             out.push_back(report[0]);
+        } else if (word == "Idle") {
+            out.push_back({kIdleMark, 0});
         } else if (word.rfind("Wait:", 0) == 0 && word.size() > 5 &&
                    word.find_first_not_of("0123456789", 5) == std::string::npos) {
             clock += std::strtoll(word.c_str() + 5, nullptr, 10);
@@ -124,10 +126,19 @@ bool ScriptedBackend::Open() {
 }
 
 KeyEvent ScriptedBackend::NextKey() {
+    // A pause nobody waited for is over once the next key comes.
+    while (!keys_.empty() && keys_.front().key == kIdleMark) keys_.pop_front();
     if (keys_.empty()) throw ScriptEnded{};
     KeyEvent ev = keys_.front();
     keys_.pop_front();
     return ev;
+}
+
+bool ScriptedBackend::KeyWithin(int ms) {
+    if (keys_.empty() || keys_.front().key != kIdleMark) return true;
+    keys_.pop_front();
+    clockMs_ += ms;
+    return false;
 }
 
 void ScriptedBackend::WaitForEnter() {

@@ -13,7 +13,8 @@ struct ScriptEnded {};
 // Right, Home, End, PgUp, PgDn, Ins, Del, BS, Space, A-x (Alt+letter or digit), C-x (Ctrl+letter),
 // 0xNNNN (a raw key word), and "text" for typed characters; for the mouse, <b;x;yM and <b;x;ym (a
 // report in the SGR form without its leading Esc [), stamped with the script's clock, and Wait:N,
-// which moves that clock on by N milliseconds. Returns false on an unknown word. The clock starts
+// which moves that clock on by N milliseconds; Idle, a pause in the typing long enough for the
+// program's work between keys. Returns false on an unknown word. The clock starts
 // at *clockMs and is left there (0 when null).
 bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& out, std::string* error,
                     int64_t* clockMs = nullptr);
@@ -36,6 +37,8 @@ class ScriptedBackend : public Backend {
     void Close() override { closed_ = true; }
     void Present(const uint8_t*, int, int, int) override { ++presents_; }
     KeyEvent NextKey() override;
+    // Keys are always there, unless the script pauses (Idle) here.
+    bool KeyWithin(int ms) override;
     void Bell() override { ++beeps_; }
     void Sleep(int seconds) override {
         ++sleeps_;

@@ -115,6 +115,7 @@ class TerminalBackend : public Backend {
     void Close() override;
     void Present(const uint8_t* image, int x, int y, int shape) override;
     KeyEvent NextKey() override;
+    bool KeyWithin(int ms) override;
     void Bell() override { beep(); }
     void Sleep(int seconds) override;
     CalendarDate Today() override;
@@ -468,6 +469,21 @@ KeyEvent TerminalBackend::NextKey() {
         if (!DecodePending(false) && WaitForInput(escDelayMs_) == Wait::Timeout) {
             DecodePending(true);
         }
+    }
+}
+
+bool TerminalBackend::KeyWithin(int ms) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (!keys_.empty() || !pending_.empty()) return true;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long left =
+            ms - ((now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L);
+        if (left <= 0) return false;
+        // A notice (a resize, a return from suspension) is no key: the wait goes on.
+        if (WaitForInput(int(left)) == Wait::Timeout) return false;
     }
 }
 

@@ -134,7 +134,7 @@ HttpAnswer ServedInventory::Book(const std::string& body) {
         return JsonAnswer(409, body409.dump());
     }
     if (!ledger.Begin(request.id, why)) return Error(500, "nothing booked: " + why);
-    session_.unsavedChanges = 1;
+    MarkChanged(session_);
     // Appended to the purchase history by the save that carries the booking, as Save does;
     // lines an earlier save could not append wait in front of them.
     const size_t waiting = session_.pendingHistory.size();

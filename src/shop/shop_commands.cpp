@@ -56,7 +56,7 @@ bool ListIsEmpty(const ShopScreen& screen) {
 }
 
 void Changed(ShopScreen& screen) {
-    screen.app.session.unsavedChanges = 1;
+    MarkChanged(screen.app.session);
 }
 
 // After a change to the item under the bar: its figures and its line again.

@@ -116,17 +116,6 @@ FileLoad OpenInventoryFile(Session& session, FileHandle& file, FileObserver& obs
     return FileLoad::CannotOpen;
 }
 
-FileIdentity IdentityOf(const struct stat& info) {
-    FileIdentity id;
-    id.known = true;
-    id.device = uint64_t(info.st_dev);
-    id.inode = uint64_t(info.st_ino);
-    id.size = int64_t(info.st_size);
-    id.modifiedSeconds = int64_t(info.st_mtim.tv_sec);
-    id.modifiedNanoseconds = int64_t(info.st_mtim.tv_nsec);
-    return id;
-}
-
 void SetNewInventory(Inventory& inventory) {
     InventoryHeader& h = inventory.header;
     h = InventoryHeader{};
@@ -436,6 +425,17 @@ void AppendPendingHistory(Session& session, FileObserver& observer) {
 
 }  // namespace
 
+FileIdentity IdentityOf(const struct stat& info) {
+    FileIdentity id;
+    id.known = true;
+    id.device = uint64_t(info.st_dev);
+    id.inode = uint64_t(info.st_ino);
+    id.size = int64_t(info.st_size);
+    id.modifiedSeconds = int64_t(info.st_mtim.tv_sec);
+    id.modifiedNanoseconds = int64_t(info.st_mtim.tv_nsec);
+    return id;
+}
+
 ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory,
                                ImageProgress* progress, FileIdentity* written) {
     // Replace what a symbolic link points to, not the link; but never a link another user
@@ -515,6 +515,8 @@ ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory
         errno = error;
         return result;
     }
+    // Whose copy it is: read back before it is offered to anyone.
+    WriteCopyRecord(written, session, mode);
     // The purchases booked since the last save travel with the copy, to come back with it.
     if (!session.pendingHistory.empty()) {
         WriteHistoryCopy(HistoryPathFor(written).c_str(), HistoryLinesText(session.pendingHistory),
@@ -627,11 +629,15 @@ FileLoad ReadInventoryCopy(Session& session, Inventory& inventory, const std::st
         return result;
     }
     SetLoadedState(session, inventory);
-    session.unsavedChanges = 1;
+    MarkChanged(session);
     session.recoveredCopy = copy;
-    // The copy's purchases are booked again by the save that puts the copy in place.
+    // The copy's purchases are booked again by the save that puts the copy in place; another
+    // user's lines beside it are never taken as the user's own.
     HistoryText booked;
-    if (ReadHistoryFile(HistoryPathFor(copy).c_str(), booked)) {
+    std::string owner;
+    if (!OwnFileOrNone(HistoryPathFor(copy), &owner)) {
+        observer.Message(("Purchases beside the copy left out: they are " + owner + "'s.").c_str());
+    } else if (ReadHistoryFile(HistoryPathFor(copy).c_str(), booked)) {
         session.pendingHistory = std::move(booked.lines);
     }
     return FileLoad::Done;
@@ -675,6 +681,7 @@ FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserv
         if (kept) {
             session.unsavedChanges = 0;
             session.pendingHistory.clear();  // in the copy's history
+            RemoveRecoveryCopy(session);
         }
         return FileSave::NotSaved;
     }
@@ -722,11 +729,145 @@ FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserv
     meter.End();
     session.unsavedChanges = 0;
     AppendPendingHistory(session, observer);
-    // The copy opened at start is in the file now.
+    // The copy opened at start is in the file now, and so is what the recovery copy kept.
     if (!session.recoveredCopy.empty()) {
         Files().Unlink(session.recoveredCopy.c_str());
         Files().Unlink(HistoryPathFor(session.recoveredCopy).c_str());
+        Files().Unlink(CopyRecordName(session.recoveredCopy).c_str());
         session.recoveredCopy.clear();
     }
+    RemoveRecoveryCopy(session);
     return FileSave::Saved;
+}
+
+namespace {
+
+// Replaces path with a file of text (a temporary file renamed over it), unflushed.
+bool ReplaceWithText(const char* path, std::string_view text, mode_t mode) {
+    char temporary[PATH_MAX];
+    FileHandle file(CreateTemporary(path, temporary));
+    if (!file.valid()) return false;
+    bool ok =
+        Files().Fchmod(file.get(), mode) == 0 && WriteAll(file.get(), text.data(), text.size());
+    ok = file.Close() && ok;
+    ok = ok && Files().Rename(temporary, path) == 0;
+    if (!ok) {
+        const int error = errno;
+        Files().Unlink(temporary);
+        errno = error;
+    }
+    return ok;
+}
+
+// The name holds nothing, or a file this user may write over.
+bool MayReplace(const std::string& path) {
+    struct stat info {};
+    if (Files().Lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+    return S_ISREG(info.st_mode) && info.st_uid == geteuid();
+}
+
+ImageWrite WriteRecoveryCopyAt(const std::string& name, const Session& session,
+                               const Inventory& inventory, mode_t mode) {
+    for (const std::string& part : {name, HistoryPathFor(name), CopyRecordName(name)}) {
+        if (!MayReplace(part)) {
+            errno = EEXIST;
+            return ImageWrite::Create;
+        }
+    }
+    // The purchases first and the image last: a copy cut short between them books a purchase
+    // twice rather than not at all.
+    const std::string history = HistoryPathFor(name);
+    if (session.pendingHistory.empty()) {
+        Files().Unlink(history.c_str());
+    } else if (!ReplaceWithText(
+                   history.c_str(),
+                   std::string(kHistoryTitle) + "\n" + HistoryLinesText(session.pendingHistory),
+                   mode)) {
+        return ImageWrite::Create;
+    }
+    if (!WriteCopyRecord(name, session, mode)) return ImageWrite::Create;
+    char temporary[PATH_MAX];
+    FileHandle file(CreateTemporary(name.c_str(), temporary));
+    if (!file.valid()) return ImageWrite::Create;
+    ImageWrite result = Files().Fchmod(file.get(), mode) == 0 ? ImageWrite::Ok : ImageWrite::Create;
+    if (result == ImageWrite::Ok) result = WriteBlocks(file.get(), inventory, nullptr);
+    if (!file.Close() && result == ImageWrite::Ok) result = ImageWrite::Sync;
+    if (result == ImageWrite::Ok && Files().Rename(temporary, name.c_str()) != 0) {
+        result = ImageWrite::Rename;
+    }
+    if (result != ImageWrite::Ok) {
+        const int error = errno;
+        Files().Unlink(temporary);
+        errno = error;
+    }
+    return result;
+}
+
+}  // namespace
+
+ImageWrite WriteRecoveryCopy(const Session& session, const Inventory& inventory,
+                             std::string& written) {
+    struct stat fileInfo {};
+    const bool known = Files().Stat(session.inventoryPath, &fileInfo) == 0;
+    const mode_t mode = CopyMode(known ? fileInfo.st_mode : 0600);
+    ImageWrite result = ImageWrite::Create;
+    for (bool fallback : {false, true}) {
+        if (fallback && UserDataFolder(true).empty()) break;
+        written = RecoveryCopyName(session, fallback);
+        if (written.empty()) continue;
+        result = WriteRecoveryCopyAt(written, session, inventory, mode);
+        if (result == ImageWrite::Ok) return result;
+    }
+    return result;
+}
+
+bool SyncRecoveryCopy(const std::string& path) {
+    bool ok = true;
+    for (const std::string& part : {HistoryPathFor(path), CopyRecordName(path), path}) {
+        FileHandle file(Files().Open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
+        if (!file.valid()) {
+            if (errno != ENOENT) ok = false;
+            continue;
+        }
+        ok = Files().Fsync(file.get()) == 0 && ok;
+    }
+    return SyncDirectory(path.c_str()) && ok;
+}
+
+void RemoveRecoveryCopy(const Session& session) {
+    for (bool fallback : {false, true}) {
+        const std::string name = RecoveryCopyName(session, fallback);
+        if (name.empty() || !MayReplace(name)) continue;
+        for (const std::string& part : {name, HistoryPathFor(name), CopyRecordName(name)}) {
+            if (MayReplace(part)) Files().Unlink(part.c_str());
+        }
+    }
+}
+
+void SetAsideRecoveryCopy(const Session& session) {
+    for (bool fallback : {false, true}) {
+        const std::string name = RecoveryCopyName(session, fallback);
+        struct stat info {};
+        if (name.empty() || name == session.recoveredCopy || !MayReplace(name) ||
+            Files().Lstat(name.c_str(), &info) != 0) {
+            continue;
+        }
+        auto nameOf = fallback ? FallbackCopyName : EmergencyCopyName;
+        for (int n = 0; n < kEmergencyCopies; ++n) {
+            const std::string copy = nameOf(session, n);
+            // link: never over a copy already there.
+            if (link(name.c_str(), copy.c_str()) != 0) {
+                if (errno == EEXIST) continue;
+                break;
+            }
+            for (const auto& [from, to] : {std::pair{HistoryPathFor(name), HistoryPathFor(copy)},
+                                           std::pair{CopyRecordName(name), CopyRecordName(copy)}}) {
+                if (MayReplace(from) && link(from.c_str(), to.c_str()) == 0) {
+                    Files().Unlink(from.c_str());
+                }
+            }
+            Files().Unlink(name.c_str());
+            break;
+        }
+    }
 }

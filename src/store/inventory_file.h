@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+struct stat;
+
 struct Inventory;
 struct Session;
 class FileHandle;
@@ -126,6 +128,22 @@ ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory,
 // nothing else: no configuration, no lock, no state of the running program. FileLoad::Done on
 // success.
 FileLoad ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer);
+
+// The recovery copy (see emergency_save.h): the inventory in memory written over it whole or not
+// at all, with its record and the purchases waiting for the history, beside the file or, when
+// its folder cannot be written, in the user's data folder; written receives its name. Unflushed:
+// SyncRecoveryCopy flushes it, off the path between a key and the screen it changes.
+ImageWrite WriteRecoveryCopy(const Session& session, const Inventory& inventory,
+                             std::string& written);
+bool SyncRecoveryCopy(const std::string& path);
+// Removes the recovery copy, its record and its purchases: a save or a quit has settled them.
+void RemoveRecoveryCopy(const Session& session);
+// An earlier run's recovery copy that this run did not open is kept under the first free
+// emergency copy's name, before this run writes its own over it.
+void SetAsideRecoveryCopy(const Session& session);
+
+// The identity of the file stat describes.
+FileIdentity IdentityOf(const struct stat& info);
 
 // Writes the in-memory inventory to a new emergency copy beside the inventory file, under the
 // first of the copies' names that is free (created, never written over, never through a link),

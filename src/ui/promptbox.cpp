@@ -109,7 +109,9 @@ void ShowNamed(const std::string& text, const std::string& name, bool untilKey) 
     std::string lead = text;
     while (!lead.empty() && lead.back() == ' ') lead.pop_back();
     show(lead + ":", false);
-    show(name, true);
+    // The end of a long name tells the most: the file rather than the folders above it.
+    show(name.size() <= kBoxColumns ? name : "..." + name.substr(name.size() - (kBoxColumns - 3)),
+         true);
 }
 
 }  // namespace

@@ -59,9 +59,19 @@ TEST_F(ReadOnlyFile, WhereNothingBesideTheFileCanBeWrittenTheCopyGoesToTheDataFo
     installed.Install(faults);
     EXPECT_EQ(SaveInventory(state), FileSave::NotSaved);
     installed.Remove();
-    const std::string copy = home.path() + "/.local/share/orvik/SHOPLIST.ORV.save";
-    EXPECT_EQ(backend.messages.back(), copy) << "the copy is named";
-    EXPECT_TRUE(home.Exists(".local/share/orvik/SHOPLIST.ORV.save"));
+    // Named for this inventory alone: another folder's SHOPLIST.ORV has copies of its own.
+    const std::string copy = FallbackCopyName(state.session, 0);
+    EXPECT_EQ(copy.rfind(home.path() + "/.local/share/orvik/SHOPLIST.ORV-", 0), 0u) << copy;
+    const std::string named = copy.substr(copy.rfind('/'));
+    bool told = false;
+    for (const std::string& m : backend.messages) {
+        told = told || (m.size() >= named.size() &&
+                        m.compare(m.size() - named.size(), named.size(), named) == 0);
+    }
+    EXPECT_TRUE(told) << "the copy is named";
+    struct stat copyInfo {};
+    EXPECT_EQ(stat(copy.c_str(), &copyInfo), 0);
+    EXPECT_EQ(stat(CopyRecordName(copy).c_str(), &copyInfo), 0) << "the copy says whose it is";
     struct stat info {};
     ASSERT_EQ(stat((home.path() + "/.local/share/orvik").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
