@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test release debug deps clean install fuzz fuzz-build fuzz-corpus soak bench tidy tidy-changed
+.PHONY: run test release debug deps clean install fuzz fuzz-build fuzz-corpus soak kills bench tidy tidy-changed
 
 deps:
 	@scripts/install-deps
@@ -52,6 +52,14 @@ SOAK_SEED ?= $(shell date +%s)
 soak: debug
 	@ORVIK_SOAK_KEYS=$(SOAK_KEYS) ORVIK_SOAK_SEED=$(SOAK_SEED) \
 	  ./build.debug/orvik_tests --gtest_filter='Soak.*'
+
+# The real program killed outright (kill -9) at random moments after a store's Done, KILLS times
+# (make test runs a few): every Done is offered back at the next start. KILLS_SEED=n repeats a run.
+KILLS ?= 200
+KILLS_SEED ?= $(shell date +%s)
+kills: debug
+	@ORVIK_KILLS=$(KILLS) ORVIK_KILL_SEED=$(KILLS_SEED) \
+	  bash tests/e2e/killed_run_test.sh ./build.debug/orvik
 
 # clang-tidy with the project's .clang-tidy over the sources and tests: about a quarter of an hour on two
 # shared cores, so on demand rather than in CI.

@@ -138,6 +138,79 @@ void BM_RawWrite(benchmark::State& s) {
 }
 BENCHMARK(BM_RawWrite)->Arg(0)->Arg(1)->ArgName("fsync");
 
+// The recovery copy of 250 items with a store's purchases waiting, as a Done writes it before
+// its screen is shown: the write alone (the copy is flushed later, in a pause of the keys).
+void BM_RecoveryCopy(benchmark::State& s) {
+    LoadedProgram program;
+    if (program.Load() != FileLoad::Done) s.SkipWithError("load failed");
+    state.session.unsavedChanges = 1;
+    PurchaseRecord bought;
+    bought.date = {2026, 12, 14};
+    bought.store = 1;
+    bought.storeName = "Fresh Mart";
+    bought.item = "Milk, 2 %";
+    bought.quantity = 2;
+    bought.unitPrice = 3.29f;
+    bought.tax = 0.39f;
+    bought.total = 6.97f;
+    state.session.pendingHistory.assign(12, bought);
+    std::string written;
+    for (auto _ : s) {
+        if (WriteRecoveryCopy(state.session, state.inv, written) != ImageWrite::Ok) {
+            s.SkipWithError("write failed");
+        }
+    }
+    RemoveRecoveryCopy(state.session);
+}
+BENCHMARK(BM_RecoveryCopy);
+
+// Flushes to disk between a key and the screen it changes, over a shop walk with a Done in each
+// round: reported as a counter (the goal is none), never timed.
+class CountedFlushes : public FileOps {
+  public:
+    int Fsync(int fd) override {
+        ++sinceKey;
+        return FileOps::Fsync(fd);
+    }
+    long sinceKey = 0;
+};
+class FlushWatch : public ScriptedBackend {
+  public:
+    explicit FlushWatch(CountedFlushes& ops) : ops_(ops) {}
+    void Present(const uint8_t* image, int x, int y, int shape) override {
+        if (ops_.sinceKey > worst) worst = ops_.sinceKey;
+        ScriptedBackend::Present(image, x, y, shape);
+    }
+    KeyEvent NextKey() override {
+        ops_.sinceKey = 0;
+        return ScriptedBackend::NextKey();
+    }
+    long worst = 0;
+
+  private:
+    CountedFlushes& ops_;
+};
+
+void BM_FlushesBeforeTheScreen(benchmark::State& s) {
+    BenchDir dir;
+    std::string script;
+    for (int i = 0; i < 20; ++i) script += "F9 Space Down Space \"=\" F8 Idle F9 Down \"=\" Idle ";
+    long worst = 0;
+    for (auto _ : s) {
+        s.PauseTiming();
+        dir.RestoreInventory();
+        CountedFlushes ops;
+        FlushWatch backend(ops);
+        SetFileOps(&ops);
+        s.ResumeTiming();
+        RunProgramWithKeys(dir, backend, script);
+        SetFileOps(nullptr);
+        if (backend.worst > worst) worst = backend.worst;
+    }
+    s.counters["flushes"] = double(worst);
+}
+BENCHMARK(BM_FlushesBeforeTheScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // A long walk over both screens: moving, listing, quantities, type-ahead, help, the menu, the
 // shop screen with buying and unbuying.
 std::string MixedScript() {

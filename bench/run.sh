@@ -170,6 +170,10 @@ row "load 250 items, a run's first (program's links resolved)" "$(us BM_OrvikLoa
     "$(us BM_RawRead)" "" us
 row "save 250 items, no flush to disk" "$(us BM_OrvikSave/fsync:0)" "$(us BM_RawWrite/fsync:0)" "<= 1.5x" us
 row "save 250 items, flushed to disk" "$(us BM_OrvikSave/fsync:1)" "$(us BM_RawWrite/fsync:1)" "" us
+row "recovery copy of 250 items, written (flushed in a pause)" "$(us BM_RecoveryCopy)" 1000 \
+    "<= 1.0x" us
+flushes=$(awk -F, '$1 ~ /^"BM_FlushesBeforeTheScreen/ {print $NF; exit}' "$work/gbench.csv")
+row "flushes to disk between a key and its screen (Dones, pauses)" "${flushes:-n/a}" "" "0" ""
 row "keys per second, whole program (scripted)" \
     "$(awk -v k="$(gb BM_KeysThroughProgram 7)" 'BEGIN {if (k=="") print "n/a"; else printf "%.0f", k}')" "" "" keys/s
 

@@ -488,7 +488,11 @@ async function book(settle) {
     tripId = "";
     localStorage.removeItem(KEY);
     await start(true);
-    say("Booked: " + answer.booked + " item(s)" + (answer.again ? " (this trip was booked before)." : "."));
+    let told = "Booked: " + answer.booked + " item(s)" + (answer.again ? " (this trip was booked before)." : ".");
+    // What home said beside the booking: a file changed there, a history that waits.
+    if (answer.changed) told += " " + answer.changed + ".";
+    if (answer.history) told += " Purchase history not written: " + answer.history + ".";
+    say(told);
   } catch (e) {
     online = false;
     say("Orvik cannot be reached: the trip stays on this phone.");
@@ -511,7 +515,7 @@ async function settleConflicts(answer) {
     box.append(l);
     picks[c.item] = s;
   }
-  if (!(await ask("Some items of this trip are no longer in the inventory:", box))) return say("Not booked yet.");
+  if (!(await ask("Some items of this trip cannot be found at home (each says why):", box))) return say("Not booked yet.");
   const settle = {};
   for (const k in picks) settle[k] = picks[k].value || null;
   return book(settle);
