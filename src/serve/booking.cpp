@@ -160,12 +160,18 @@ HttpAnswer ServedInventory::Book(const std::string& body) {
     nlohmann::json reply = {{"booked", outcome.settled}, {"trip", request.id}};
     if (!replaced.empty()) reply["changed"] = replaced;
     if (!session_.pendingHistory.empty()) {
-        // The booking stands; the lines wait for the next booking that can write them.
-        std::string said = errors;
-        while (!said.empty() && said.back() == '\n') said.pop_back();
-        if (said.rfind("orvik: ", 0) == 0) said.erase(0, 7);
-        reply["history"] = said + "; its lines wait for the next booking";
-        Tell("orvik: " + said);
+        // The booking stands; the lines wait for the next booking that can write them. Why,
+        // as standard error has it.
+        std::string reason = "it cannot be written";
+        const size_t at = errors.find("purchase history not written: ");
+        if (at != std::string::npos) {
+            const size_t start = errors.rfind('\n', at);
+            const size_t from = start == std::string::npos ? 0 : start + 1;
+            reason = errors.substr(from, errors.find('\n', at) - from);
+            const std::string lead = "orvik: warning: ";
+            if (reason.rfind(lead, 0) == 0) reason.erase(0, lead.size());
+        }
+        reply["history"] = reason + "; its lines wait for the next booking";
     }
     answer = reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (!ledger.Finish(request.id, answer, why)) {

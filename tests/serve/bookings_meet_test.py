@@ -110,6 +110,7 @@ def history_waiting_at_stop(ws):
     check(status == 200 and answer.get("booked") == 1, "Salt: %d %s" % (status, answer))
     code, _, err = server.stop(signal.SIGTERM)
     check(code == 0 and "SHOPLIST.ORV.save" in err, "the stop: %d %r" % (code, err))
+    check("purchase history not written" in err, "the console was not told: %r" % err)
     with open(ws.path("SHOPLIST.ORV.save.history"), encoding="utf-8") as f:
         kept = f.read()
     check(",Salt,1,0.5," in kept, "the copy's history: %r" % kept)
