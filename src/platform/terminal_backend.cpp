@@ -132,6 +132,9 @@ class TerminalBackend : public Backend {
     void SetMouseMode(bool on);
     void SetInputModes(bool on);
     void SettleReplies();
+    // Ends the program here if an ending signal came: the terminal's answer to the start's
+    // question is taken first, or it would land in the shell's input.
+    void FinishIfEnding();
     void HandleNotices();
     void Suspend();
     void Resized();
@@ -247,7 +250,7 @@ bool TerminalBackend::Open() {
 }
 
 void TerminalBackend::Close() {
-    GuardFinishIfEnding();
+    FinishIfEnding();
     if (!screen_) return;
     bool mouseWasOn = mouseOn_;
     SetInputModes(false);
@@ -262,7 +265,7 @@ void TerminalBackend::Close() {
     delscreen(screen_);
     screen_ = nullptr;
     // A signal held off while the terminal was given back still ends the program its way.
-    GuardFinishIfEnding();
+    FinishIfEnding();
 }
 
 // Our own writer, not the terminal library, draws the image: it sends each update in one write
@@ -423,15 +426,21 @@ void TerminalBackend::SettleReplies() {
     pending_.clear();
 }
 
-void TerminalBackend::HandleNotices() {
+void TerminalBackend::FinishIfEnding() {
+    if (!GuardEnding()) return;
+    if (screen_ && awaitingAttributes_) SettleReplies();
     GuardFinishIfEnding();
+}
+
+void TerminalBackend::HandleNotices() {
+    FinishIfEnding();
     GuardNotices notices = GuardTakeNotices();
     if (notices.suspend) Suspend();
     if (notices.resized) Resized();
 }
 
 TerminalBackend::Wait TerminalBackend::WaitForInput(int timeoutMs) {
-    GuardFinishIfEnding();
+    FinishIfEnding();
     pollfd fds[2] = {{kInputFd, POLLIN, 0}, {GuardWakeFd(), POLLIN, 0}};
     int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
     if (n < 0) return errno == EINTR ? Wait::Notice : Wait::Timeout;
@@ -449,7 +458,7 @@ TerminalBackend::Wait TerminalBackend::WaitForInput(int timeoutMs) {
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::Notice;
     // The terminal has gone away: end as a hang-up does.
     raise(SIGHUP);
-    GuardFinishIfEnding();
+    FinishIfEnding();
     _exit(128 + SIGHUP);
 }
 
@@ -532,7 +541,7 @@ void TerminalBackend::Sleep(int seconds) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         long long left = endMs - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
         if (left <= 0) return;
-        GuardFinishIfEnding();
+        FinishIfEnding();
         pollfd fd{GuardWakeFd(), POLLIN, 0};
         if (poll(&fd, fd.fd >= 0 ? 1 : 0, int(left)) > 0) HandleNotices();
     }

@@ -18,9 +18,7 @@ for sig in TERM HUP INT QUIT SEGV ABRT; do
     start "SIG$sig"
     kill -s "$sig" "$pid"
     e2e_expect_end $((128 + $(kill -l "$sig"))) "SIG$sig"
-    # A run ended within moments of its start may leave the terminal's answer to its first
-    # question in the input, for the shell: a fresh line.
-    e2e_keys C-c C-l
+    e2e_keys C-l
 done
 
 # Ctrl-Z suspends with the terminal as it was found; fg brings the screen back.
