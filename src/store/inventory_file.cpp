@@ -767,7 +767,7 @@ bool MayReplace(const std::string& path) {
 }
 
 ImageWrite WriteRecoveryCopyAt(const std::string& name, const Session& session,
-                               const Inventory& inventory, mode_t mode) {
+                               const Inventory& inventory, mode_t mode, const struct stat* like) {
     for (const std::string& part : {name, HistoryPathFor(name), CopyRecordName(name)}) {
         if (!MayReplace(part)) {
             errno = EEXIST;
@@ -789,6 +789,9 @@ ImageWrite WriteRecoveryCopyAt(const std::string& name, const Session& session,
     char temporary[PATH_MAX];
     FileHandle file(CreateTemporary(name.c_str(), temporary));
     if (!file.valid()) return ImageWrite::Create;
+    // The inventory's group, as every copy beside it has; the owner stays the user, whose copy
+    // it is (and who alone is offered it). A group refused is left as it is.
+    if (like) (void)Files().Fchown(file.get(), uid_t(-1), like->st_gid);
     ImageWrite result = Files().Fchmod(file.get(), mode) == 0 ? ImageWrite::Ok : ImageWrite::Create;
     if (result == ImageWrite::Ok) result = WriteBlocks(file.get(), inventory, nullptr);
     if (!file.Close() && result == ImageWrite::Ok) result = ImageWrite::Sync;
@@ -815,7 +818,8 @@ ImageWrite WriteRecoveryCopy(const Session& session, const Inventory& inventory,
         if (fallback && UserDataFolder(true).empty()) break;
         written = RecoveryCopyName(session, fallback);
         if (written.empty()) continue;
-        result = WriteRecoveryCopyAt(written, session, inventory, mode);
+        result =
+            WriteRecoveryCopyAt(written, session, inventory, mode, known ? &fileInfo : nullptr);
         if (result == ImageWrite::Ok) return result;
     }
     return result;
