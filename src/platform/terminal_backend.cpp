@@ -416,8 +416,9 @@ void TerminalBackend::SettleReplies() {
         clock_gettime(CLOCK_MONOTONIC, &now);
         long left = kWaitMs - ((now.tv_sec - start.tv_sec) * 1000L +
                                (now.tv_nsec - start.tv_nsec) / 1000000L);
+        // Time up: what has come already is still taken.
         pollfd p{kInputFd, POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, int(left)) <= 0) break;
+        if (poll(&p, 1, left > 0 ? int(left) : 0) <= 0) break;
         char buf[256];
         ssize_t got = read(kInputFd, buf, sizeof buf);
         if (got <= 0) break;

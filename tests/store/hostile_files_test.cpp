@@ -221,7 +221,9 @@ TEST_F(HostileFiles, ANameTooLongForTheSystemIsSaidToBe) {
         name += std::string(250, 'd') + "/";
         ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
     }
-    name += std::string(4085 - name.size() - 4, 'x') + ".ORV";
+    // Two bytes short of the system's limit: a temporary name adds at least ".1-0.tmp", whatever
+    // the process's number.
+    name += std::string(4093 - name.size() - 4, 'x') + ".ORV";
     state.session.inventoryOption = name;  // as named on the command line
     ASSERT_EQ(ComposeInventoryPath(state.session), 1);
     class Seen : public FileObserver {
