@@ -220,6 +220,24 @@ e2e_keys Escape
 e2e_quit
 e2e_wait_file "$shared/status" || fail "$what: the program did not end"
 diary_intact "$what"
+
+what="another user's copy and purchases beside the victim's inventory"
+# 1001 plants an inventory of its own as fs.orv's "unsaved changes", with purchases beside it.
+as 1001 cp fs.orv fs.orv.save
+as 1001 sh -c "printf 'date (orvik history 1),store,store name,item,quantity,unit price,store coupon,maker coupon,tax,total\n2026-12-13,1,S,Caviar,1,999,0,0,0,999\n' >fs.orv.save.history"
+touch -d '+1 hour' fs.orv.save
+cp fs.orv fs.before
+e2e_keys C-l
+E2E_ARGS=fs.orv e2e_run_orvik TERM=xterm-256color LC_ALL=C.UTF-8 setpriv --reuid 1002 --regid 1002 --clear-groups
+e2e_wait_text "Not offered: a copy of user 1001" || fail "$what: whose copy it is was not said"
+e2e_wait_text "2 Items in Inventory" || fail "$what: the file did not open"
+e2e_lacks "Open these unsaved changes" || fail "$what: the copy was offered"
+e2e_keys F10 s
+e2e_wait_no_text "Do you want" || true
+e2e_quit
+e2e_wait_file "$shared/status" || fail "$what: the program did not end"
+grep -q Caviar fs.orv.history 2>/dev/null && fail "$what: the planted purchases joined the history"
+[ "$(stat -c %u fs.orv.save)" = 1001 ] || fail "$what: the planted copy was replaced"
 e2e_stop_terminal
 
 cd / || exit 1
