@@ -26,6 +26,8 @@ struct FileCommand {
     std::string store;
     bool storeGiven = false;
     bool newToken = false;
+    std::string csv;
+    bool csvGiven = false;
 };
 
 // An option that takes a value, as "--name value" or "--name=value": 1 when arg is it and value
@@ -112,6 +114,9 @@ int FileCommandOption(const std::string& arg, int& i, int argc, const char* cons
     } else if ((got = ValueOption(arg, "--months", i, argc, argv, value)) != 0) {
         command.months = value;
         command.monthsGiven = true;
+    } else if ((got = ValueOption(arg, "--csv", i, argc, argv, value)) != 0) {
+        command.csv = value;
+        command.csvGiven = true;
     }
     if (got < 0) refused = Refused("option '" + arg + "' needs a value");
     return got;
@@ -158,8 +163,25 @@ std::string CheckHistoryCommand(CommandLine& line, const FileCommand& command) {
     return "";
 }
 
+// --csv: a CSV export's convention, chosen outright.
+std::string CheckCsvConvention(CommandLine& line, const FileCommand& command) {
+    if (!command.csvGiven) return "";
+    const bool csvExport = line.action == CommandLine::Action::Export &&
+                           (command.history ? command.format == "csv"
+                                            : FormatByName(command.format, line.format) &&
+                                                  line.format == ExchangeFormat::Csv);
+    if (!csvExport) return "option '--csv' goes with '--export csv'";
+    if (command.csv != "comma" && command.csv != "semicolon") {
+        return "option '--csv' takes comma or semicolon";
+    }
+    line.csvGiven = true;
+    line.csv = command.csv == "comma" ? kCommaCsv : kSemicolonCsv;
+    return "";
+}
+
 std::string CheckFileCommand(CommandLine& line, const FileCommand& command) {
     using Action = CommandLine::Action;
+    if (std::string wrong = CheckCsvConvention(line, command); !wrong.empty()) return wrong;
     if (std::string wrong = CheckHistoryCommand(line, command); !wrong.empty() || command.history) {
         return wrong;
     }
@@ -264,7 +286,7 @@ void UseCommandLine(Session& session, const CommandLine& commandLine) {
 
 const char kHelpText[] =
     "Usage: orvik [-c FILE | --config FILE] [--no-mouse] [INVENTORY]\n"
-    "       orvik [-c FILE] --export csv|json [INVENTORY] > FILE\n"
+    "       orvik [-c FILE] --export csv|json [--csv comma|semicolon] [INVENTORY]\n"
     "       orvik [-c FILE] [-q] --import FILE [--format csv|json] [INVENTORY]\n"
     "       orvik [-c FILE] --list [--format text|markdown|todo|ics] [--store N]\n"
     "             [INVENTORY]\n"
@@ -289,7 +311,12 @@ const char kHelpText[] =
     "                     one; an error (exit status 2) when it cannot be read\n"
     "  --no-mouse         leave the mouse off (as Mouse = 0 in the configuration)\n"
     "  --export FORMAT    write the whole inventory to standard output as csv or\n"
-    "                     json (UTF-8); see the README for both layouts\n"
+    "                     json (UTF-8); see the README for both layouts. CSV\n"
+    "                     follows the locale: ';' and decimal commas where its\n"
+    "                     decimal point is a comma\n"
+    "  --csv CONVENTION   with --export csv: comma (commas, full stops) or\n"
+    "                     semicolon (semicolons, decimal commas), whatever the\n"
+    "                     locale\n"
     "  --import FILE      replace the inventory's contents with FILE (csv or json,\n"
     "                     by its extension or --format; - reads standard input)\n"
     "                     once all of it is checked; the old file is kept as .bak\n"

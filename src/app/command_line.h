@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "exchange/csv_format.h"
 #include "exchange/exchange_file.h"
 #include "exchange/list_formats.h"
 
@@ -43,6 +44,9 @@ struct CommandLine {
     std::string historyFormat;
     // --with-history: a JSON export carries the purchase history.
     bool withHistory = false;
+    // --csv comma|semicolon: a CSV export's convention; the locale's when not given.
+    bool csvGiven = false;
+    CsvConvention csv;
     // -q, --quiet: no line on standard error when an import or a print file is written.
     bool quiet = false;
     // For Error: the lines for the standard error stream.

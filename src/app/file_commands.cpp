@@ -114,6 +114,20 @@ int ExecServer(const std::string& programPath, char** argv) {
     return ExitFileCommand;
 }
 
+namespace {
+
+// A spreadsheet in the user's locale reads the export as it writes its own, unless the command
+// line chose.
+CsvConvention CsvConventionOf(const CommandLine& commandLine) {
+    if (commandLine.csvGiven) return commandLine.csv;
+    const bool csv = commandLine.action == CommandLine::Action::History
+                         ? commandLine.historyFormat == "csv"
+                         : commandLine.format == ExchangeFormat::Csv;
+    return csv ? LocaleCsvConvention() : kCommaCsv;
+}
+
+}  // namespace
+
 int RunFileCommand(AppState& app, const CommandLine& commandLine, const std::string& programPath,
                    Backend* backend) {
     ConsoleAttach(backend);
@@ -123,7 +137,7 @@ int RunFileCommand(AppState& app, const CommandLine& commandLine, const std::str
     switch (commandLine.action) {
         case CommandLine::Action::Export:
             status = ExportInventory(app, programPath, commandLine.format, STDOUT_FILENO, errors,
-                                     commandLine.withHistory);
+                                     commandLine.withHistory, CsvConventionOf(commandLine));
             break;
         case CommandLine::Action::Import:
             status = ImportInventory(app.session, programPath, commandLine.importFile,
@@ -134,10 +148,10 @@ int RunFileCommand(AppState& app, const CommandLine& commandLine, const std::str
                                       commandLine.listFormat);
             break;
         case CommandLine::Action::History:
-            status = RunHistoryCommand(
-                app.session, programPath,
-                {commandLine.historyItem, commandLine.historyMonths, commandLine.historyFormat},
-                ConsoleToday(), STDOUT_FILENO, errors);
+            status = RunHistoryCommand(app.session, programPath,
+                                       {commandLine.historyItem, commandLine.historyMonths,
+                                        commandLine.historyFormat, CsvConventionOf(commandLine)},
+                                       ConsoleToday(), STDOUT_FILENO, errors);
             break;
         case CommandLine::Action::Print:
             status = PrintShoppingListFile(app, programPath, commandLine.store, errors, &done);

@@ -60,7 +60,7 @@ int RunHistoryCommand(const Session& options, const std::string& programPath,
     if (!request.format.empty()) {
         // The lines themselves, written as they are read.
         const HistoryWritten written = request.format == "csv"
-                                           ? WriteHistoryCsv(path.c_str(), fd)
+                                           ? WriteHistoryCsv(path.c_str(), fd, request.csv)
                                            : WriteHistoryJson(path.c_str(), fd, "", "\n", 0);
         if (!written.read) {
             errors += Line(path + ": " + FileErrorText(written.error));

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "core/session.h"
+#include "exchange/csv_format.h"
 #include "platform/backend.h"
 
 struct HistoryRequest {
     std::string item;    // --item: one item's prices; "" for the spending report
     int months = 12;     // --months
     std::string format;  // --export csv|json: the lines themselves; "" for a report
+    CsvConvention csv;   // --export csv's separator and decimal point
 };
 
 // Reads the history beside the inventory this run names and writes the report to fd (bars when

@@ -1,5 +1,8 @@
 #include "exchange/csv_format.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -19,25 +22,18 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Eight settings rows are all there are; many more are no inventory.
 constexpr int kMostSettingRows = 64;
 
-// A field quoted when it must be, and when blanks at its ends would otherwise be trimmed away.
-std::string CsvField(std::string_view text) {
-    bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                 (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quote) return std::string(text);
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-void PutRow(std::string& out, const std::vector<std::string>& fields) {
+void PutRow(std::string& out, const std::vector<std::string>& fields, char separator) {
     for (size_t k = 0; k < fields.size(); ++k) {
-        if (k > 0) out += ',';
-        out += CsvField(fields[k]);
+        if (k > 0) out += separator;
+        out += CsvField(fields[k], separator);
     }
     out += "\r\n";
+}
+
+bool FormulaStart(std::string_view text) {
+    size_t k = text.find_first_not_of('\'');
+    return k != std::string_view::npos &&
+           std::string_view("=+-@\t\r").find(text[k]) != std::string_view::npos;
 }
 
 std::string StoreNameText(const Inventory& inv, int store) {
@@ -81,8 +77,11 @@ class CsvReader {
     void Setting(const CsvRow& row) {
         const std::string key = Lower(Trim(row.fields[0]));
         const std::string place = LinePlace(row.line) + ", " + Excerpt(key);
-        // A spreadsheet pads every row with empty cells to the widest.
-        for (size_t k = 2; k < row.fields.size(); ++k) {
+        // The value in the second column, or (as the export writes numbers) the third; a
+        // spreadsheet pads every row with empty cells to the widest.
+        size_t at = 1;
+        if (row.fields.size() > 2 && Trim(row.fields[1]).empty()) at = 2;
+        for (size_t k = at + 1; k < row.fields.size(); ++k) {
             if (Trim(row.fields[k]).empty()) continue;
             Fail(place, "more than one value");
             return;
@@ -105,7 +104,7 @@ class CsvReader {
         }
         given_[setting] = true;
         const std::string_view value =
-            row.fields.size() > 1 ? std::string_view(row.fields[1]) : std::string_view();
+            row.fields.size() > at ? std::string_view(row.fields[at]) : std::string_view();
         std::string problem;
         if (setting == 0) {
             long days = 0;
@@ -121,7 +120,7 @@ class CsvReader {
             if (problem.empty()) in_.shadesOfGray = shades ? 1 : 0;
         } else {
             std::string name;
-            problem = Cp437FromUtf8(value, kStoreNameWidth, name);
+            problem = Cp437FromUtf8(UnguardFormula(value), kStoreNameWidth, name);
             if (problem.empty()) in_.storeNames[store - 1] = name;
         }
         if (!problem.empty()) Fail(place, problem);
@@ -155,9 +154,10 @@ class CsvReader {
         item.stockDay = today;
         const std::string line = LinePlace(row.line);
         for (size_t k = 0; k < columns_.size(); ++k) {
-            const std::string_view value =
+            std::string_view value =
                 k < row.fields.size() ? std::string_view(row.fields[k]) : std::string_view();
             const Column& column = columns_[k];
+            if (column.info && column.info->kind == FieldKind::Text) value = UnguardFormula(value);
             if (!column.info) {
                 if (!Trim(value).empty()) Fail(line, "a value in a column without a title");
                 continue;
@@ -233,14 +233,56 @@ class CsvReader {
 
 }  // namespace
 
-std::string InventoryCsv(const Inventory& inv) {
+std::string CsvField(std::string_view text, char separator) {
+    bool quote = text.find_first_of("\"\r\n") != std::string_view::npos ||
+                 text.find(separator) != std::string_view::npos ||
+                 (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string CsvNumber(std::string text, CsvConvention convention) {
+    for (char& c : text) {
+        if (c == '.') c = convention.decimalPoint;
+    }
+    return text;
+}
+
+std::string GuardFormula(std::string_view text) {
+    return FormulaStart(text) ? "'" + std::string(text) : std::string(text);
+}
+
+std::string_view UnguardFormula(std::string_view text) {
+    if (!text.empty() && text[0] == '\'' && FormulaStart(text.substr(1))) text.remove_prefix(1);
+    return text;
+}
+
+CsvConvention LocaleCsvConvention() {
+    locale_t locale = newlocale(LC_NUMERIC_MASK, "", locale_t(nullptr));
+    if (!locale) return kCommaCsv;
+    const char* point = nl_langinfo_l(RADIXCHAR, locale);
+    const bool comma = point && std::string_view(point) == ",";
+    freelocale(locale);
+    return comma ? kSemicolonCsv : kCommaCsv;
+}
+
+std::string InventoryCsv(const Inventory& inv, CsvConvention convention) {
     std::string out;
+    const char sep = convention.separator;
     const InventoryHeader& h = inv.header;
-    PutRow(out, {kDaysTitle, std::to_string(h.daysBetweenShoppings)});
-    PutRow(out, {kTaxTitle, NumberText(h.taxRate)});
-    PutRow(out, {kShadesTitle, h.shadesOfGray == 1 ? "yes" : "no"});
+    // A number in the third column: the second is the item table's unit, which a spreadsheet is
+    // told to keep as text, and a number kept as text is never read in the locale's own way.
+    PutRow(out, {kDaysTitle, "", std::to_string(h.daysBetweenShoppings)}, sep);
+    PutRow(out, {kTaxTitle, "", CsvNumber(NumberText(h.taxRate), convention)}, sep);
+    PutRow(out, {kShadesTitle, h.shadesOfGray == 1 ? "yes" : "no"}, sep);
     for (int s = 0; s < kStoreCount; ++s) {
-        PutRow(out, {kStoreTitle + std::to_string(s + 1), StoreNameText(inv, s)});
+        PutRow(out, {kStoreTitle + std::to_string(s + 1), GuardFormula(StoreNameText(inv, s))},
+               sep);
     }
     out += "\r\n";
 
@@ -249,15 +291,22 @@ std::string InventoryCsv(const Inventory& inv) {
     for (int s = 0; s < kStoreCount; ++s) {
         for (const FieldInfo& info : kSlotFields) row.push_back(StoreColumn(s, info));
     }
-    PutRow(out, row);
+    PutRow(out, row, sep);
+    // Numbers in the convention's form; text that a spreadsheet would take for a formula marked.
+    auto field = [&](const ItemRecord& item, const FieldInfo& info, int store) {
+        std::string text = FieldText(item, info, store);
+        if (info.kind == FieldKind::Number) return CsvNumber(std::move(text), convention);
+        if (info.kind == FieldKind::Text) return GuardFormula(text);
+        return text;
+    };
     for (int i = 0; i < inv.header.itemCount && i < kMaxItems; ++i) {
         const ItemRecord& item = inv.items[i];
         row.clear();
-        for (const FieldInfo& info : kItemFields) row.push_back(FieldText(item, info, 0));
+        for (const FieldInfo& info : kItemFields) row.push_back(field(item, info, 0));
         for (int s = 0; s < kStoreCount; ++s) {
-            for (const FieldInfo& info : kSlotFields) row.push_back(FieldText(item, info, s));
+            for (const FieldInfo& info : kSlotFields) row.push_back(field(item, info, s));
         }
-        PutRow(out, row);
+        PutRow(out, row, sep);
     }
     return out;
 }

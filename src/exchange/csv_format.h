@@ -12,8 +12,31 @@
 
 struct Inventory;
 
+// How a CSV file is written. Spreadsheets set up for a decimal comma save, and read, ';' between
+// the fields and a comma as the decimal point; elsewhere ',' and a full stop.
+struct CsvConvention {
+    char separator = ',';
+    char decimalPoint = '.';
+};
+constexpr CsvConvention kCommaCsv{',', '.'};
+constexpr CsvConvention kSemicolonCsv{';', ','};
+// The convention of the user's locale (LC_ALL, LC_NUMERIC, LANG), asked of the locale itself:
+// the program's own LC_NUMERIC stays as it is.
+CsvConvention LocaleCsvConvention();
+
+// A field as written under separator: quoted when it must be, and when blanks at its ends would
+// otherwise be trimmed away.
+std::string CsvField(std::string_view text, char separator = ',');
+// A number's text (a full stop as its point) as the convention writes it.
+std::string CsvNumber(std::string text, CsvConvention convention);
+// Text a spreadsheet would take for a formula (it begins with =, +, -, @, a tab or a CR, after
+// any apostrophes) is written with one apostrophe more in front, as spreadsheets themselves mark
+// text; a reader takes exactly that one away, so every text comes back as it was.
+std::string GuardFormula(std::string_view text);
+std::string_view UnguardFormula(std::string_view text);
+
 // The inventory in the tables as CSV text, lines ended by CR LF.
-std::string InventoryCsv(const Inventory& inv);
+std::string InventoryCsv(const Inventory& inv, CsvConvention convention = kCommaCsv);
 
 // Reads CSV text whole; every problem goes to errors with its line and column. An item without
 // a stock day gets today, as a new item does.

@@ -165,7 +165,7 @@ bool LoadForCommand(AppState& app, const std::string& programPath, std::string& 
 }
 
 int ExportInventory(AppState& app, const std::string& programPath, ExchangeFormat format, int fd,
-                    std::string& errors, bool withHistory) {
+                    std::string& errors, bool withHistory, CsvConvention convention) {
     if (!LoadForCommand(app, programPath, errors)) return ExitFileCommand;
     if (format == ExchangeFormat::Json && withHistory) {
         // The history, the last member, follows the inventory's object a line at a time.
@@ -191,7 +191,7 @@ int ExportInventory(AppState& app, const std::string& programPath, ExchangeForma
         return ExitOk;
     }
     const std::string text =
-        format == ExchangeFormat::Csv ? InventoryCsv(app.inv) : InventoryJson(app.inv);
+        format == ExchangeFormat::Csv ? InventoryCsv(app.inv, convention) : InventoryJson(app.inv);
     if (!WriteAll(fd, text.data(), text.size())) {
         errors += Line(std::string("cannot write the export: ") + std::strerror(errno));
         return ExitFileCommand;

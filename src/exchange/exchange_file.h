@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/session.h"
+#include "exchange/csv_format.h"
 #include "store/inventory_file.h"
 
 struct AppState;
@@ -50,7 +51,7 @@ bool LoadForCommand(AppState& app, const std::string& programPath, std::string& 
 // withHistory: a JSON export carries the purchase history as its "history" member.
 [[gnu::cold]] int ExportInventory(AppState& app, const std::string& programPath,
                                   ExchangeFormat format, int fd, std::string& errors,
-                                  bool withHistory = false);
+                                  bool withHistory = false, CsvConvention convention = kCommaCsv);
 
 // Replaces the inventory file's contents with what the file at source ("-": standard input)
 // holds, once all of it has been checked; every problem found is reported and then nothing is

@@ -84,28 +84,46 @@ Json LineJson(const HistoryLine& line) {
 
 }  // namespace
 
-HistoryWritten WriteHistoryCsv(const char* path, int fd) {
+HistoryWritten WriteHistoryCsv(const char* path, int fd, CsvConvention convention) {
     HistoryWritten result;
     Output out(fd, result);
+    const char sep = convention.separator;
     bool started = false;
     auto start = [&] {
         if (started) return;
         started = true;
-        out.Put(kHistoryTitle);
+        std::string title = kHistoryTitle;
+        for (char& c : title) {
+            if (c == ',') c = sep;
+        }
+        out.Put(title);
         out.Put("\n");
     };
+    std::string text;
     const bool read = ForEachHistoryLine(
         path,
         [&](const HistoryLine& line) {
             start();
-            if (!HasControls(line.storeName) && !HasControls(line.item)) {
-                out.Put(HistoryLineText(line));
-                return;
+            text = FormatText("%04d-%02d-%02d", line.date.year, line.date.month, line.date.day);
+            text += sep;
+            text += std::to_string(line.store);
+            for (const std::string* name : {&line.storeName, &line.item}) {
+                text += sep;
+                text += CsvField(GuardFormula(HasControls(*name) ? WithoutControls(*name) : *name),
+                                 sep);
             }
-            HistoryLine shown = line;
-            shown.storeName = WithoutControls(line.storeName);
-            shown.item = WithoutControls(line.item);
-            out.Put(HistoryLineText(shown));
+            // Prices and coupons as entered; tax and total are amounts of money, in cents.
+            for (float value :
+                 {line.quantity, line.unitPrice, line.storeCoupon, line.makerCoupon}) {
+                text += sep;
+                text += CsvNumber(NumberText(value), convention);
+            }
+            for (float money : {line.tax, line.total}) {
+                text += sep;
+                text += CsvNumber(FormatText("%.2f", double(money)), convention);
+            }
+            text += '\n';
+            out.Put(text);
         },
         result.skipped);
     if (!read) {

@@ -173,12 +173,27 @@ TEST(CommandLineTest, FileCommandMistakes) {
         {{"--check-config", "--export", "csv"},
          "options '--check-config' and '--export' cannot be used together"},
         {{"--list", "--store"}, "option '--store' needs a value"},
+        {{"--export", "json", "--csv", "comma"}, "option '--csv' goes with '--export csv'"},
+        {{"--list", "--csv", "semicolon"}, "option '--csv' goes with '--export csv'"},
+        {{"--export", "csv", "--csv", "tab"}, "option '--csv' takes comma or semicolon"},
     };
     for (const Case& c : cases) {
         CommandLine line = Parse(c.words);
         EXPECT_EQ(line.action, Action::Error) << c.error;
         EXPECT_EQ(line.error, "orvik: " + c.error + "\nTry 'orvik --help'.\n");
     }
+}
+
+// A script chooses the CSV convention outright; without --csv the locale's is used.
+TEST(CommandLineTest, TheCsvConventionChosenOutright) {
+    CommandLine semicolon = Parse({"--export", "csv", "--csv", "semicolon"});
+    ASSERT_EQ(semicolon.action, Action::Export) << semicolon.error;
+    EXPECT_TRUE(semicolon.csvGiven);
+    EXPECT_EQ(semicolon.csv.separator, ';');
+    CommandLine history = Parse({"--history", "--export", "csv", "--csv=comma"});
+    ASSERT_EQ(history.action, Action::History) << history.error;
+    EXPECT_EQ(history.csv.decimalPoint, '.');
+    EXPECT_FALSE(Parse({"--export", "csv"}).csvGiven);
 }
 
 }  // namespace

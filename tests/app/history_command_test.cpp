@@ -98,7 +98,7 @@ TEST_F(HistoryCommandTest, ReportsTheHistoryBesideTheInventoryAndNotesWhatItPass
               "maker coupon,tax,total\n"
               "2026-12-13,1,Corner,Tea,1,3.5,0,0,0.00,3.50\n2026-12-1");
     std::string out, errors;
-    EXPECT_EQ(Run({"", 1, ""}, out, errors), 0);
+    EXPECT_EQ(Run({"", 1, "", kCommaCsv}, out, errors), 0);
     EXPECT_EQ(out,
               "Spending per month, the last 1\n2026-12  Corner 3.50  total 3.50\n\nLast trips\n"
               "2026-12-13  Corner                 1 item       3.50\n");
@@ -106,15 +106,37 @@ TEST_F(HistoryCommandTest, ReportsTheHistoryBesideTheInventoryAndNotesWhatItPass
 
     out.clear();
     errors.clear();
-    EXPECT_EQ(Run({"Coffee", 12, ""}, out, errors), 2);
+    EXPECT_EQ(Run({"Coffee", 12, "", kCommaCsv}, out, errors), 2);
     EXPECT_EQ(out, "");
     EXPECT_NE(errors.find("no purchase of 'Coffee' in the history"), std::string::npos);
 
     out.clear();
     errors.clear();
-    EXPECT_EQ(Run({"", 12, "json"}, out, errors), 0);
+    EXPECT_EQ(Run({"", 12, "json", kCommaCsv}, out, errors), 0);
     EXPECT_NE(out.find("\"item\": \"Tea\""), std::string::npos) << out;
     EXPECT_NE(out.find("\"unitPrice\": 3.5"), std::string::npos) << out;
+}
+
+// The CSV export in a decimal-comma spreadsheet's convention, and a name it would take for a
+// formula marked.
+TEST_F(HistoryCommandTest, TheCsvExportFollowsTheConventionAndMarksFormulas) {
+    dir.Write("SHOPLIST.ORV.history",
+              "date (orvik history 1),store,store name,item,quantity,unit price,store coupon,"
+              "maker coupon,tax,total\n"
+              "2026-12-13,1,\"Corner, Main St\",\"=HYPERLINK(\"\"x\"\")\",1.5,3.5,0,0,0.38,"
+              "5.63\n");
+    std::string out, errors;
+    EXPECT_EQ(Run({"", 12, "csv", kSemicolonCsv}, out, errors), 0);
+    EXPECT_EQ(out,
+              "date (orvik history 1);store;store name;item;quantity;unit price;store coupon;"
+              "maker coupon;tax;total\n"
+              "2026-12-13;1;Corner, Main St;\"'=HYPERLINK(\"\"x\"\")\";1,5;3,5;0;0;0,38;5,63\n");
+    out.clear();
+    EXPECT_EQ(Run({"", 12, "csv", kCommaCsv}, out, errors), 0);
+    EXPECT_NE(out.find("\n2026-12-13,1,\"Corner, Main St\",\"'=HYPERLINK(\"\"x\"\")\",1.5,3.5,0,0,"
+                       "0.38,5.63\n"),
+              std::string::npos)
+        << out;
 }
 
 // Bytes a terminal would obey: C0 controls but the line end, DEL, and C1 controls as UTF-8.
@@ -141,12 +163,12 @@ TEST_F(HistoryCommandTest, ControlCharactersInNamesNeverReachTheOutput) {
         HistoryRequest request;
         const char* shown;
     } cases[] = {
-        {{"", 1, ""}, "Co\\x9b2J"},
-        {{"T", 12, ""}, "T\\x1b]2;x\\aea\\x7f"},
-        {{"", 12, "csv"},
+        {{"", 1, "", kCommaCsv}, "Co\\x9b2J"},
+        {{"T", 12, "", kCommaCsv}, "T\\x1b]2;x\\aea\\x7f"},
+        {{"", 12, "csv", kCommaCsv},
          "T\xE2\x86\x90]2;x\xE2\x80\xA2"
          "ea\xE2\x8C\x82"},
-        {{"", 12, "json"}, "T\\u001b]2;x\\u0007ea\x7F"},
+        {{"", 12, "json", kCommaCsv}, "T\\u001b]2;x\\u0007ea\x7F"},
     };
     for (const Case& c : cases) {
         std::string out, errors;
@@ -169,7 +191,7 @@ TEST_F(HistoryCommandTest, TheJsonExportIsTheLibrarysLayoutOfTheLines) {
                       "2026-12-14,2,\"Farm, North\",Caf\xC3\xA9,2,1.25,0.1,0,0.15,2.55\n")}) {
         dir.Write("SHOPLIST.ORV.history", title + lines);
         std::string out, errors;
-        EXPECT_EQ(Run({"", 12, "json"}, out, errors), 0) << errors;
+        EXPECT_EQ(Run({"", 12, "json", kCommaCsv}, out, errors), 0) << errors;
         const Json array = Json::parse(out);
         EXPECT_EQ(array.size(), size_t(std::count(lines.begin(), lines.end(), '\n')));
         EXPECT_EQ(array.dump(2) + "\n", out);
@@ -178,7 +200,7 @@ TEST_F(HistoryCommandTest, TheJsonExportIsTheLibrarysLayoutOfTheLines) {
 
 TEST_F(HistoryCommandTest, NoHistoryYetIsAnEmptyReport) {
     std::string out, errors;
-    EXPECT_EQ(Run({"", 2, ""}, out, errors), 0);
+    EXPECT_EQ(Run({"", 2, "", kCommaCsv}, out, errors), 0);
     EXPECT_EQ(errors, "");
     EXPECT_EQ(out,
               "Spending per month, the last 2\n2026-11  total 0.00\n2026-12  total 0.00\n\n"

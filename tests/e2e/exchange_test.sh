@@ -9,7 +9,7 @@ cd "$E2E_DIR" || exit 1
 
 # Runs ./orvik with the arguments; its output in out, its messages in err, its status in status.
 run() {
-    ./orvik "$@" </dev/null >out 2>err
+    LC_ALL=C.UTF-8 ./orvik "$@" </dev/null >out 2>err
     status=$?
 }
 expect_status() {
@@ -50,7 +50,24 @@ run --import first.csv copy.orv
 expect_status 0 "$what"
 run --export csv copy.orv
 cmp -s out first.csv || fail "$what: the second export differs: $(diff first.csv out)"
-head -n 1 first.csv | grep -q $'^days between shoppings,7\r$' || fail "$what: $(head -n 1 first.csv)"
+head -n 1 first.csv | grep -q $'^days between shoppings,,7\r$' || fail "$what: $(head -n 1 first.csv)"
+
+what="the export in a decimal-comma locale"
+# A German locale made here: the machine need not have it installed.
+mkdir -p "$E2E_DIR/locales"
+if localedef -i de_DE -f UTF-8 "$E2E_DIR/locales/de_DE.UTF-8" >/dev/null 2>&1 ||
+    [ -d "$E2E_DIR/locales/de_DE.UTF-8" ]; then
+    LOCPATH=$E2E_DIR/locales LC_ALL=de_DE.UTF-8 ./orvik --export csv </dev/null >german.csv 2>err
+    grep -q $'^tax rate;;0,0' german.csv || fail "$what: $(head -n 3 german.csv)"
+    run --import german.csv german.orv
+    expect_status 0 "$what: imported again"
+    run --export csv german.orv
+    cmp -s out first.csv || fail "$what: the records changed: $(diff first.csv out)"
+    LOCPATH=$E2E_DIR/locales LC_ALL=de_DE.UTF-8 ./orvik --export csv --csv comma </dev/null >out 2>err
+    cmp -s out first.csv || fail "$what: --csv comma: $(diff first.csv out)"
+else
+    echo "no localedef: the decimal-comma locale is left out"
+fi
 
 what="json through a pipe"
 ./orvik --export json | ./orvik --import - --format json piped.orv 2>err

@@ -271,8 +271,8 @@ TEST_F(ExchangeTest, CsvLayout) {
     h.taxRate = 0.06f;
     dir.WriteBytes("SHOPLIST.ORV", ImageBytes(h, {milk}, {"Fresh Mart", "Caf\x82", "", "", ""}));
     EXPECT_EQ(Export(ExchangeFormat::Csv),
-              "days between shoppings,7\r\n"
-              "tax rate,0.06\r\n"
+              "days between shoppings,,7\r\n"
+              "tax rate,,0.06\r\n"
               "shades of gray,yes\r\n"
               "store 1,Fresh Mart\r\n"
               "store 2,Caf\xC3\xA9\r\n"
