@@ -16,4 +16,6 @@ struct PurchaseRecord {
     float makerCoupon = 0;
     float tax = 0;
     float total = 0;
+    // The store had no price: the average price stood in for it.
+    bool estimated = false;
 };

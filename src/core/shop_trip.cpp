@@ -71,7 +71,8 @@ void BookBoughtItems(Inventory& inventory, ShopTrip& trip, int32_t day,
             float coupons = ItemCoupon(inventory, trip, i);
             booked->push_back({i, made.store, item.quantity, slot.unitPrice, slot.storeCoupon,
                                item.manufacturerCoupon, made.tax,
-                               float(double(made.cost) + double(made.tax) - double(coupons))});
+                               float(double(made.cost) + double(made.tax) - double(coupons)),
+                               ((trip.estimated[i] >> made.store) & 1) != 0});
         }
         SettleBoughtItem(inventory, trip, i, day);
     }
@@ -99,6 +100,7 @@ int BookStoreDone(Inventory& inventory, ShopTrip& trip, int32_t day, CalendarDat
         line.makerCoupon = b.makerCoupon;
         line.tax = b.tax;
         line.total = b.total;
+        line.estimated = b.estimated;
         history.push_back(std::move(line));
     }
     return int(booked.size());

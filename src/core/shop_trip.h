@@ -29,6 +29,9 @@ struct ShopTrip {
     // Indexed by item; forgotten on every entry to the shop screen, since items may have been
     // changed, moved or deleted meanwhile.
     Purchase purchases[kMaxItems];
+    // Indexed by item, a bit a store: buying there recorded the average price as the store's, and
+    // no price has been entered since. Kept for the run, as the price it marks is.
+    uint8_t estimated[kMaxItems] = {};
 };
 
 // The shop list's order at a store: by aisle (shorter first, then bytewise), then by name without
@@ -46,7 +49,8 @@ struct BookedPurchase {
     float storeCoupon = 0;
     float makerCoupon = 0;
     float tax = 0;
-    float total = 0;  // with tax, less the coupons that counted
+    float total = 0;         // with tax, less the coupons that counted
+    bool estimated = false;  // the price was the average, standing in for the store's
 };
 
 // Books a bought item at the store it was bought in on day: the price paid into the average, the

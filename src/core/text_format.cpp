@@ -127,3 +127,22 @@ std::string NumberText(float value) {
     }
     return buffer;
 }
+
+namespace {
+
+bool FormulaStart(std::string_view text) {
+    const size_t k = text.find_first_not_of('\'');
+    return k != std::string_view::npos &&
+           std::string_view("=+-@\t\r").find(text[k]) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string GuardFormula(std::string_view text) {
+    return FormulaStart(text) ? "'" + std::string(text) : std::string(text);
+}
+
+std::string_view UnguardFormula(std::string_view text) {
+    if (!text.empty() && text[0] == '\'' && FormulaStart(text.substr(1))) text.remove_prefix(1);
+    return text;
+}

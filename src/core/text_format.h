@@ -23,6 +23,12 @@ std::string NumberText(float value);
 // The same for a whole number; a value beyond int is clamped to it.
 bool ReadInteger(const char* text, int* value);
 
+// Text a spreadsheet would take for a formula (it begins with =, +, -, @, a tab or a CR, after
+// any apostrophes) is written with one apostrophe more in front, as spreadsheets themselves mark
+// text; a reader takes exactly that one away, so every text comes back as it was.
+std::string GuardFormula(std::string_view text);
+std::string_view UnguardFormula(std::string_view text);
+
 // Case-folds a-z only, as the list orders and the Locating box do.
 inline unsigned char FoldCase(unsigned char c) {
     return c >= 'a' && c <= 'z' ? c - 32 : c;

@@ -30,12 +30,6 @@ void PutRow(std::string& out, const std::vector<std::string>& fields, char separ
     out += "\r\n";
 }
 
-bool FormulaStart(std::string_view text) {
-    size_t k = text.find_first_not_of('\'');
-    return k != std::string_view::npos &&
-           std::string_view("=+-@\t\r").find(text[k]) != std::string_view::npos;
-}
-
 std::string StoreNameText(const Inventory& inv, int store) {
     const char* name = inv.storeNames[store];
     return Utf8FromCp437(std::string_view(name, size_t(FieldLength(name, kStoreNameBytes))));
@@ -250,15 +244,6 @@ std::string CsvNumber(std::string text, CsvConvention convention) {
     for (char& c : text) {
         if (c == '.') c = convention.decimalPoint;
     }
-    return text;
-}
-
-std::string GuardFormula(std::string_view text) {
-    return FormulaStart(text) ? "'" + std::string(text) : std::string(text);
-}
-
-std::string_view UnguardFormula(std::string_view text) {
-    if (!text.empty() && text[0] == '\'' && FormulaStart(text.substr(1))) text.remove_prefix(1);
     return text;
 }
 

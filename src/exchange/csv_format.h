@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_format.h"
 #include "exchange/exchange_fields.h"
 
 struct Inventory;
@@ -29,11 +30,6 @@ CsvConvention LocaleCsvConvention();
 std::string CsvField(std::string_view text, char separator = ',');
 // A number's text (a full stop as its point) as the convention writes it.
 std::string CsvNumber(std::string text, CsvConvention convention);
-// Text a spreadsheet would take for a formula (it begins with =, +, -, @, a tab or a CR, after
-// any apostrophes) is written with one apostrophe more in front, as spreadsheets themselves mark
-// text; a reader takes exactly that one away, so every text comes back as it was.
-std::string GuardFormula(std::string_view text);
-std::string_view UnguardFormula(std::string_view text);
 
 // The inventory in the tables as CSV text, lines ended by CR LF.
 std::string InventoryCsv(const Inventory& inv, CsvConvention convention = kCommaCsv);

@@ -79,7 +79,8 @@ Json LineJson(const HistoryLine& line) {
             {"storeCoupon", line.storeCoupon},
             {"makerCoupon", line.makerCoupon},
             {"tax", line.tax},
-            {"total", line.total}};
+            {"total", line.total},
+            {"price", line.estimated ? "estimated" : "entered"}};
 }
 
 }  // namespace
@@ -122,6 +123,8 @@ HistoryWritten WriteHistoryCsv(const char* path, int fd, CsvConvention conventio
                 text += sep;
                 text += CsvNumber(FormatText("%.2f", double(money)), convention);
             }
+            text += sep;
+            text += line.estimated ? "estimated" : "entered";
             text += '\n';
             out.Put(text);
         },

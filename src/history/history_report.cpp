@@ -227,15 +227,18 @@ namespace {
 struct Bought {
     CalendarDate date;
     int store;
-    float price;
+    float price;  // 0 where none was entered: an estimate is no price paid
     float quantity;
+    bool estimated;
 };
 
 std::vector<Bought> PurchasesOf(const std::vector<HistoryLine>& lines, const std::string& item) {
     std::vector<Bought> out;
     for (const HistoryLine& line : lines) {
-        if (line.item == item)
-            out.push_back({line.date, line.store, line.unitPrice, line.quantity});
+        if (line.item == item) {
+            out.push_back({line.date, line.store, line.estimated ? 0.0f : line.unitPrice,
+                           line.quantity, line.estimated});
+        }
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const Bought& a, const Bought& b) { return Before(a.date, b.date); });
@@ -283,6 +286,13 @@ std::string ItemReport(const std::vector<HistoryLine>& lines, const std::string&
         out += FormatText(", every %.0f days on average", double(span) / double(bought.size() - 1));
     }
     out += "\n";
+    const auto estimates =
+        std::count_if(bought.begin(), bought.end(), [](const Bought& b) { return b.estimated; });
+    if (estimates > 0) {
+        // Booked at the average price where the store had none: a price nobody entered.
+        out += FormatText("  %ld at an estimated price (no price entered), left out below\n",
+                          long(estimates));
+    }
     const Bought* lowest = nullptr;
     double paid = 0, quantity = 0;
     for (const Bought& b : bought) {

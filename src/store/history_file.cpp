@@ -20,7 +20,10 @@
 
 namespace {
 
-constexpr int kHistoryFields = 10;
+// A line of the first version of the format has the first ten; the second adds whether the price
+// was entered or estimated.
+constexpr int kHistoryFields = 11;
+constexpr int kFirstVersionFields = 10;
 
 // A line end inside a name becomes a blank, on the way in as on the way out: a purchase is one
 // line whatever a name holds, and a name reads back as it was written.
@@ -50,10 +53,11 @@ void PutField(std::string& out, std::string_view raw) {
     out += '"';
 }
 
-// Splits one line into exactly kHistoryFields fields (quotes as above); a quoted field is
+// Splits one line into kFirstVersionFields or kHistoryFields fields (quotes as above), their count
+// in count; a quoted field is
 // unquoted into its scratch string. False on a quoting fault or another number of fields.
 bool SplitLine(std::string_view text, std::string_view (&fields)[kHistoryFields],
-               std::string (&scratch)[kHistoryFields]) {
+               std::string (&scratch)[kHistoryFields], int& count) {
     size_t k = 0;
     for (int n = 0;; ++n) {
         if (n == kHistoryFields) return false;
@@ -80,7 +84,10 @@ bool SplitLine(std::string_view text, std::string_view (&fields)[kHistoryFields]
             fields[n] = WithoutLineEnds(text.substr(k, end - k), scratch[n]);
             k = end;
         }
-        if (k >= text.size()) return n == kHistoryFields - 1;
+        if (k >= text.size()) {
+            count = n + 1;
+            return count == kHistoryFields || count == kFirstVersionFields;
+        }
         ++k;  // the comma
     }
 }
@@ -256,15 +263,16 @@ std::string HistoryLinesText(const std::vector<PurchaseRecord>& purchases) {
 std::string HistoryLineText(const HistoryLine& line) {
     std::string out = FormatText("%04d-%02d-%02d,%d,", line.date.year, line.date.month,
                                  line.date.day, line.store);
-    PutField(out, line.storeName);
+    PutField(out, GuardFormula(line.storeName));
     out += ',';
-    PutField(out, line.item);
+    PutField(out, GuardFormula(line.item));
     // Prices and coupons as entered; tax and total are amounts of money, in cents.
     for (float value : {line.quantity, line.unitPrice, line.storeCoupon, line.makerCoupon}) {
         out += ',';
         out += NumberText(value);
     }
-    out += FormatText(",%.2f,%.2f\n", double(line.tax), double(line.total));
+    out += FormatText(",%.2f,%.2f,%s\n", double(line.tax), double(line.total),
+                      line.estimated ? "estimated" : "entered");
     return out;
 }
 
@@ -272,7 +280,8 @@ bool ParseHistoryLine(std::string_view text, HistoryLine& line) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     std::string_view f[kHistoryFields];
     std::string scratch[kHistoryFields];
-    if (!SplitLine(text, f, scratch)) return false;
+    int count = 0;
+    if (!SplitLine(text, f, scratch, count)) return false;
     HistoryLine read;
     if (!ReadDate(f[0], read.date)) return false;
     if (f[1].size() != 1 || f[1][0] < '1' || f[1][0] > '5') return false;
@@ -282,8 +291,16 @@ bool ParseHistoryLine(std::string_view text, HistoryLine& line) {
     for (int k = 0; k < 6; ++k) {
         if (!ReadFloat(f[4 + k], *numbers[k])) return false;
     }
-    read.storeName.assign(f[2]);
-    read.item.assign(f[3]);
+    if (count == kFirstVersionFields) {
+        read.storeName.assign(f[2]);
+        read.item.assign(f[3]);
+    } else {
+        // The second version marks names a spreadsheet would compute.
+        if (f[10] != "entered" && f[10] != "estimated") return false;
+        read.estimated = f[10] == "estimated";
+        read.storeName.assign(UnguardFormula(f[2]));
+        read.item.assign(UnguardFormula(f[3]));
+    }
     line = std::move(read);
     return true;
 }
@@ -326,6 +343,90 @@ bool ForEachHistoryLine(const char* path, const std::function<void(const History
     return true;
 }
 
+namespace {
+
+// A file of the first version is written anew in the second before anything is appended to it, so
+// that no file holds lines of both: each purchase line converted, anything else (a damaged line,
+// a line cut short) kept as it was. The new file replaces the old one whole, with its owner,
+// group and mode; false (errno set) leaves the old one as it was.
+bool RewriteAsSecondVersion(int fd, const char* path, const struct stat& info) {
+    std::string temporary = std::string(path) + FormatText(".v2-%d.tmp", int(getpid()));
+    Files().Unlink(temporary.c_str());
+    FileHandle to(CreateOwnFile(temporary.c_str(), 0600));
+    if (!to.valid()) return false;
+    bool ok = KeepOwnership(to.get(), info, info.st_mode & 07777);
+    std::string out = std::string(kHistoryTitle) + "\n";
+    std::string pending;
+    bool first = true;
+    auto line = [&](std::string_view text) {
+        if (first) {
+            first = false;
+            if (IsTitle(text)) return;
+        }
+        HistoryLine parsed;
+        if (ParseHistoryLine(text, parsed)) {
+            out += HistoryLineText(parsed);
+        } else {
+            out.append(text).append(1, '\n');
+        }
+    };
+    char buffer[65536];
+    off_t at = 0;
+    // A line longer than any of ours goes over as it is, a piece at a time.
+    bool longLine = false;
+    while (ok) {
+        const ssize_t got = pread(fd, buffer, sizeof buffer, at);
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        at += got;
+        size_t scan = pending.size();
+        pending.append(buffer, size_t(got));
+        size_t start = 0;
+        for (size_t end; (end = pending.find('\n', scan)) != std::string::npos; start = scan) {
+            const std::string_view text = std::string_view(pending).substr(start, end - start);
+            if (longLine) {
+                out.append(text).append(1, '\n');
+                longLine = false;
+            } else {
+                line(text);
+            }
+            scan = end + 1;
+        }
+        pending.erase(0, start);
+        if (pending.size() > kLongestHistoryLine) {
+            out += pending;
+            pending.clear();
+            longLine = true;
+        }
+        if (out.size() >= sizeof buffer) {
+            ok = WriteAll(to.get(), out.data(), out.size());
+            out.clear();
+        }
+    }
+    if (longLine) {
+        out += pending;
+    } else if (!pending.empty()) {
+        line(pending);
+    }
+    ok = ok && WriteAll(to.get(), out.data(), out.size()) && Files().Fsync(to.get()) == 0;
+    ok = to.Close() && ok;
+    ok = ok && Files().Rename(temporary.c_str(), path) == 0;
+    if (!ok) {
+        const int error = errno;
+        Files().Unlink(temporary.c_str());
+        errno = error;
+    }
+    return ok;
+}
+
+bool FirstVersion(int fd) {
+    const size_t length = std::strlen(kFirstHistoryTitle);
+    std::string head(length, '\0');
+    return pread(fd, head.data(), length, 0) == ssize_t(length) && head == kFirstHistoryTitle;
+}
+
+}  // namespace
+
 bool AppendHistory(const char* path, std::string_view lines, const struct stat* like) {
     if (lines.empty()) return true;
     // Read as well: the last byte tells whether the file ends in the middle of a line.
@@ -347,6 +448,11 @@ bool AppendHistory(const char* path, std::string_view lines, const struct stat* 
     if (!S_ISREG(info.st_mode)) {
         errno = kNotRegularFile;
         return false;
+    }
+    if (FirstVersion(file.get())) {
+        if (!RewriteAsSecondVersion(file.get(), path, info)) return false;
+        file.Reset(Files().Open(path, flags, 0));
+        if (!file.valid() || Files().Fstat(file.get(), &info) != 0) return false;
     }
     char last = '\n';
     if (info.st_size > 0 && pread(file.get(), &last, 1, info.st_size - 1) != 1) return false;

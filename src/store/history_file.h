@@ -13,8 +13,13 @@
 
 struct stat;
 
-// The title row; its first title names the format and its version.
+// The title row; its first title names the format and its version. The second version adds the
+// price column (entered, or estimated from the average price where the store had none) and marks
+// a name a spreadsheet would take for a formula with a leading apostrophe.
 constexpr const char* kHistoryTitle =
+    "date (orvik history 2),store,store name,item,quantity,unit price,store coupon,"
+    "maker coupon,tax,total,price";
+constexpr const char* kFirstHistoryTitle =
     "date (orvik history 1),store,store name,item,quantity,unit price,store coupon,"
     "maker coupon,tax,total";
 

@@ -128,13 +128,14 @@ TEST_F(HistoryCommandTest, TheCsvExportFollowsTheConventionAndMarksFormulas) {
     std::string out, errors;
     EXPECT_EQ(Run({"", 12, "csv", kSemicolonCsv}, out, errors), 0);
     EXPECT_EQ(out,
-              "date (orvik history 1);store;store name;item;quantity;unit price;store coupon;"
-              "maker coupon;tax;total\n"
-              "2026-12-13;1;Corner, Main St;\"'=HYPERLINK(\"\"x\"\")\";1,5;3,5;0;0;0,38;5,63\n");
+              "date (orvik history 2);store;store name;item;quantity;unit price;store coupon;"
+              "maker coupon;tax;total;price\n"
+              "2026-12-13;1;Corner, Main St;\"'=HYPERLINK(\"\"x\"\")\";1,5;3,5;0;0;0,38;5,63;"
+              "entered\n");
     out.clear();
     EXPECT_EQ(Run({"", 12, "csv", kCommaCsv}, out, errors), 0);
     EXPECT_NE(out.find("\n2026-12-13,1,\"Corner, Main St\",\"'=HYPERLINK(\"\"x\"\")\",1.5,3.5,0,0,"
-                       "0.38,5.63\n"),
+                       "0.38,5.63,entered\n"),
               std::string::npos)
         << out;
 }

@@ -73,3 +73,24 @@ TEST(HistoryReport, ThePopUpFitsItsBoxAndShowsTheLatestPurchasesFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A price nobody entered (the average standing in where the store had none) is no price paid:
+// lowest, latest and average leave it out, and the report says how many there were.
+TEST(HistoryReport, EstimatedPricesAreShownApart) {
+    const HistoryText history = ReadHistoryText(
+        "2026-11-01,1,Farmers' Market,Dish soap,1,2.99,0,0,0.00,2.99,estimated\n"
+        "2026-11-20,2,Corner,Dish soap,1,3.49,0,0,0.00,3.49,entered\n"
+        "2026-12-10,1,Farmers' Market,Dish soap,1,2.99,0,0,0.00,2.99,estimated\n");
+    ASSERT_EQ(history.lines.size(), 3u);
+    const std::string report = ItemReport(history.lines, "Dish soap", ChartStyle::Plain);
+    EXPECT_NE(report.find("  2 at an estimated price (no price entered), left out below\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("  lowest  3.49 at Corner"), std::string::npos) << report;
+    EXPECT_NE(report.find("  latest  3.49 at Corner"), std::string::npos) << report;
+    EXPECT_EQ(report.find("2.99"), std::string::npos) << report;
+}
+
+}  // namespace

@@ -344,29 +344,35 @@ TEST_P(HistoryJourney, ASavedDoneAppendsItsPurchases) {
         return;
     }
     EXPECT_EQ(dir.Read("SHOPLIST.ORV.history"),
-              std::string("date (orvik history 1),store,store name,item,quantity,unit price,"
-                          "store coupon,maker coupon,tax,total\n") +
+              std::string("date (orvik history 2),store,store name,item,quantity,unit price,"
+                          "store coupon,maker coupon,tax,total,price\n") +
                   c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Trips, HistoryJourney,
     ::testing::Values(
-        // Bread at its average price, Milk at 1.25 with tax; Tea's total price at Market.
+        // Bread at its average price (an estimate), Milk at 1.25 with tax; Tea's total price at
+        // Market.
         HistoryTrip{"two stores",
                     "F10 \"r\" F9 Space Up F5 \"1.25\" Enter Space Up F2 \"7\" Enter F8 "
                     "F7 F6 \"3.00\" Enter Space F8 F10 \"s\" F10 \"q\"",
-                    "2026-12-13,1,Corner,Milk,2,1.25,0,0,0.15,2.65\n"
-                    "2026-12-13,1,Corner,Bread,2,2,0,0,0.00,4.00\n"
-                    "2026-12-13,2,Market,Tea,1,3,0,0,0.00,3.00\n"},
+                    "2026-12-13,1,Corner,Milk,2,1.25,0,0,0.15,2.65,entered\n"
+                    "2026-12-13,1,Corner,Bread,2,2,0,0,0.00,4.00,estimated\n"
+                    "2026-12-13,2,Market,Tea,1,3,0,0,0.00,3.00,entered\n"},
         // Bought, unbought and bought again: one purchase, less both coupons.
         HistoryTrip{"coupons", "F9 End Space Space Space F8 F10 \"s\" F10 \"q\"",
-                    "2026-12-13,1,Corner,Coffee,1,5,0.5,0.25,0.30,4.55\n"},
+                    "2026-12-13,1,Corner,Coffee,1,5,0.5,0.25,0.30,4.55,entered\n"},
         HistoryTrip{"no price", "F9 Home Space F8 F10 \"s\" F10 \"q\"",
-                    "2026-12-13,1,Corner,Tea,1,0,0,0,0.00,0.00\n"},
-        // Apples bought at Corner, Done at Market: the money went to Corner.
+                    "2026-12-13,1,Corner,Tea,1,0,0,0,0.00,0.00,entered\n"},
+        // Apples bought at Corner, Done at Market: the money went to Corner (at their average
+        // price, an estimate).
         HistoryTrip{"done elsewhere", "F9 End Up Space F7 F8 F10 \"s\" F10 \"q\"",
-                    "2026-12-13,1,Corner,Apples,2,1,0,0,0.00,2.00\n"},
+                    "2026-12-13,1,Corner,Apples,2,1,0,0,0.00,2.00,estimated\n"},
+        // A price entered after buying at the average: no estimate any more.
+        HistoryTrip{"priced after buying",
+                    "F9 End Up Space F5 \"1.10\" Enter F8 F10 \"s\" F10 \"q\"",
+                    "2026-12-13,1,Corner,Apples,2,1.1,0,0,0.00,2.20,entered\n"},
         HistoryTrip{"not saved", "F9 End Space F8 F10 \"q\" \"n\" Enter", ""}));
 
 // Alt+H over either list: the item's purchases in a pop-up, the screen as it was after a key.

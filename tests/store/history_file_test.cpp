@@ -20,10 +20,14 @@
 namespace {
 
 const std::string kTitle =
+    "date (orvik history 2),store,store name,item,quantity,unit price,store coupon,maker coupon,"
+    "tax,total,price\n";
+const std::string kTea = "2026-12-13,1,Corner,Tea,1,3.5,0,0,0.00,3.50,entered\n";
+const std::string kMilk = "2026-12-14,2,Market,Milk,2,1.25,0.1,0,0.15,2.55,estimated\n";
+// The first version of the format: no price column, names as they are.
+const std::string kFirstTitle =
     "date (orvik history 1),store,store name,item,quantity,unit price,store coupon,maker coupon,"
     "tax,total\n";
-const std::string kTea = "2026-12-13,1,Corner,Tea,1,3.5,0,0,0.00,3.50\n";
-const std::string kMilk = "2026-12-14,2,Market,Milk,2,1.25,0.1,0,0.15,2.55\n";
 
 TEST(HistoryLines, ReadBackExactlyAsWrittenWhateverTheNamesHold) {
     HistoryLine line;
@@ -40,7 +44,7 @@ TEST(HistoryLines, ReadBackExactlyAsWrittenWhateverTheNamesHold) {
     const std::string text = HistoryLineText(line);
     EXPECT_EQ(text,
               "2027-01-02,5,\" Mall, \"\"East\"\"\",Caf\xC3\xA9 au lait,1.5,1.3333334,0.25,0.1,"
-              "0.12,1.87\n");
+              "0.12,1.87,entered\n");
     HistoryLine read;
     ASSERT_TRUE(ParseHistoryLine(std::string_view(text).substr(0, text.size() - 1), read));
     EXPECT_EQ(HistoryLineText(read), text);
@@ -153,6 +157,50 @@ TEST_F(HistoryFileTest, AnAppendStartsTheFileWithItsTitleAndEveryLaterOneOnANewL
 
 // Read a piece at a time, the file gives the same lines as read whole, a line across the pieces
 // and a last line cut short too.
+// A name a spreadsheet would compute is marked, an estimated price says so, and both read back.
+TEST(HistoryLines, TheSecondVersionMarksFormulasAndEstimates) {
+    HistoryLine line;
+    line.date = {2026, 12, 14};
+    line.store = 2;
+    line.storeName = "@Market";
+    line.item = "=HYPERLINK(\"x\",\"y\")";
+    line.quantity = 1;
+    line.unitPrice = 2.49f;
+    line.estimated = true;
+    const std::string text = HistoryLineText(line);
+    EXPECT_EQ(text,
+              "2026-12-14,2,'@Market,\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\",1,2.49,0,0,0.00,0.00,"
+              "estimated\n");
+    HistoryLine read;
+    ASSERT_TRUE(ParseHistoryLine(std::string_view(text).substr(0, text.size() - 1), read));
+    EXPECT_EQ(read.item, line.item);
+    EXPECT_EQ(read.storeName, line.storeName);
+    EXPECT_TRUE(read.estimated);
+    // A first-version line keeps its name as it stands, and its price counts as entered.
+    ASSERT_TRUE(ParseHistoryLine("2026-12-13,1,Corner,'=x,1,3.5,0,0,0.00,3.50", read));
+    EXPECT_EQ(read.item, "'=x");
+    EXPECT_FALSE(read.estimated);
+    EXPECT_FALSE(ParseHistoryLine("2026-12-13,1,Corner,Tea,1,3.5,0,0,0.00,3.50,guessed", read));
+}
+
+// A first-version file is written anew in the second before the first append of the second:
+// no file holds lines of both. Lines that never read (damaged, cut short) are kept as they were.
+TEST_F(HistoryFileTest, TheFirstAppendToAFirstVersionFileWritesItAnew) {
+    dir.Write("SHOPLIST.ORV.history",
+              kFirstTitle + "2026-12-13,1,Corner,Tea,1,3.5,0,0,0.00,3.50\n" +
+                  "2026-12-13,1,Corner,'=x,1,1,0,0,0.00,1.00\n" + "not a line\n2026-12-14,2,Mar");
+    struct stat like {};
+    ASSERT_EQ(stat(Path().c_str(), &like), 0);
+    ASSERT_TRUE(AppendHistory(Path().c_str(), kMilk, &like)) << std::strerror(errno);
+    EXPECT_EQ(dir.Read("SHOPLIST.ORV.history"),
+              kTitle + kTea + "2026-12-13,1,Corner,''=x,1,1,0,0,0.00,1.00,entered\n" +
+                  "not a line\n2026-12-14,2,Mar\n" + kMilk);
+    HistoryText read;
+    ASSERT_TRUE(ReadHistoryFile(Path().c_str(), read));
+    ASSERT_EQ(read.lines.size(), 3u);
+    EXPECT_EQ(read.lines[1].item, "'=x");
+}
+
 TEST_F(HistoryFileTest, ReadAPieceAtATimeItGivesWhatItGivesReadWhole) {
     const std::string longName =
         "2026-12-15,3," + std::string(70000, 'F') + ",Eggs,12,0.3,0,0,0.00,3.60\n";
