@@ -43,6 +43,8 @@ struct CommandLine {
     std::string historyFormat;
     // --with-history: a JSON export carries the purchase history.
     bool withHistory = false;
+    // Import: --merge, --dry-run and -v (--verbose).
+    ImportOptions importOptions;
     // -q, --quiet: no line on standard error when an import or a print file is written.
     bool quiet = false;
     // For Error: the lines for the standard error stream.

@@ -127,6 +127,25 @@ TEST(CommandLineTest, FileCommands) {
     }
 }
 
+TEST(CommandLineTest, ImportOptions) {
+    struct Case {
+        std::vector<const char*> words;
+        bool merge, dryRun, verbose;
+    } cases[] = {
+        {{"--import", "a.csv"}, false, false, false},
+        {{"--merge", "--import", "a.csv", "--dry-run"}, true, true, false},
+        {{"--import", "a.csv", "-v"}, false, false, true},
+        {{"--verbose", "--import=a.json", "--merge"}, true, false, true},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = Parse(c.words);
+        ASSERT_EQ(line.action, Action::Import) << c.words[1] << " " << line.error;
+        EXPECT_EQ(line.importOptions.merge, c.merge) << c.words[1];
+        EXPECT_EQ(line.importOptions.dryRun, c.dryRun) << c.words[1];
+        EXPECT_EQ(line.importOptions.verbose, c.verbose) << c.words[1];
+    }
+}
+
 TEST(CommandLineTest, ListFormatsAndServe) {
     struct Case {
         std::vector<const char*> words;
@@ -173,6 +192,9 @@ TEST(CommandLineTest, FileCommandMistakes) {
         {{"--check-config", "--export", "csv"},
          "options '--check-config' and '--export' cannot be used together"},
         {{"--list", "--store"}, "option '--store' needs a value"},
+        {{"--merge"}, "option '--merge' goes with '--import'"},
+        {{"--export", "csv", "--dry-run"}, "option '--dry-run' goes with '--import'"},
+        {{"-v", "--list"}, "option '-v' goes with '--import'"},
     };
     for (const Case& c : cases) {
         CommandLine line = Parse(c.words);
