@@ -226,7 +226,9 @@ TEST_F(ImportTest, AMergeSetsOnlyWhatTheFileGives) {
         ASSERT_EQ(Import("base.csv", kBase), 0) << errors;
         ASSERT_EQ(Import(c.file, c.text, {.merge = true}), 0) << errors;
         EXPECT_EQ(Outline(), c.outline);
-        if (c.counts) EXPECT_NE(done.find(c.counts), std::string::npos) << done;
+        if (c.counts) {
+            EXPECT_NE(done.find(c.counts), std::string::npos) << done;
+        }
     }
 }
 
