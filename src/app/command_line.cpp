@@ -231,6 +231,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     bool configGiven = false;
     bool fileGiven = false;
     bool optionsEnd = false;
+    std::string importOption;  // the last of --import's own options given
     FileCommand command;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -251,6 +252,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             line.noMouse = true;
         } else if (arg == "-q" || arg == "--quiet") {
             line.quiet = true;
+        } else if (arg == "--merge") {
+            line.importOptions.merge = true;
+            importOption = arg;
+        } else if (arg == "--dry-run") {
+            line.importOptions.dryRun = true;
+            importOption = arg;
+        } else if (arg == "-v" || arg == "--verbose") {
+            line.importOptions.verbose = true;
+            importOption = arg;
         } else if (arg == "-c" || arg == "--config") {
             if (i + 1 == argc) return Refused("option '" + arg + "' needs a file name");
             line.configFile = argv[++i];
@@ -267,6 +277,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     std::string wrong = CheckFileCommand(line, command);
     if (!wrong.empty()) return Refused(wrong);
+    if (!importOption.empty() && line.action != CommandLine::Action::Import) {
+        return Refused("option '" + importOption + "' goes with '--import'");
+    }
     if (configGiven) {
         std::string why = ConfigFileProblem(line.configFile.c_str());
         if (!why.empty()) {
@@ -287,7 +300,8 @@ void UseCommandLine(Session& session, const CommandLine& commandLine) {
 const char kHelpText[] =
     "Usage: orvik [-c FILE | --config FILE] [--no-mouse] [INVENTORY]\n"
     "       orvik [-c FILE] --export csv|json [--csv comma|semicolon] [INVENTORY]\n"
-    "       orvik [-c FILE] [-q] --import FILE [--format csv|json] [INVENTORY]\n"
+    "       orvik [-c FILE] [-q | -v] --import FILE [--format csv|json] [--merge]\n"
+    "             [--dry-run] [INVENTORY]\n"
     "       orvik [-c FILE] --list [--format text|markdown|todo|ics] [--store N]\n"
     "             [INVENTORY]\n"
     "       orvik [-c FILE] [-q] --print [--store N] [INVENTORY]\n"
@@ -319,7 +333,15 @@ const char kHelpText[] =
     "                     locale\n"
     "  --import FILE      replace the inventory's contents with FILE (csv or json,\n"
     "                     by its extension or --format; - reads standard input)\n"
-    "                     once all of it is checked; the old file is kept as .bak\n"
+    "                     once all of it is checked; the old file is kept as .bak.\n"
+    "                     Says how many items were added, changed, left as they\n"
+    "                     were and removed, and names the first removed ones\n"
+    "  --merge            with --import: add the file's items and update those of\n"
+    "                     the same name (letter case aside) in the fields the file\n"
+    "                     gives; every other item and setting stays\n"
+    "  --dry-run          with --import: say what the import would change, and\n"
+    "                     write nothing\n"
+    "  -v, --verbose      with --import: name every item removed\n"
     "  --format FORMAT    the format of the file --import reads: csv or json;\n"
     "                     with --list, the list's layout (see --list)\n"
     "  --list             write the shopping list to standard output; --format\n"
@@ -366,8 +388,11 @@ const char kHelpText[] =
     "                program had changed the inventory file; the next start\n"
     "                tells you about it.\n"
     "                To take it into use: mv SHOPLIST.ORV.save SHOPLIST.ORV\n"
-    "  SHOPLIST.ORV.bak   the inventory as loaded, kept by a run's first save;\n"
-    "                to go back: mv SHOPLIST.ORV.bak SHOPLIST.ORV\n"
+    "  SHOPLIST.ORV.bak   the inventory as loaded, kept by a run's first save and\n"
+    "                by an import; to go back: mv SHOPLIST.ORV.bak SHOPLIST.ORV\n"
+    "  SHOPLIST.ORV.bak.1 ... .bak.5  older backups: a .bak about to be replaced\n"
+    "                that differs from the file moves to .bak.1 (.bak.1 to .bak.2,\n"
+    "                and so on; .bak.5, the oldest, is dropped)\n"
     "  SHOPLIST.ORV.lock  held while Orvik runs: one Orvik per inventory file\n"
     "  SHOPLIST.ORV.serve  --serve's access token and port (mode 600)\n"
     "  SHOPLIST.ORV.trips  the phone trips --serve has booked, so none is booked\n"

@@ -47,6 +47,8 @@ struct CommandLine {
     // --csv comma|semicolon: a CSV export's convention; the locale's when not given.
     bool csvGiven = false;
     CsvConvention csv;
+    // Import: --merge, --dry-run and -v (--verbose).
+    ImportOptions importOptions;
     // -q, --quiet: no line on standard error when an import or a print file is written.
     bool quiet = false;
     // For Error: the lines for the standard error stream.

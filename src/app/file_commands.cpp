@@ -141,7 +141,7 @@ int RunFileCommand(AppState& app, const CommandLine& commandLine, const std::str
             break;
         case CommandLine::Action::Import:
             status = ImportInventory(app.session, programPath, commandLine.importFile,
-                                     commandLine.format, errors, &done);
+                                     commandLine.format, errors, &done, commandLine.importOptions);
             break;
         case CommandLine::Action::List:
             status = ListShoppingList(app, programPath, commandLine.store, STDOUT_FILENO, errors,

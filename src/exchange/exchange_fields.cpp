@@ -405,6 +405,47 @@ size_t InvalidUtf8At(std::string_view text) {
     return std::string_view::npos;
 }
 
+bool LooksLikeWindows1252(std::string_view text) {
+    bool invalid = false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        if (NextCodePoint(text, i) < 0) {
+            invalid = true;
+            i = at + 1;
+        } else if (i - at > 1) {
+            return false;
+        }
+    }
+    return invalid;
+}
+
+size_t Utf8FromWindows1252(std::string_view text, std::string& out) {
+    // 0x80 to 0x9F; 0 where Windows-1252 has no character.
+    static const char16_t kHigh[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    out.clear();
+    out.reserve(text.size() + text.size() / 4);
+    for (size_t k = 0; k < text.size(); ++k) {
+        const uint8_t c = uint8_t(text[k]);
+        const bool high = c >= 0x80 && c < 0xA0;
+        const char32_t u = high ? kHigh[c - 0x80] : c;
+        if (high && u == 0) return k;
+        if (u < 0x80) {
+            out += char(u);
+        } else if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+            out += char(0x80 | (u & 0x3F));
+        } else {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        }
+    }
+    return std::string_view::npos;
+}
+
 int LineAt(std::string_view text, size_t offset) {
     int line = 1;
     for (size_t k = 0; k < offset && k < text.size(); ++k) {

@@ -155,6 +155,11 @@ std::string ReadFlag(std::string_view text, bool& flag);
 
 // The offset of the first byte that is not valid UTF-8, or npos.
 size_t InvalidUtf8At(std::string_view text);
+// True for text as Excel on Windows saves "CSV": some byte is not UTF-8, yet no valid multi-byte
+// UTF-8 sequence is there (text that has both is no encoding at all).
+bool LooksLikeWindows1252(std::string_view text);
+// Windows-1252 text as UTF-8; npos, or the offset of the first byte 1252 leaves undefined.
+size_t Utf8FromWindows1252(std::string_view text, std::string& out);
 // The line (from 1) that holds the byte at offset.
 int LineAt(std::string_view text, size_t offset);
 

@@ -10,9 +10,11 @@
 #include "core/day_number.h"
 #include "core/exit_status.h"
 #include "core/state.h"
+#include "core/text_format.h"
 #include "exchange/csv_format.h"
 #include "exchange/exchange_fields.h"
 #include "exchange/history_exchange.h"
+#include "exchange/import_changes.h"
 #include "exchange/json_format.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
@@ -54,7 +56,8 @@ bool ReadSource(const std::string& source, std::string& text, std::string& error
     }
 }
 
-void ApplyImport(const ExchangeInventory& in, Inventory& inventory) {
+// The settings and store names the file gives; the rest keep their values.
+void ApplySettings(const ExchangeInventory& in, Inventory& inventory) {
     InventoryHeader& h = inventory.header;
     if (in.daysBetweenShoppings) h.daysBetweenShoppings = *in.daysBetweenShoppings;
     if (in.taxRate) h.taxRate = *in.taxRate;
@@ -64,10 +67,48 @@ void ApplyImport(const ExchangeInventory& in, Inventory& inventory) {
     for (int s = 0; s < kStoreCount; ++s) {
         if (in.storeNames[s]) PutText(inventory.storeNames[s], kStoreNameBytes, *in.storeNames[s]);
     }
-    if (in.items) {
-        h.itemCount = uint16_t(in.items->size());
-        for (size_t i = 0; i < in.items->size(); ++i) inventory.items[i] = (*in.items)[i];
-        SortItemsByName(inventory.items, h.itemCount);
+}
+
+void ReplaceItems(const std::vector<ItemRecord>& items, Inventory& inventory) {
+    inventory.header.itemCount = uint16_t(items.size());
+    for (size_t i = 0; i < items.size(); ++i) inventory.items[i] = items[i];
+}
+
+// Excel on Windows saves "CSV" as Windows-1252: text that could be nothing else is taken as
+// that. False when text was read as Windows-1252 (and is UTF-8 now); a byte that encoding leaves
+// undefined is a problem.
+bool DecodeWindows1252(std::string& text, ExchangeErrors& problems) {
+    if (!LooksLikeWindows1252(text)) return true;
+    std::string utf8;
+    const size_t bad = Utf8FromWindows1252(text, utf8);
+    if (bad != std::string::npos) {
+        problems.push_back({"line " + std::to_string(LineAt(text, bad)),
+                            FormatText("byte 0x%02X is neither UTF-8 nor Windows-1252",
+                                       unsigned(uint8_t(text[bad])))});
+        return true;
+    }
+    text = std::move(utf8);
+    return false;
+}
+
+// Where each of the file's count items stands, and (for a merge) the fields it gives.
+std::vector<ItemSource> ItemSources(std::string_view text, ExchangeFormat format, size_t count,
+                                    bool merge) {
+    if (format == ExchangeFormat::Csv) return CsvItemSources(text);
+    if (merge) return JsonItemSources(text);
+    std::vector<ItemSource> sources(count);
+    for (size_t i = 0; i < count; ++i) sources[i].place = "items[" + std::to_string(i) + "]";
+    return sources;
+}
+
+// The problems of an import for standard error, the first ones whole and the rest counted.
+void TellProblems(const std::string& name, const ExchangeErrors& problems, const char* kind,
+                  const char* what, std::string& errors) {
+    for (const ExchangeError& problem : problems.kept()) {
+        errors += Line(kind + name + ": " + problem.place + ": " + problem.message);
+    }
+    if (problems.size() > problems.kept().size()) {
+        errors += Line(std::to_string(problems.size() - problems.kept().size()) + " more " + what);
     }
 }
 
@@ -201,39 +242,52 @@ int ExportInventory(AppState& app, const std::string& programPath, ExchangeForma
 
 int ImportInventory(const Session& options, const std::string& programPath,
                     const std::string& source, ExchangeFormat format, std::string& errors,
-                    std::string* done) {
+                    std::string* done, const ImportOptions& how) {
     const std::string name = source == "-" ? "standard input" : source;
     std::string text;
     if (!ReadSource(source, text, errors)) return ExitFileCommand;
     ExchangeErrors problems;
+    if (format == ExchangeFormat::Csv && !DecodeWindows1252(text, problems)) {
+        errors += Line(name + ": read as Windows-1252 (it is not UTF-8)");
+    }
     const int32_t today = dayNumber();
-    ExchangeInventory in = format == ExchangeFormat::Csv ? ReadInventoryCsv(text, today, problems)
-                                                         : ReadInventoryJson(text, today, problems);
+    ExchangeInventory in;
+    if (problems.empty()) {
+        in = format == ExchangeFormat::Csv ? ReadInventoryCsv(text, today, problems)
+                                           : ReadInventoryJson(text, today, problems);
+    }
+    std::vector<ItemSource> sources;
+    if (problems.empty() && in.items) {
+        sources = ItemSources(text, format, in.items->size(), how.merge);
+        if (how.merge) CheckNamesUniqueIgnoringCase(*in.items, sources, problems);
+    }
     if (!problems.empty()) {
-        for (const ExchangeError& problem : problems.kept()) {
-            errors += Line(name + ": " + problem.place + ": " + problem.message);
-        }
-        if (problems.size() > problems.kept().size()) {
-            errors +=
-                Line(std::to_string(problems.size() - problems.kept().size()) + " more errors");
-        }
+        TellProblems(name, problems, "", "errors", errors);
         errors += Line("nothing imported");
         return ExitFileCommand;
     }
-    // Held until the import is written: no other Orvik may load the file meanwhile.
+    if (in.items) {
+        ExchangeErrors wide;
+        WarnOfWideAisles(*in.items, sources, wide);
+        TellProblems(name, wide, "warning: ", "warnings", errors);
+    }
     if (in.historyIgnored) {
         errors += Line(name +
                        ": its purchase history is passed over: an import never changes the "
                        "history");
     }
     // Built aside in an inventory of its own: a running program's state is never touched.
+    // Held until the import is written: no other Orvik may load the file meanwhile. A dry run
+    // only reads, and leaves no lock behind.
     InventoryLock lock;
     CommandSession command(options, programPath);
     Session& session = command.session;
     auto inventory = std::make_unique<Inventory>();
     CommandReport report(errors, session);
     errno = 0;
-    FileLoad loaded = ReadInventory(session, *inventory, report, &lock, WhenMissing::StartInMemory);
+    FileLoad loaded = ReadInventory(session, *inventory, report, how.dryRun ? nullptr : &lock,
+                                    WhenMissing::StartInMemory,
+                                    how.dryRun ? FileAccess::ReadOnly : FileAccess::ReadWrite);
     if (loaded != FileLoad::Done) {
         report.TellFailure();
         errors += Line("nothing imported");
@@ -241,21 +295,57 @@ int ImportInventory(const Session& options, const std::string& programPath,
     }
     // Only a file that was there is kept as .bak by the save.
     const bool replaced = session.inventoryIdentity.known;
-    ApplyImport(in, *inventory);
-    MarkChanged(session);
-    errno = 0;
-    if (WriteInventory(session, *inventory, report) != FileSave::Saved) {
-        report.TellFailure();
-        return ExitFileCommand;
+    auto before = std::make_unique<Inventory>(*inventory);
+    ApplySettings(in, *inventory);
+    if (in.items && how.merge) {
+        int count = 0;
+        if (!MergeItems(*inventory, *in.items, sources, count)) {
+            errors +=
+                Line(name + ": the merge would make " + std::to_string(count) +
+                     " items, more than the " + std::to_string(kMaxItems) + " an inventory holds");
+            errors += Line("nothing imported");
+            return ExitFileCommand;
+        }
+    } else if (in.items) {
+        ReplaceItems(*in.items, *inventory);
     }
-    if (done) {
-        const int count = inventory->header.itemCount;
-        const std::string items = std::to_string(count) + (count == 1 ? " item" : " items");
-        const std::string path = session.inventoryPath;
+    if (in.items) SortItemsByName(inventory->items, inventory->header.itemCount);
+    const std::string path = session.inventoryPath;
+    if (!how.dryRun) {
+        MarkChanged(session);
+        errno = 0;
+        if (WriteInventory(session, *inventory, report) != FileSave::Saved) {
+            report.TellFailure();
+            return ExitFileCommand;
+        }
+    }
+    if (!done) return ExitOk;
+    if (!in.items) {
+        const int kept = inventory->header.itemCount;
+        const std::string what = "the settings into " + path + " (its " + std::to_string(kept) +
+                                 (kept == 1 ? " item" : " items") + " kept)";
+        *done = Line(how.dryRun ? "would import " + what + " (a dry run: nothing written)"
+                                : "imported " + what +
+                                      (replaced && report.backupKept()
+                                           ? " (previous file kept as " + path + ".bak)"
+                                           : ""));
+        return ExitOk;
+    }
+    const size_t count = in.items->size();
+    const std::string items = std::to_string(count) + (count == 1 ? " item" : " items");
+    const ImportChanges changes = CompareItems(*before, *inventory);
+    if (how.dryRun) {
+        *done = Line("would import " + items + " into " + path + ": " + ChangesText(changes) +
+                     " (a dry run: nothing written)");
+    } else {
         *done = Line(
-            (in.items ? "imported " + items + " into " + path
-                      : "imported the settings into " + path + " (its " + items + " kept)") +
-            (replaced && report.backupKept() ? " (previous file kept as " + path + ".bak)" : ""));
+            "imported " + items + " into " + path +
+            (replaced && report.backupKept() ? " (previous file kept as " + path + ".bak)" : "") +
+            ": " + ChangesText(changes));
+    }
+    if (!changes.removed.empty()) {
+        *done += Line(std::string(how.dryRun ? "would remove: " : "removed: ") +
+                      RemovedNames(changes, how.verbose));
     }
     return ExitOk;
 }

@@ -53,13 +53,26 @@ bool LoadForCommand(AppState& app, const std::string& programPath, std::string& 
                                   ExchangeFormat format, int fd, std::string& errors,
                                   bool withHistory = false, CsvConvention convention = kCommaCsv);
 
+// How an import treats the items the inventory holds.
+struct ImportOptions {
+    // Adds the file's items and updates those of the same name, only in the fields the file
+    // gives; every other item stays.
+    bool merge = false;
+    // Says what the import would change, and writes nothing.
+    bool dryRun = false;
+    // The summary names every item removed, not only the first few.
+    bool verbose = false;
+};
+
 // Replaces the inventory file's contents with what the file at source ("-": standard input)
 // holds, once all of it has been checked; every problem found is reported and then nothing is
 // written. The write is the program's own save: atomic, the previous file kept as ".bak", refused
 // while another Orvik holds the file; the items are put in the program's order. A missing
-// inventory file is created. An exit status. On success done, when given, receives a line
-// saying what was written.
+// inventory file is created. A CSV file that is not UTF-8 but reads as Windows-1252 is taken as
+// that, with a note. An exit status. On success done, when given, receives the summary: what was
+// written, and how many items were added, changed, left as they were and removed.
 // The configuration and inventory named on the command line are options's.
 [[gnu::cold]] int ImportInventory(const Session& options, const std::string& programPath,
                                   const std::string& source, ExchangeFormat format,
-                                  std::string& errors, std::string* done = nullptr);
+                                  std::string& errors, std::string* done = nullptr,
+                                  const ImportOptions& how = {});

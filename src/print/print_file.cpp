@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kPageWidth = 80;
+constexpr int kAisleColumn = 3;
 constexpr char kPriceMark = char(247);  // the "about" sign: the average price stands in
 constexpr const char* kWriteFailed = "Can't write Print file!";
 
@@ -48,7 +49,18 @@ std::string Figure(int width, int decimals, double value) {
     return FitFigure(value, width, decimals, Overflow::HashesWithPoint);
 }
 
-std::string ItemLine(const Inventory& inv, const ShopTrip& trip, int item) {
+// The aisle column is three characters wide, as the shop screen's; a list with a longer aisle
+// (an import keeps up to five) widens it for every line, so the columns after it stay aligned.
+int AisleWidth(const Inventory& inv, const ShopTrip& trip) {
+    int width = kAisleColumn;
+    for (int k = 0; k < trip.shopListCount; ++k) {
+        const int n = FieldLength(inv.items[trip.shopList[k]].stores[trip.currentStore].aisle);
+        if (n > width) width = n;
+    }
+    return width;
+}
+
+std::string ItemLine(const Inventory& inv, const ShopTrip& trip, int item, int aisleWidth) {
     const ItemRecord& it = inv.items[item];
     const StoreSlot& slot = it.stores[trip.currentStore];
     const auto [price, average] =
@@ -60,16 +72,17 @@ std::string ItemLine(const Inventory& inv, const ShopTrip& trip, int item) {
     const std::string quantity = Figure(4, 1, double(it.quantity));
     // Names and units are cut to their columns: longer ones come only from damaged files.
     if (price == 0) {
-        return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6s", aisle.c_str(),
-                          name.c_str(), couponMark, unit.c_str(), quantity.c_str(), ' ', "", "");
+        return FormatText("%*s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6s", aisleWidth,
+                          aisle.c_str(), name.c_str(), couponMark, unit.c_str(), quantity.c_str(),
+                          ' ', "", "");
     }
     long double total = static_cast<long double>(it.quantity) * static_cast<long double>(price);
     if (it.taxable == 1) {
         float factor = 1 + inv.header.taxRate;  // the tax factor is deliberately a float
         total *= static_cast<long double>(factor);
     }
-    return FormatText("%3s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6.2Lf", aisle.c_str(),
-                      name.c_str(), couponMark, unit.c_str(), quantity.c_str(),
+    return FormatText("%*s  %-20.20s  %c %-20.20s  %4s  %c $%5s  $%6.2Lf", aisleWidth,
+                      aisle.c_str(), name.c_str(), couponMark, unit.c_str(), quantity.c_str(),
                       average ? kPriceMark : ' ', Figure(5, 2, double(price)).c_str(), total);
 }
 
@@ -84,17 +97,20 @@ bool WriteShoppingList(const Inventory& inv, ShopTrip& trip, PrintWriter& out, M
     auto line = [&](const std::string& text) { return out.Write(text) || fail(); };
     // A line holding text from the records: their bytes are all characters.
     auto row = [&](const std::string& text) { return out.WriteLine(text) || fail(); };
-    const std::string rule = std::string(74, '=') + "\n";
+    const int aisleWidth = AisleWidth(inv, trip);
+    const size_t wider = size_t(aisleWidth - kAisleColumn);
+    const std::string rule = std::string(74 + wider, '=') + "\n";
     if (!row(Centred("Orvik The Shopping Assistant")) ||
         !row(Centred("Shopping List for " + FieldText(inv.storeNames[trip.currentStore]))) ||
         !line("\n") || !line("\n") ||
-        !line("Aisle   Item                    Unit               Quant    Price   Total\n") ||
+        !line("Aisle   " + std::string(wider, ' ') +
+              "Item                    Unit               Quant    Price   Total\n") ||
         !line(rule)) {
         return false;
     }
     const int count = trip.shopListCount;
     for (int k = 0; k < count; ++k) {
-        if (!row(ItemLine(inv, trip, trip.shopList[k]))) return false;
+        if (!row(ItemLine(inv, trip, trip.shopList[k], aisleWidth))) return false;
         MeterSet(meter, float((k + 1) * 70) / float(count * 70));
     }
     const float remaining = RemainingAmount(inv, trip);

@@ -17,7 +17,10 @@ const FieldInfo kQuantityField = {ItemField::Quantity, "quantity", "quantity",
                                   FieldKind::Number,   0,          kSmallestQuantity,
                                   kQuantityLimit,      true};
 constexpr int kNameWidth = 20;
-constexpr int kAisleWidth = 3;
+// What the file holds: an aisle the import kept at four or five characters, sent back unchanged,
+// never blocks a save. The page's input, as the shop screen's F2, takes three for a new one.
+constexpr int kAisleWidth = 5;
+static_assert(kAisleWidth < int(sizeof(StoreSlot::aisle)), "the booking copies its terminator");
 
 struct StepName {
     const char* name;

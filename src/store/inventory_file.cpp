@@ -298,30 +298,92 @@ const char* SaveFailureMessage(ImageWrite step) {
     }
 }
 
-// Copies the rest of from into to; false on a failed read or write.
-bool CopyRest(int from, int to) {
+// Copies the rest of from into to, and into bytes; false on a failed read or write.
+bool CopyRest(int from, int to, std::string& bytes) {
     char buffer[16384];
     for (;;) {
         ssize_t n = ReadAll(from, buffer, sizeof buffer);
         if (n < 0) return false;
         if (n == 0) return true;
         if (!WriteAll(to, buffer, size_t(n))) return false;
+        bytes.append(buffer, size_t(n));
     }
 }
 
+// Whether the rest of fd holds exactly bytes.
+bool SameBytes(int fd, std::string_view bytes) {
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ReadAll(fd, buffer, sizeof buffer);
+        if (n < 0 || size_t(n) > bytes.size()) return false;
+        if (n == 0) return bytes.empty();
+        if (bytes.compare(0, size_t(n), std::string_view(buffer, size_t(n))) != 0) return false;
+        bytes.remove_prefix(size_t(n));
+    }
+}
+
+constexpr int kNumberedBackups = 5;
+
+// A .bak about to be replaced that differs from the file kept now (bytes) moves to .bak.1, and
+// the numbered ones below the first free number each up a place (.bak.5, the oldest, is dropped
+// when all are taken): no save destroys what an earlier run kept. Only a regular file of this
+// user's moves; anything else at .bak is replaced as before. False with why when a move failed:
+// nothing is dropped then, and the .bak is to stay.
+bool MoveOlderBackup(const std::string& backup, const struct stat& inventory,
+                     std::string_view bytes, std::string& why) {
+    FileHandle old(Files().Open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+    struct stat info {};
+    if (!old.valid() || Files().Fstat(old.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid() || SameBytes(old.get(), bytes)) {
+        return true;
+    }
+    auto numbered = [&](int n) { return backup + "." + std::to_string(n); };
+    int free = kNumberedBackups;
+    for (int n = 1; n < kNumberedBackups; ++n) {
+        struct stat there {};
+        if (Files().Lstat(numbered(n).c_str(), &there) != 0 && errno == ENOENT) {
+            free = n;
+            break;
+        }
+    }
+    for (int n = free; n >= 1; --n) {
+        const std::string from = n == 1 ? backup : numbered(n - 1);
+        const std::string to = numbered(n);
+        if (Files().Rename(from.c_str(), to.c_str()) != 0) {
+            const int error = errno;
+            why = "cannot move " + from + " to " + to + ": " + FileErrorText(error);
+            const std::string owner = AnotherUsersFile(to.c_str());
+            if (!owner.empty()) why += " (the file there is " + owner + "'s)";
+            errno = error;
+            return false;
+        }
+    }
+    // As every copy beside the inventory: its mode and group.
+    (void)KeepOwnership(old.get(), inventory, CopyMode(inventory.st_mode));
+    return true;
+}
+
 // Keeps the inventory file (open as from, described by info) beside it as ".bak": a whole copy is
-// written under a temporary name and renamed over an older backup (never through a link there).
-// False with why (the system's reason, and whose file is in the way when another user's is).
+// written under a temporary name and renamed over an older backup (never through a link there),
+// which moves to ".bak.1" first when it holds something else. False with why (the system's
+// reason, and whose file is in the way when another user's is).
 bool KeepBackup(const Session& session, int from, const struct stat& info, std::string& why) {
     std::string backup = std::string(session.inventoryPath) + ".bak";
     char temporary[PATH_MAX];
     FileHandle to(CreateTemporary(backup.c_str(), temporary));
     const bool created = to.valid();
     bool ok = created;
+    std::string bytes;
     if (created) {
-        ok = KeepOwnership(to.get(), info, CopyMode(info.st_mode)) && CopyRest(from, to.get()) &&
-             Files().Fsync(to.get()) == 0;
+        ok = KeepOwnership(to.get(), info, CopyMode(info.st_mode)) &&
+             CopyRest(from, to.get(), bytes) && Files().Fsync(to.get()) == 0;
         ok = to.Close() && ok;
+        if (ok && !MoveOlderBackup(backup, info, bytes, why)) {
+            const int error = errno;
+            Files().Unlink(temporary);
+            errno = error;
+            return false;
+        }
         ok = ok && Files().Rename(temporary, backup.c_str()) == 0;
     }
     if (!ok) {
@@ -557,8 +619,9 @@ FileLoad ReadInventory(Session& session, Inventory& inventory, FileObserver& obs
     FileHandle file;
     struct stat info {};
     FileLoad opened = OpenInventoryFile(session, file, observer, access, &info);
-    // The user's data folder, where an installed Orvik keeps the inventory, is made on first use.
-    if (opened == kMissing && missing != WhenMissing::Refuse)
+    // The user's data folder, where an installed Orvik keeps the inventory, is made on first use;
+    // a load only to read makes nothing.
+    if (opened == kMissing && missing != WhenMissing::Refuse && access != FileAccess::ReadOnly)
         MakeDataFolderFor(session.inventoryPath);
     if (opened == kMissing && missing == WhenMissing::Refuse) {
         observer.Failed(session.inventoryPath, std::strerror(ENOENT));

@@ -127,6 +127,25 @@ TEST(CommandLineTest, FileCommands) {
     }
 }
 
+TEST(CommandLineTest, ImportOptions) {
+    struct Case {
+        std::vector<const char*> words;
+        bool merge, dryRun, verbose;
+    } cases[] = {
+        {{"--import", "a.csv"}, false, false, false},
+        {{"--merge", "--import", "a.csv", "--dry-run"}, true, true, false},
+        {{"--import", "a.csv", "-v"}, false, false, true},
+        {{"--verbose", "--import=a.json", "--merge"}, true, false, true},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = Parse(c.words);
+        ASSERT_EQ(line.action, Action::Import) << c.words[1] << " " << line.error;
+        EXPECT_EQ(line.importOptions.merge, c.merge) << c.words[1];
+        EXPECT_EQ(line.importOptions.dryRun, c.dryRun) << c.words[1];
+        EXPECT_EQ(line.importOptions.verbose, c.verbose) << c.words[1];
+    }
+}
+
 TEST(CommandLineTest, ListFormatsAndServe) {
     struct Case {
         std::vector<const char*> words;
@@ -176,6 +195,9 @@ TEST(CommandLineTest, FileCommandMistakes) {
         {{"--export", "json", "--csv", "comma"}, "option '--csv' goes with '--export csv'"},
         {{"--list", "--csv", "semicolon"}, "option '--csv' goes with '--export csv'"},
         {{"--export", "csv", "--csv", "tab"}, "option '--csv' takes comma or semicolon"},
+        {{"--merge"}, "option '--merge' goes with '--import'"},
+        {{"--export", "csv", "--dry-run"}, "option '--dry-run' goes with '--import'"},
+        {{"-v", "--list"}, "option '-v' goes with '--import'"},
     };
     for (const Case& c : cases) {
         CommandLine line = Parse(c.words);

@@ -30,7 +30,8 @@ printf '%s\r\n' 'tax rate,0.07' 'store 1,Fresh Mart' '' \
 run --import sheet.csv
 expect_status 0 "$what"
 [ ! -s out ] || fail "$what: wrote to standard output: $(cat out)"
-[ "$(cat err)" = "orvik: imported 3 items into SHOPLIST.ORV" ] || fail "$what: $(cat err)"
+[ "$(cat err)" = "orvik: imported 3 items into SHOPLIST.ORV: 3 added, 0 changed, 0 left as they were, 0 removed" ] ||
+    fail "$what: $(cat err)"
 ./orvik --export csv | grep -q '^Bread,loaf,' || fail "$what: Bread not in the inventory"
 
 what="a quiet import over the file"
@@ -39,7 +40,7 @@ expect_status 0 "$what"
 [ ! -s out ] && [ ! -s err ] || fail "$what: said something: $(cat out err)"
 [ -s SHOPLIST.ORV.bak ] || fail "$what: no backup of the previous file"
 run --import sheet.csv
-grep -qx "orvik: imported 3 items into SHOPLIST.ORV (previous file kept as SHOPLIST.ORV.bak)" err ||
+grep -qx "orvik: imported 3 items into SHOPLIST.ORV (previous file kept as SHOPLIST.ORV.bak): 0 added, 0 changed, 3 left as they were, 0 removed" err ||
     fail "$what: not quiet: $(cat err)"
 
 what="export and import again"

@@ -135,7 +135,7 @@ for plant in link file; do
     expect_status 0 "$what"
     grep -q "warning: B.ORV.bak: no backup copy kept: Operation not permitted (the file is user .*'s)" err ||
         fail "$what: $(cat err)"
-    grep -q "imported 1 item into B.ORV$" err || fail "$what: the summary: $(cat err)"
+    grep -q "imported 1 item into B.ORV: " err || fail "$what: the summary: $(cat err)"
     grep -q "Jam" B.ORV || fail "$what: the import was not saved"
     [ "$(stat -c %u B.ORV.bak)" = 1001 ] || fail "$what: the planted $plant was replaced"
     diary_intact "$what"

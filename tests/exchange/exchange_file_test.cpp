@@ -306,9 +306,10 @@ TEST_F(ExchangeTest, ImportTakesWhatSpreadsheetsWrite) {
               0)
         << errors;
     EXPECT_EQ(dir.Read("SHOPLIST.ORV.bak"), before) << "the file as it was is kept";
-    EXPECT_EQ(
-        done,
-        "orvik: imported 2 items into SHOPLIST.ORV (previous file kept as SHOPLIST.ORV.bak)\n");
+    EXPECT_EQ(done,
+              "orvik: imported 2 items into SHOPLIST.ORV (previous file kept as "
+              "SHOPLIST.ORV.bak): 2 added, 0 changed, 0 left as they were, 3 removed\n"
+              "orvik: removed: Apples 002, Eggs 001, Sugar 000\n");
     Image got = Decode(dir.Read("SHOPLIST.ORV"));
     Image old = Decode(before);
     EXPECT_EQ(got.header.daysBetweenShoppings, old.header.daysBetweenShoppings);
@@ -400,7 +401,10 @@ TEST_F(ExchangeTest, ImportIntoAMissingFileMakesItWithoutABackup) {
     EXPECT_STREQ(got.items[0].unit, "box");
     EXPECT_EQ(got.storeNames[4], "NoName Store 5") << "a new inventory's store names";
     EXPECT_FALSE(dir.Exists("SHOPLIST.ORV.bak"));
-    EXPECT_EQ(done, "orvik: imported 1 item into SHOPLIST.ORV\n") << "no backup named";
+    EXPECT_EQ(done,
+              "orvik: imported 1 item into SHOPLIST.ORV: 1 added, 0 changed, 0 left as they were, "
+              "0 removed\n")
+        << "no backup named";
 }
 
 // A backup that cannot be replaced never stops the import; the warning says why, and the summary
@@ -415,7 +419,9 @@ TEST_F(ExchangeTest, ImportWhoseBackupCannotBeKeptSaysSoAndImports) {
         << errors;
     EXPECT_EQ(errors, "orvik: warning: SHOPLIST.ORV.bak: no backup copy kept: " +
                           std::string(std::strerror(EISDIR)) + "\n");
-    EXPECT_EQ(done, "orvik: imported 1 item into SHOPLIST.ORV\n");
+    EXPECT_EQ(done,
+              "orvik: imported 1 item into SHOPLIST.ORV: 1 added, 0 changed, 0 left as they were, "
+              "1 removed\norvik: removed: Tea\n");
     EXPECT_STREQ(Decode(dir.Read("SHOPLIST.ORV")).items.at(0).name, "Jam");
 }
 
@@ -466,7 +472,8 @@ TEST_F(ExchangeTest, ImportErrorsWriteNothing) {
         {ExchangeFormat::Csv,
          head + "\"Milk\"x,gallon,2,3\n",
          {"line 3: text after the closing quote of a field"}},
-        {ExchangeFormat::Csv, head + "Mi\xFFlk,gallon,2,3\n", {"line 3: not valid UTF-8"}},
+        // Valid UTF-8 beside a byte that is not: no encoding at all.
+        {ExchangeFormat::Csv, head + "Mi\xFFlk,g\xC3\xA4llon,2,3\n", {"line 3: not valid UTF-8"}},
         {ExchangeFormat::Csv,
          head + "Milk \xE2\x82\xAC,,1,\n",
          {"line 3, name: 'Milk \xE2\x82\xAC' has a character (U+20AC) code page 437 lacks"}},
@@ -597,9 +604,12 @@ TEST_F(ExchangeTest, TheItemsAreKeptUnlessTheFileHasAnItemList) {
         Image got = Decode(dir.Read("SHOPLIST.ORV"));
         EXPECT_TRUE(SameFloat(got.header.taxRate, 0.07f));
         ASSERT_EQ(got.items.size(), c.items);
-        const std::string what =
-            c.items ? "the settings into " + path + " (its 5 items kept)" : "0 items into " + path;
-        EXPECT_EQ(done, "orvik: imported " + what + " (previous file kept as " + path + ".bak)\n");
+        const std::string kept = " (previous file kept as " + path + ".bak)";
+        EXPECT_EQ(done.substr(0, done.find('\n') + 1),
+                  c.items ? "orvik: imported the settings into " + path + " (its 5 items kept)" +
+                                kept + "\n"
+                          : "orvik: imported 0 items into " + path + kept +
+                                ": 0 added, 0 changed, 0 left as they were, 5 removed\n");
         for (size_t i = 0; i < c.items; ++i)
             EXPECT_EQ(Difference(before.items[i], got.items[i]), "");
     }

@@ -125,6 +125,40 @@ TEST_F(PrintTest, AllBoughtTotalIsTheCountedCoupons) {
     EXPECT_EQ(dir.Read("SHOPLIST.PRN"), Expected("all_bought.prn"));
 }
 
+// The aisle column widens to the list's longest aisle (an import keeps up to five characters), so
+// the columns after it stay aligned; a list of aisles of three or fewer keeps the page as it was.
+TEST_F(PrintTest, TheColumnsStayAlignedWithWideAisles) {
+    const char* names[] = {"Bread", "Cream", "Peas"};
+    struct Case {
+        const char* aisles[3];
+        size_t nameColumn;
+    } cases[] = {{{"", "7", "12A"}, 5}, {{"Dair", "7", ""}, 6}, {{"7", "Dairy", "Froz"}, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameColumn);
+        state.inv.header.itemCount = 0;
+        state.trip.shopListCount = 0;
+        for (int k = 0; k < 3; ++k) {
+            ItemRecord& it = Add(names[k], "box", 0, 1, 1.00f);
+            std::strcpy(it.stores[0].aisle, c.aisles[k]);
+            it.stores[0].unitPrice = 2.00f;
+        }
+        std::remove(dir.File("SHOPLIST.PRN").c_str());
+        EXPECT_EQ(RunPrint(), MenuResult::Close());
+        std::vector<std::string> lines;
+        std::istringstream text(dir.Read("SHOPLIST.PRN"));
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        ASSERT_GE(lines.size(), 10u);
+        const size_t wider = c.nameColumn - 5;
+        EXPECT_EQ(lines[4].find("Item"), 8 + wider);
+        EXPECT_EQ(lines[5], std::string(74 + wider, '='));
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(lines[size_t(6 + k)].find(names[k]), c.nameColumn) << lines[size_t(6 + k)];
+            EXPECT_EQ(lines[size_t(6 + k)].size(), 74 + wider);
+        }
+        EXPECT_EQ(lines[9], lines[5]);
+    }
+}
+
 // Records from a damaged file: a store name and an item name holding line ends, the name filling
 // its field with no end, a quantity, a price and coupons no column holds. The page keeps its lines,
 // and each figure with columns after it keeps to its own.

@@ -131,10 +131,12 @@ SaveOutcome ExpectedSave(FileCall call, int nth, int writes, int error) {
         false,
         true};
     switch (call) {
-        case FileCall::Open:  // the inventory file, the backup, the temporary file, the directory
+        case FileCall::Open:  // the inventory file, the backup, an older backup (none here: it
+                              // would move to .bak.1), the temporary file, the directory
             if (nth == 1) return {{"Can't open inventory file", open}};
             if (nth == 2) return noBackup;
-            if (nth == 3) return {{open}};
+            if (nth == 3) return {{}};
+            if (nth == 4) return {{open}};
             return {{dot}, true};
         case FileCall::Fstat:  // the inventory file as opened (a regular file?), as saved over;
                                // the new file (only remembered)

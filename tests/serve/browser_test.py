@@ -321,8 +321,41 @@ def conflict_trip():
         ws.cleanup()
 
 
+def wide_aisle():
+    """An aisle an import kept at five characters: the page shows it whole, saves the item's other
+    changes without it, and takes at most three characters for a new one."""
+    ws = Workspace(ORVIK, None)
+    with open(ws.path("SHOPLIST.ORV"), "wb") as f:
+        f.write(orv.inventory([orv.item("Cream", "pint", 0, 0.5, 1, 1.00, status=1, qty=1,
+                                        slots=[("Dairy", 1.00, 0)])]))
+    server = Server(ws)
+    page = None
+    try:
+        page = Page(server.url)
+        shown = page.row("Cream").find_element(By.CSS_SELECTOR, ".aisle").text
+        check(shown == "Dairy", "the aisle shows as %r" % shown)
+        page.edit("Cream", "#e-price", "1.50")
+        check(not page.find("#edit").get_attribute("open"),
+              "the price was refused: %s" % page.find("#e-error").text)
+        page.row("Cream").find_element(By.CSS_SELECTOR, ".more").click()
+        box = page.find("#e-aisle")
+        check(box.get_attribute("value") == "Dairy", "the edit shows %r" % box.get_attribute("value"))
+        box.clear()
+        box.send_keys("Dair")
+        check(box.get_attribute("value") == "Dai", "a new aisle typed: %r" % box.get_attribute("value"))
+        page.driver.execute_script("document.getElementById('edit').close()")
+        page.book()
+        server.stop()
+        cream = records(ws.path("SHOPLIST.ORV"))[1]
+        check(cream[-5] == ("Dairy", 1.5, 0.0), "store 1 after the trip: %s" % (cream[-5],))
+    finally:
+        shut(page, server)
+        ws.cleanup()
+
+
 if __name__ == "__main__":
     same_trip()
     offline_trip()
     conflict_trip()
+    wide_aisle()
     finish("browser_test")

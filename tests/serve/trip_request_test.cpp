@@ -62,7 +62,7 @@ TEST(TripRequest, WhatIsRefused) {
         {Trip(R"({"op":"quantity","item":"A","quantity":99.91})"), "out of range"},
         {Trip(R"({"op":"add","item":"A","quantity":"2"})"), "is not a number"},
         {Trip(R"({"op":"aisle","item":"A","aisle":"1 2"})"), "has a blank"},
-        {Trip(R"({"op":"aisle","item":"A","aisle":"1234"})"), "longer than 3"},
+        {Trip(R"({"op":"aisle","item":"A","aisle":"123456"})"), "longer than 5"},
         {Trip(R"({"op":"done","store":0,"date":"yesterday"})"), "steps[0].date"},
         {Trip(R"({"op":"done","store":0})"), "steps[0].date: missing"},
         {Trip("", R"(,"settle":{"A":3})"), "not a name"},
@@ -73,6 +73,13 @@ TEST(TripRequest, WhatIsRefused) {
         const std::string why = ReadTripRequest(c.body, request);
         EXPECT_NE(why.find(c.why), std::string::npos) << c.body << " -> " << why;
     }
+}
+
+// An aisle an import kept at five characters comes back unchanged with the item's other changes.
+TEST(TripRequest, AnAisleAsWideAsTheFileHoldsIsTaken) {
+    TripRequest request;
+    ASSERT_EQ(ReadTripRequest(Trip(R"({"op":"aisle","item":"A","aisle":"Dairy"})"), request), "");
+    EXPECT_EQ(request.steps.at(0).aisle, "Dairy");
 }
 
 TEST(TripRequest, TooManyStepsOrBytes) {

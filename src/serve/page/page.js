@@ -394,13 +394,16 @@ function saveEdit() {
     if (isNaN(price)) return err("Bad input.");
     if (price < 0 || price > 99.99) return err("Price is out of range.");
   }
-  const aisle = $("e-aisle").value.trim().split(/\s+/)[0] || "";
-  if ([...aisle].length > 3) return err("An aisle is at most 3 characters.");
-  if ([...aisle].some((c) => byte(c) < 32 || byte(c) === 127)) return err("An aisle cannot hold that character.");
+  // An aisle the inventory holds (an import keeps up to 5 characters) goes back only when changed.
+  const kept = it.slots[T.store][0];
+  const typed = $("e-aisle").value;
+  const aisle = typed === kept ? kept : typed.trim().split(/\s+/)[0] || "";
+  if (aisle !== kept && [...aisle].length > 3) return err("An aisle is at most 3 characters.");
+  if (aisle !== kept && [...aisle].some((c) => byte(c) < 32 || byte(c) === 127)) return err("An aisle cannot hold that character.");
   if (q !== it.quantity) act({ op: "quantity", item: it.name, quantity: q });
   if (price !== null) act({ op: "price", item: it.name, price });
   if (total !== null) act({ op: "total", item: it.name, total });
-  if (aisle !== it.slots[T.store][0]) act({ op: "aisle", item: it.name, aisle });
+  if (aisle !== kept) act({ op: "aisle", item: it.name, aisle });
   $("edit").close();
 }
 function openFind() {
