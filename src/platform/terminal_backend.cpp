@@ -244,6 +244,7 @@ bool TerminalBackend::Open() {
     // The answers are read with the keys; until they come, Esc waits the escape delay.
     WriteOut(std::string(kKeyboardQuery));
     awaitingAttributes_ = true;
+    GuardAwaitingAnswer(true);
     clock_gettime(CLOCK_MONOTONIC, &attributesAsked_);
     Resized();
     return true;
@@ -407,7 +408,10 @@ void TerminalBackend::SettleReplies() {
     const timespec start = attributesAsked_;
     while (awaitingAttributes_) {
         DecodeStep step = DecodeInput(pending_, setup_, false);
-        if (step.kind == DecodeStep::DeviceAttributes) awaitingAttributes_ = false;
+        if (step.kind == DecodeStep::DeviceAttributes) {
+            awaitingAttributes_ = false;
+            GuardAwaitingAnswer(false);
+        }
         if (step.kind != DecodeStep::NeedMore) {
             pending_.erase(0, step.consumed > 0 ? step.consumed : 1);
             continue;
@@ -526,6 +530,7 @@ bool TerminalBackend::DecodePending(bool timedOut) {
             break;
         case DecodeStep::DeviceAttributes:
             awaitingAttributes_ = false;
+            GuardAwaitingAnswer(false);
             break;
         case DecodeStep::NeedMore:
             break;

@@ -21,6 +21,9 @@ struct Guard {
     int wake[2] = {-1, -1};
     TerminalEndHook* hook = nullptr;
     volatile sig_atomic_t ending = 0;  // the signal that is to end the program
+    // The terminal is still to answer the program's question: the answer is no input for the
+    // shell.
+    volatile sig_atomic_t answerAwaited = 0;
     sigset_t held{};
     sigset_t before{};
 };
@@ -43,10 +46,11 @@ void WriteAll(int fd, const char* p, size_t n) {
     }
 }
 
-// Async-signal-safe: write() and tcsetattr() only.
+// Async-signal-safe: write(), tcflush() and tcsetattr() only.
 void RestoreFromSignal() {
     if (!guard.armed) return;
     guard.armed = 0;
+    if (guard.answerAwaited) tcflush(guard.fd, TCIFLUSH);
     WriteAll(guard.fd, guard.reset, guard.resetLength);
     if (guard.haveModes) tcsetattr(guard.fd, TCSADRAIN, &guard.modes);
 }
@@ -83,6 +87,10 @@ void Catch(int sig, void (*handler)(int), int flags) {
 }
 
 }  // namespace
+
+void GuardAwaitingAnswer(bool awaited) {
+    guard.answerAwaited = awaited ? 1 : 0;
+}
 
 void SetTerminalEndHook(TerminalEndHook* hook) {
     guard.hook = hook;

@@ -25,6 +25,9 @@ void GuardFinishIfEnding();
 // Remembers the terminal's modes on fd and the text that undoes the display's changes (for the
 // signal path, where the terminal library cannot be used). Arms the restore.
 void GuardTerminal(int fd, const std::string& resetText);
+// Whether the terminal is still to answer the program's question at start: a signal that ends
+// the program meanwhile drops what input is pending, the answer with it.
+void GuardAwaitingAnswer(bool awaited);
 // Updates the reset text (e.g. after a resize).
 void GuardSetResetText(const std::string& resetText);
 

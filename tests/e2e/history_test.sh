@@ -35,8 +35,13 @@ e2e_keys F10 s
 e2e_quit
 e2e_expect_end 0 "quit"
 today=$(date +%F)
-tail -n 1 "$E2E_DIR/SHOPLIST.ORV.history" | grep -qx "$today,1,NoName Store 1,Bread,2,2.5,0,0,0.30,5.30" ||
+# Bread had no price at the store: its average stood in, an estimate. The first-version file the
+# journey began with is now of the second version, whole.
+tail -n 1 "$E2E_DIR/SHOPLIST.ORV.history" |
+    grep -qx "$today,1,NoName Store 1,Bread,2,2.5,0,0,0.30,5.30,estimated" ||
     fail "the saved Done's line: $(tail -n 1 "$E2E_DIR/SHOPLIST.ORV.history")"
+head -n 1 "$E2E_DIR/SHOPLIST.ORV.history" | grep -q '^date (orvik history 2),.*,total,price$' ||
+    fail "the history's version: $(head -n 1 "$E2E_DIR/SHOPLIST.ORV.history")"
 
 e2e_keys C-l "env LC_ALL=C.UTF-8 ./orvik --history --months 3" Enter
 e2e_wait_text "Last trips" || fail "--history: no report
