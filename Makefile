@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test release debug deps clean install fuzz fuzz-build fuzz-corpus soak kills bench tidy tidy-changed
+.PHONY: run test test-full release debug deps clean install fuzz fuzz-build fuzz-corpus soak kills bench tidy tidy-changed
 
 deps:
 	@scripts/install-deps
@@ -17,6 +17,12 @@ run: release
 
 test: debug
 	@ctest --preset debug
+
+# make test with LibreOffice installed as well: the CSV round trip through a real spreadsheet in
+# an English and a German locale.
+test-full:
+	@scripts/install-deps full
+	@$(MAKE) --no-print-directory test
 
 # Release-built program and benchmarks, every figure side by side with its floor in one table.
 bench: deps

@@ -6,6 +6,7 @@
 //                                   many-keys-json  {"items":[{"name":"A","k0":0,"k1":0,...}]}
 //                                   newlines-csv    nothing but line ends
 //                                   commas-csv      a title row of nothing but commas
+//                                   semicolons-csv  the same in the decimal-comma convention
 //   import_driver run -- cmd args   run the command once, its output thrown away; print the
 //                                   milliseconds from start to exit, its peak resident memory in
 //                                   KiB and its exit status
@@ -45,6 +46,8 @@ bool Make(const std::string& shape, const std::string& path) {
         text.assign(kSize, '\n');
     } else if (shape == "commas-csv") {
         text = "name" + std::string(kSize - 6, ',') + "\r\n";
+    } else if (shape == "semicolons-csv") {
+        text = "name" + std::string(kSize - 6, ';') + "\r\n";
     } else {
         std::fprintf(stderr, "import_driver: unknown shape '%s'\n", shape.c_str());
         return false;

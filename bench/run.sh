@@ -94,8 +94,8 @@ row "peak resident memory (median of $runs)" \
 # Imports of hostile files as large as the import reads (each refused): the release program's
 # time and peak memory, the memory against 16 times the file plus 10 MiB.
 import_runs=${ORVIK_BENCH_IMPORT_RUNS:-11}
-for shape in deep-json many-keys-json newlines-csv commas-csv; do
-    file=$work/hostile.${shape##*-}
+for shape in deep-json many-keys-json newlines-csv commas-csv semicolons-csv; do
+    file=$work/hostile-${shape%-*}.${shape##*-}
     "$tools/import_driver" make "$shape" "$file" || continue
     : >"$work/import.runs"
     for i in $(seq 1 "$import_runs"); do

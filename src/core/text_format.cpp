@@ -139,7 +139,10 @@ bool FormulaStart(std::string_view text) {
 }  // namespace
 
 std::string GuardFormula(std::string_view text) {
-    return FormulaStart(text) ? "'" + std::string(text) : std::string(text);
+    std::string out;
+    if (FormulaStart(text)) out += '\'';
+    out.append(text);
+    return out;
 }
 
 std::string_view UnguardFormula(std::string_view text) {
