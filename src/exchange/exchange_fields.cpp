@@ -432,16 +432,7 @@ size_t Utf8FromWindows1252(std::string_view text, std::string& out) {
         const bool high = c >= 0x80 && c < 0xA0;
         const char32_t u = high ? kHigh[c - 0x80] : c;
         if (high && u == 0) return k;
-        if (u < 0x80) {
-            out += char(u);
-        } else if (u < 0x800) {
-            out += char(0xC0 | (u >> 6));
-            out += char(0x80 | (u & 0x3F));
-        } else {
-            out += char(0xE0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
-        }
+        AppendUtf8(u, out);
     }
     return std::string_view::npos;
 }
