@@ -7,8 +7,9 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 kills=${ORVIK_KILLS:-3}
-RANDOM=${ORVIK_KILL_SEED:-$$}
-echo "killed runs: $kills rounds, seed $RANDOM"
+seed=${ORVIK_KILL_SEED:-$$}
+RANDOM=$seed
+echo "killed runs: $kills rounds, seed $seed"
 
 e2e_new_dir
 e2e_start_terminal
