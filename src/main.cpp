@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
             std::fputs("\n", stdout);
             std::fputs(EscapeLines(FilesOfThisRun(session, ProgramPath(argv[0], &session))).c_str(),
                        stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return std::fflush(stdout) == 0 ? ExitOk : ExitOutputFailed;
         }
         case CommandLine::Action::Version:
             std::printf("orvik %s\n", ORVIK_VERSION);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return std::fflush(stdout) == 0 ? ExitOk : ExitOutputFailed;
         case CommandLine::Action::Error:
             std::fputs(EscapeLines(commandLine.error).c_str(), stderr);
             return ExitUsage;
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         const int status =
             CheckConfiguration(state->session, ProgramPath(argv[0], &state->session), report);
         std::fputs(EscapeLines(report).c_str(), stdout);
-        return std::fflush(stdout) == 0 ? status : 1;
+        return std::fflush(stdout) == 0 ? status : ExitOutputFailed;
     }
     std::unique_ptr<Backend> backend = MakeTerminalBackend();
     if (commandLine.action != CommandLine::Action::Run) {

@@ -11,8 +11,8 @@
 #include "platform/console.h"
 #include "shop/shop_screen.h"
 #include "store/config_file.h"
-#include "store/emergency_save.h"
 #include "store/file_name.h"
+#include "store/inventory_file.h"
 #include "store/inventory_lock.h"
 #include "ui/screen_frame.h"
 

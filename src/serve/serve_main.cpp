@@ -34,10 +34,10 @@ int main(int argc, char** argv) {
     switch (options.action) {
         case ServeOptions::Action::Help:
             std::fputs(kServeHelpText, stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return std::fflush(stdout) == 0 ? ExitOk : ExitOutputFailed;
         case ServeOptions::Action::Version:
             std::printf("orvik-serve %s\n", ORVIK_VERSION);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return std::fflush(stdout) == 0 ? ExitOk : ExitOutputFailed;
         case ServeOptions::Action::Error:
             std::fputs(EscapeLines(options.error).c_str(), stderr);
             return ExitUsage;

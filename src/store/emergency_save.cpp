@@ -17,7 +17,6 @@
 #include "core/text_format.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
-#include "store/inventory_file.h"
 #include "store/safe_open.h"
 
 namespace {
@@ -206,16 +205,6 @@ bool WriteCopyRecord(const std::string& copy, const Session& session, mode_t mod
         errno = error;
     }
     return ok;
-}
-
-bool WriteEmergencyCopy(const Session& session, const Inventory& inventory, std::string* written) {
-    if (session.inventoryPath[0] == '\0') return false;
-    if (session.unsavedChanges != 1 && session.pendingHistory.empty()) return false;
-    std::string name;
-    ImageWrite result = WriteInventoryCopy(session, inventory, name);
-    if (result != ImageWrite::Ok && result != ImageWrite::DirectorySync) return false;
-    if (written) *written = name;
-    return true;
 }
 
 bool OwnFileOrNone(const std::string& path, std::string* owner) {

@@ -40,12 +40,6 @@ std::string CopyRecordName(const std::string& copy);
 // false (errno set) when it cannot.
 bool WriteCopyRecord(const std::string& copy, const Session& session, mode_t mode);
 
-// Writes the inventory in memory to a new emergency copy when there are unsaved changes (or
-// purchases that the history has not taken). True when a copy was written; its name goes to
-// written when given.
-bool WriteEmergencyCopy(const Session& session, const Inventory& inventory,
-                        std::string* written = nullptr);
-
 // At start-up: the copies that belong to this inventory, are the user's and are newer than the
 // file (or made from the file as it still is): the newest one's name ("" when there is none) and
 // how many there are. A copy another user owns is never counted; the first one found is named

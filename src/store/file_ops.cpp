@@ -95,3 +95,14 @@ ssize_t ReadAll(int fd, void* buffer, size_t count) {
     }
     return ssize_t(total);
 }
+
+FileIdentity IdentityOf(const struct stat& info) {
+    FileIdentity id;
+    id.known = true;
+    id.device = uint64_t(info.st_dev);
+    id.inode = uint64_t(info.st_ino);
+    id.size = int64_t(info.st_size);
+    id.modifiedSeconds = int64_t(info.st_mtim.tv_sec);
+    id.modifiedNanoseconds = int64_t(info.st_mtim.tv_nsec);
+    return id;
+}

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "core/session.h"
+
 class FileOps {
   public:
     virtual ~FileOps() = default;
@@ -53,6 +55,9 @@ class FileHandle {
   private:
     int fd_ = -1;
 };
+
+// The identity of the file stat describes, as a save compares it.
+FileIdentity IdentityOf(const struct stat& info);
 
 // Writes all count bytes, resuming after partial writes and interruptions; false on failure.
 bool WriteAll(int fd, const void* buffer, size_t count);

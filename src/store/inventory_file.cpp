@@ -487,17 +487,6 @@ void AppendPendingHistory(Session& session, FileObserver& observer) {
 
 }  // namespace
 
-FileIdentity IdentityOf(const struct stat& info) {
-    FileIdentity id;
-    id.known = true;
-    id.device = uint64_t(info.st_dev);
-    id.inode = uint64_t(info.st_ino);
-    id.size = int64_t(info.st_size);
-    id.modifiedSeconds = int64_t(info.st_mtim.tv_sec);
-    id.modifiedNanoseconds = int64_t(info.st_mtim.tv_nsec);
-    return id;
-}
-
 ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory,
                                ImageProgress* progress, FileIdentity* written) {
     // Replace what a symbolic link points to, not the link; but never a link another user
@@ -545,6 +534,16 @@ ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory,
         return result;
     }
     return SyncDirectory(target) ? ImageWrite::Ok : ImageWrite::DirectorySync;
+}
+
+bool WriteEmergencyCopy(const Session& session, const Inventory& inventory, std::string* written) {
+    if (session.inventoryPath[0] == '\0') return false;
+    if (session.unsavedChanges != 1 && session.pendingHistory.empty()) return false;
+    std::string name;
+    ImageWrite result = WriteInventoryCopy(session, inventory, name);
+    if (result != ImageWrite::Ok && result != ImageWrite::DirectorySync) return false;
+    if (written) *written = name;
+    return true;
 }
 
 ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory,

@@ -142,8 +142,11 @@ void RemoveRecoveryCopy(const Session& session);
 // emergency copy's name, before this run writes its own over it.
 void SetAsideRecoveryCopy(const Session& session);
 
-// The identity of the file stat describes.
-FileIdentity IdentityOf(const struct stat& info);
+// Writes the inventory in memory to a new emergency copy when there are unsaved changes (or
+// purchases that the history has not taken). True when a copy was written; its name goes to
+// written when given.
+bool WriteEmergencyCopy(const Session& session, const Inventory& inventory,
+                        std::string* written = nullptr);
 
 // Writes the in-memory inventory to a new emergency copy beside the inventory file, under the
 // first of the copies' names that is free (created, never written over, never through a link),
