@@ -254,11 +254,14 @@ NewerCopies NewerEmergencyCopies(const Session& session) {
         }
         return true;
     };
+    // The names' stems, worked out once: the data folder's asks for the full path.
+    const std::string fallback = FallbackBase(session);
     for (bool beside : {true, false}) {
-        auto nameOf = beside ? EmergencyCopyName : FallbackCopyName;
-        consider(RecoveryCopyName(session, !beside), beside);
+        const std::string stem = beside ? std::string(session.inventoryPath) : fallback;
+        if (stem.empty()) continue;
+        consider(stem + ".recovery", beside);
         for (int n = 0, misses = 0; n < kEmergencyCopies && misses < kMissesEndingTheLook; ++n) {
-            misses = consider(nameOf(session, n), beside) ? 0 : misses + 1;
+            misses = consider(NumberedCopy(stem, n), beside) ? 0 : misses + 1;
         }
     }
     return found;
