@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "core/state.h"
 #include "core/text_format.h"
+#include "exchange/exchange_file.h"
 #include "inventory/inventory_screen.h"
 #include "platform/console.h"
 #include "shop/shop_screen.h"
@@ -39,21 +40,6 @@ void RunTheScreens(Screens& screens) {
     RunScreens<Screens>(kScreens, ScreenCode::Inventory, screens);
 }
 
-// Purchases the history could not take when the file was saved are never dropped at the end:
-// they go beside an emergency copy, which the next start offers. What to tell, "" for nothing.
-std::string KeepUnwrittenPurchases(AppState& app) {
-    const Session& session = app.session;
-    if (session.pendingHistory.empty() || session.unsavedChanges != 0) return "";
-    const size_t count = session.pendingHistory.size();
-    std::string copy;
-    if (!WriteEmergencyCopy(session, app.inv, &copy)) {
-        return "orvik: " + std::to_string(count) +
-               " purchase(s) not written to the purchase history, and no copy could be kept\n";
-    }
-    return "orvik: the purchase history could not be written; " + std::to_string(count) +
-           " purchase(s) are kept with " + copy + " (orvik opens it as unsaved changes)\n";
-}
-
 }  // namespace
 
 Screens::Screens(AppState& owner) : app(owner), inventory(owner), shop(owner) {}
@@ -80,7 +66,10 @@ int RunProgram(Screens& screens, const std::string& programPath, Backend* backen
         RecoveryKeeper recovery(screens.app);
         RunTheScreens(screens);
         recovery.Settled();
-        historyKept = KeepUnwrittenPurchases(screens.app);
+        // Unsaved changes were dropped at the user's word, their purchases with them.
+        if (screens.app.session.unsavedChanges == 0) {
+            historyKept = KeepUnwrittenPurchases(screens.app.session, screens.app.inv);
+        }
     } else {
         status = ExitStartFailed;
     }

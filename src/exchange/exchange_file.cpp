@@ -192,6 +192,20 @@ void CommandReport::TellFailure() {
     told_ = true;
 }
 
+std::string KeepUnwrittenPurchases(const Session& session, const Inventory& inventory) {
+    if (session.pendingHistory.empty()) return "";
+    const std::string count = std::to_string(session.pendingHistory.size());
+    std::string copy;
+    if (!WriteEmergencyCopy(session, inventory, &copy)) {
+        return Line(count +
+                    " purchase(s) not written to the purchase history, and no copy could "
+                    "be kept: " +
+                    FileErrorText(errno));
+    }
+    return Line("the purchase history could not be written; " + count +
+                " purchase(s) are kept with " + copy + " (orvik opens it as unsaved changes)");
+}
+
 bool LoadForCommand(AppState& app, const std::string& programPath, std::string& errors) {
     CommandReport report(errors, app.session);
     errno = 0;

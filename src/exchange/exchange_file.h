@@ -42,6 +42,11 @@ class CommandReport : public FileObserver {
     bool backupKept_ = true;
 };
 
+// At the end of a run (the full screen's, the server's): purchases the history could not take
+// are never dropped, but kept beside an emergency copy, which the next start offers. What to tell
+// on standard error, "" when none waited.
+std::string KeepUnwrittenPurchases(const Session& session, const Inventory& inventory);
+
 // Loads the inventory file for a command that only reads it: a missing file is an error, not a
 // new inventory; the file is opened read-only and no lock is taken (a save replaces the file
 // whole, so a reader always sees one whole file). True when the tables hold it.

@@ -180,17 +180,3 @@ HttpAnswer ServedInventory::Book(const std::string& body) {
     Tell(FormatText("Booked a trip: %d item(s) into ", outcome.settled) + session_.inventoryPath);
     return JsonAnswer(200, answer);
 }
-
-std::string ServedInventory::KeepWaitingHistory() {
-    if (session_.pendingHistory.empty()) return "";
-    std::string copy;
-    ImageWrite written = WriteInventoryCopy(session_, *inventory_, copy);
-    if (written != ImageWrite::Ok && written != ImageWrite::DirectorySync) {
-        return "orvik: " + std::to_string(session_.pendingHistory.size()) +
-               " purchase(s) not written to the history and no copy could be kept: " +
-               FileErrorText(errno) + "\n";
-    }
-    return "orvik: the purchase history could not be written; " +
-           std::to_string(session_.pendingHistory.size()) + " purchase(s) are kept with " + copy +
-           " (orvik opens it as unsaved changes)\n";
-}

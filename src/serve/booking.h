@@ -6,6 +6,7 @@
 
 #include "core/inventory.h"
 #include "core/session.h"
+#include "exchange/exchange_file.h"
 #include "serve/http_server.h"
 
 class InventoryLock;
@@ -28,7 +29,7 @@ class ServedInventory {
     HttpAnswer Book(const std::string& body);
     // At the server's end: purchases the history could not take are kept beside an emergency
     // copy, as the full screen keeps them. What to tell the user, "" when nothing waited.
-    std::string KeepWaitingHistory();
+    std::string KeepWaitingHistory() const { return KeepUnwrittenPurchases(session_, *inventory_); }
 
   private:
     void TakeToday();

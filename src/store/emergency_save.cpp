@@ -191,14 +191,17 @@ bool WriteCopyRecord(const std::string& copy, const Session& session, mode_t mod
             static_cast<long long>(id.modifiedSeconds),
             static_cast<long long>(id.modifiedNanoseconds));
     }
-    const std::string name = CopyRecordName(copy);
-    const std::string temporary = name + FormatText(".%d.tmp", int(getpid()));
+    return ReplaceWithText(CopyRecordName(copy), text, mode);
+}
+
+bool ReplaceWithText(const std::string& path, std::string_view text, mode_t mode) {
+    const std::string temporary = path + FormatText(".%d.tmp", int(getpid()));
     Files().Unlink(temporary.c_str());
     FileHandle file(CreateOwnFile(temporary.c_str(), mode));
     if (!file.valid()) return false;
     bool ok = WriteAll(file.get(), text.data(), text.size());
     ok = file.Close() && ok;
-    ok = ok && Files().Rename(temporary.c_str(), name.c_str()) == 0;
+    ok = ok && Files().Rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
         const int error = errno;
         Files().Unlink(temporary.c_str());

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 struct Inventory;
 struct Session;
@@ -52,6 +53,10 @@ struct NewerCopies {
 };
 NewerCopies NewerEmergencyCopies(const Session& session);
 
-// Whether the file at path (a copy's history) is this user's own regular file; true when there
-// is none.
+// Replaces path with a file of text (mode as given), whole or not at all: a temporary file of
+// Orvik's own is renamed over it. Unflushed; false (errno set) leaves path as it was.
+bool ReplaceWithText(const std::string& path, std::string_view text, mode_t mode);
+
+// Whether the file at path (a copy or its history) is this user's own regular file; true when
+// there is none, so that the user may write it.
 bool OwnFileOrNone(const std::string& path, std::string* owner = nullptr);

@@ -804,34 +804,10 @@ FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserv
 
 namespace {
 
-// Replaces path with a file of text (a temporary file renamed over it), unflushed.
-bool ReplaceWithText(const char* path, std::string_view text, mode_t mode) {
-    char temporary[PATH_MAX];
-    FileHandle file(CreateTemporary(path, temporary));
-    if (!file.valid()) return false;
-    bool ok =
-        Files().Fchmod(file.get(), mode) == 0 && WriteAll(file.get(), text.data(), text.size());
-    ok = file.Close() && ok;
-    ok = ok && Files().Rename(temporary, path) == 0;
-    if (!ok) {
-        const int error = errno;
-        Files().Unlink(temporary);
-        errno = error;
-    }
-    return ok;
-}
-
-// The name holds nothing, or a file this user may write over.
-bool MayReplace(const std::string& path) {
-    struct stat info {};
-    if (Files().Lstat(path.c_str(), &info) != 0) return errno == ENOENT;
-    return S_ISREG(info.st_mode) && info.st_uid == geteuid();
-}
-
 ImageWrite WriteRecoveryCopyAt(const std::string& name, const Session& session,
                                const Inventory& inventory, mode_t mode, const struct stat* like) {
     for (const std::string& part : {name, HistoryPathFor(name), CopyRecordName(name)}) {
-        if (!MayReplace(part)) {
+        if (!OwnFileOrNone(part)) {
             errno = EEXIST;
             return ImageWrite::Create;
         }
@@ -842,7 +818,7 @@ ImageWrite WriteRecoveryCopyAt(const std::string& name, const Session& session,
     if (session.pendingHistory.empty()) {
         Files().Unlink(history.c_str());
     } else if (!ReplaceWithText(
-                   history.c_str(),
+                   history,
                    std::string(kHistoryTitle) + "\n" + HistoryLinesText(session.pendingHistory),
                    mode)) {
         return ImageWrite::Create;
@@ -903,9 +879,9 @@ bool SyncRecoveryCopy(const std::string& path) {
 void RemoveRecoveryCopy(const Session& session) {
     for (bool fallback : {false, true}) {
         const std::string name = RecoveryCopyName(session, fallback);
-        if (name.empty() || !MayReplace(name)) continue;
+        if (name.empty() || !OwnFileOrNone(name)) continue;
         for (const std::string& part : {name, HistoryPathFor(name), CopyRecordName(name)}) {
-            if (MayReplace(part)) Files().Unlink(part.c_str());
+            if (OwnFileOrNone(part)) Files().Unlink(part.c_str());
         }
     }
 }
@@ -914,7 +890,7 @@ void SetAsideRecoveryCopy(const Session& session) {
     for (bool fallback : {false, true}) {
         const std::string name = RecoveryCopyName(session, fallback);
         struct stat info {};
-        if (name.empty() || name == session.recoveredCopy || !MayReplace(name) ||
+        if (name.empty() || name == session.recoveredCopy || !OwnFileOrNone(name) ||
             Files().Lstat(name.c_str(), &info) != 0) {
             continue;
         }
@@ -928,7 +904,7 @@ void SetAsideRecoveryCopy(const Session& session) {
             }
             for (const auto& [from, to] : {std::pair{HistoryPathFor(name), HistoryPathFor(copy)},
                                            std::pair{CopyRecordName(name), CopyRecordName(copy)}}) {
-                if (MayReplace(from) && link(from.c_str(), to.c_str()) == 0) {
+                if (OwnFileOrNone(from) && link(from.c_str(), to.c_str()) == 0) {
                     Files().Unlink(from.c_str());
                 }
             }
