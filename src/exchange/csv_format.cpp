@@ -147,6 +147,8 @@ class CsvReader {
         ItemRecord item;
         item.stockDay = today;
         const std::string line = LinePlace(row.line);
+        // A column gives its field where it has a value (text, even an empty one).
+        FieldSet given = 0;
         for (size_t k = 0; k < columns_.size(); ++k) {
             std::string_view value =
                 k < row.fields.size() ? std::string_view(row.fields[k]) : std::string_view();
@@ -155,6 +157,9 @@ class CsvReader {
             if (!column.info) {
                 if (!Trim(value).empty()) Fail(line, "a value in a column without a title");
                 continue;
+            }
+            if (column.info->kind == FieldKind::Text || !Trim(value).empty()) {
+                given |= FieldBit(*column.info, column.store);
             }
             std::string problem =
                 SetFieldText(item, *column.info, column.store, value, decimalPoint_);
@@ -167,6 +172,7 @@ class CsvReader {
             break;
         }
         in_.items->push_back(item);
+        in_.sources.push_back({line, given});
         where_.push_back(line);
     }
 

@@ -461,3 +461,10 @@ void CheckNamesUnique(const ExchangeInventory& inventory, const std::vector<std:
                               where[seen->second]});
     }
 }
+
+FieldSet FieldBit(const FieldInfo& info, int store) {
+    if (&info >= kItemFields && &info < kItemFields + kItemFieldCount) {
+        return ItemFieldBit(int(&info - kItemFields));
+    }
+    return SlotFieldBit(store, int(&info - kSlotFields));
+}

@@ -13,6 +13,15 @@
 #include "core/records.h"
 #include "core/text_format.h"
 
+// One bit per field an item carries: the item's own (kItemFields' order), then each store's.
+using FieldSet = uint32_t;
+
+// Where an item of an import file stands ("line 14", "items[3]") and the fields it gives.
+struct ItemSource {
+    std::string place;
+    FieldSet given = 0;
+};
+
 // An inventory read from an exchange file, every value checked. Settings, store names and the
 // item list the file leaves out keep the values of the inventory it replaces; a list given empty
 // means no items.
@@ -22,6 +31,9 @@ struct ExchangeInventory {
     std::optional<int32_t> shadesOfGray;
     std::optional<std::string> storeNames[kStoreCount];  // code page 437
     std::optional<std::vector<ItemRecord>> items;
+    // For each item, where it stands in the file and the fields it gave (a CSV column with a
+    // value, or of text; a JSON member).
+    std::vector<ItemSource> sources;
     // A JSON file held the purchase history (an export with it): an import never changes the
     // history, so it was passed over.
     bool historyIgnored = false;
@@ -86,6 +98,18 @@ constexpr int kItemFieldCount = 11;
 constexpr int kSlotFieldCount = 3;
 extern const FieldInfo kItemFields[kItemFieldCount];
 extern const FieldInfo kSlotFields[kSlotFieldCount];
+
+// Bits of FieldSet.
+constexpr FieldSet ItemFieldBit(int k) {
+    return FieldSet(1) << k;
+}
+constexpr FieldSet SlotFieldBit(int store, int k) {
+    return FieldSet(1) << (kItemFieldCount + store * kSlotFieldCount + k);
+}
+static_assert(kItemFieldCount + kStoreCount * kSlotFieldCount <= 32);
+
+// The bit of a field of kItemFields, or of store's kSlotFields.
+FieldSet FieldBit(const FieldInfo& info, int store);
 
 constexpr int kStoreNameWidth = kStoreNameBytes - 1;
 constexpr int kLeastDays = 1;

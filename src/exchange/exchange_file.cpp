@@ -91,16 +91,6 @@ bool DecodeWindows1252(std::string& text, ExchangeErrors& problems) {
     return false;
 }
 
-// Where each of the file's count items stands, and (for a merge) the fields it gives.
-std::vector<ItemSource> ItemSources(std::string_view text, ExchangeFormat format, size_t count,
-                                    bool merge) {
-    if (format == ExchangeFormat::Csv) return CsvItemSources(text);
-    if (merge) return JsonItemSources(text);
-    std::vector<ItemSource> sources(count);
-    for (size_t i = 0; i < count; ++i) sources[i].place = "items[" + std::to_string(i) + "]";
-    return sources;
-}
-
 // The problems of an import for standard error, the first ones whole and the rest counted.
 void TellProblems(const std::string& name, const ExchangeErrors& problems, const char* kind,
                   const char* what, std::string& errors) {
@@ -270,10 +260,9 @@ int ImportInventory(const Session& options, const std::string& programPath,
         in = format == ExchangeFormat::Csv ? ReadInventoryCsv(text, today, problems)
                                            : ReadInventoryJson(text, today, problems);
     }
-    std::vector<ItemSource> sources;
-    if (problems.empty() && in.items) {
-        sources = ItemSources(text, format, in.items->size(), how.merge);
-        if (how.merge) CheckNamesUniqueIgnoringCase(*in.items, sources, problems);
+    const std::vector<ItemSource>& sources = in.sources;
+    if (problems.empty() && in.items && how.merge) {
+        CheckNamesUniqueIgnoringCase(*in.items, sources, problems);
     }
     if (!problems.empty()) {
         TellProblems(name, problems, "", "errors", errors);

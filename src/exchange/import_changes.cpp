@@ -6,42 +6,11 @@
 #include "core/cp437_text.h"
 #include "core/inventory.h"
 #include "core/text_format.h"
-#include "exchange/csv_format.h"
-#include "exchange/json_document.h"
 
 namespace {
 
 // Without -v the summary names this many removed items.
 constexpr size_t kNamedRemoved = 5;
-
-// The CSV title of a column and the bit of its field, 0 when it names none.
-FieldSet ColumnBit(const std::string& title, const FieldInfo*& info) {
-    for (int k = 0; k < kItemFieldCount; ++k) {
-        if (title == kItemFields[k].title) {
-            info = &kItemFields[k];
-            return ItemFieldBit(k);
-        }
-    }
-    constexpr std::string_view kStore = "store ";
-    if (title.size() < kStore.size() + 2 || title.compare(0, kStore.size(), kStore) != 0) return 0;
-    const char digit = title[kStore.size()];
-    if (digit < '1' || digit > '0' + kStoreCount || title[kStore.size() + 1] != ' ') return 0;
-    const std::string rest = title.substr(kStore.size() + 2);
-    for (int k = 0; k < kSlotFieldCount; ++k) {
-        if (rest == kSlotFields[k].title) {
-            info = &kSlotFields[k];
-            return SlotFieldBit(digit - '1', k);
-        }
-    }
-    return 0;
-}
-
-bool EmptyRow(const CsvRow& row) {
-    for (const std::string& field : row.fields) {
-        if (!field.empty()) return false;
-    }
-    return true;
-}
 
 std::string NameOf(const ItemRecord& item) {
     return TextOf(item, ItemField::Name, 0);
@@ -132,70 +101,6 @@ bool SameStoredItem(const ItemRecord& a, const ItemRecord& b) {
 }
 
 }  // namespace
-
-std::vector<ItemSource> CsvItemSources(std::string_view text) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        text.remove_prefix(kByteOrderMark.size());
-    }
-    std::vector<ItemSource> sources;
-    std::vector<std::pair<const FieldInfo*, FieldSet>> columns;
-    bool titled = false;
-    auto take = [&](const CsvRow& row) {
-        if (EmptyRow(row)) return true;
-        if (!titled) {
-            if (Lower(Trim(row.fields[0])) != kItemFields[0].title) return true;
-            titled = true;
-            for (const std::string& field : row.fields) {
-                const FieldInfo* info = nullptr;
-                const FieldSet bit = ColumnBit(Lower(Trim(field)), info);
-                columns.emplace_back(info, bit);
-            }
-            return true;
-        }
-        ItemSource source;
-        source.place = "line " + std::to_string(row.line);
-        for (size_t k = 0; k < columns.size(); ++k) {
-            const auto& [info, bit] = columns[k];
-            if (!info) continue;
-            const bool value = k < row.fields.size() && !Trim(row.fields[k]).empty();
-            if (info->kind == FieldKind::Text || value) source.given |= bit;
-        }
-        sources.push_back(std::move(source));
-        return true;
-    };
-    ExchangeError fault;
-    SplitCsv(text, take, fault, CsvSeparator(text));
-    return sources;
-}
-
-std::vector<ItemSource> JsonItemSources(std::string_view text) {
-    std::vector<ItemSource> sources;
-    Json root;
-    ExchangeError fault;
-    if (!ParseJsonDocument(text, root, fault) || !root.is_object()) return sources;
-    const auto items = root.find("items");
-    if (items == root.end() || !items->is_array()) return sources;
-    for (size_t i = 0; i < items->size(); ++i) {
-        const Json& item = (*items)[i];
-        ItemSource source;
-        source.place = "items[" + std::to_string(i) + "]";
-        for (int k = 0; item.is_object() && k < kItemFieldCount; ++k) {
-            if (item.contains(kItemFields[k].key)) source.given |= ItemFieldBit(k);
-        }
-        const auto stores = item.is_object() ? item.find("stores") : item.end();
-        if (item.is_object() && stores != item.end() && stores->is_array()) {
-            for (size_t s = 0; s < stores->size() && s < size_t(kStoreCount); ++s) {
-                const Json& slot = (*stores)[s];
-                for (int k = 0; slot.is_object() && k < kSlotFieldCount; ++k) {
-                    if (slot.contains(kSlotFields[k].key)) source.given |= SlotFieldBit(int(s), k);
-                }
-            }
-        }
-        sources.push_back(std::move(source));
-    }
-    return sources;
-}
 
 void WarnOfWideAisles(const std::vector<ItemRecord>& items, const std::vector<ItemSource>& sources,
                       ExchangeErrors& warnings) {

@@ -10,29 +10,6 @@
 
 struct Inventory;
 
-// One bit per field an item carries: the item's own (kItemFields' order), then each store's.
-using FieldSet = uint32_t;
-constexpr FieldSet ItemFieldBit(int k) {
-    return FieldSet(1) << k;
-}
-constexpr FieldSet SlotFieldBit(int store, int k) {
-    return FieldSet(1) << (kItemFieldCount + store * kSlotFieldCount + k);
-}
-static_assert(kItemFieldCount + kStoreCount * kSlotFieldCount <= 32);
-
-// Where an item of an import file stands ("line 14", "items[3]") and the fields it gives.
-struct ItemSource {
-    std::string place;
-    FieldSet given = 0;
-};
-
-// The item rows of CSV text, one for each item the reader made of it, in order: a field is given
-// when the file has its column and, unless it is text, a value in that row's cell (an empty cell
-// sets nothing). Meant for text the reader took without errors.
-std::vector<ItemSource> CsvItemSources(std::string_view text);
-// The items of a JSON document: each gives the members it has.
-std::vector<ItemSource> JsonItemSources(std::string_view text);
-
 // The shop screen and the phone page show this many characters of an aisle.
 constexpr int kShownAisleWidth = 3;
 

@@ -143,10 +143,12 @@ class JsonReader {
                  [&](const Json& value, size_t, const std::string& place) {
                      ItemRecord item;
                      item.stockDay = today_;
+                     given_ = 0;
                      if (Expect(value.is_object(), place, "an object", value)) {
                          Item(value, place, item);
                      }
                      list.push_back(item);
+                     in_.sources.push_back({place, given_});
                      where_.push_back(place);
                  });
     }
@@ -194,6 +196,7 @@ class JsonReader {
 
     void Field(const Json& value, const FieldInfo& info, int store, const std::string& place,
                ItemRecord& item) {
+        given_ |= FieldBit(info, store);
         std::string problem;
         switch (info.kind) {
             case FieldKind::Text:
@@ -232,6 +235,7 @@ class JsonReader {
     const int32_t today_;
     ExchangeErrors& errors_;
     std::vector<std::string> where_;
+    FieldSet given_ = 0;  // the fields of the item being read
 };
 
 }  // namespace
