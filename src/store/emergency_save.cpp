@@ -50,10 +50,13 @@ std::string PathHash(const std::string& path) {
     return FormatText("%08" PRIx32, h);
 }
 
-// The data folder's name for a copy of this inventory, before its ending.
+// The data folder's name for a copy of this inventory, before its ending; "" while there is no
+// data folder (a copy is written there only once it is made). Its name asks for the inventory's
+// full path, which most starts never need.
 std::string FallbackBase(const Session& session) {
     std::string folder = UserDataFolder(false);
-    if (folder.empty()) return "";
+    struct stat info {};
+    if (folder.empty() || Files().Stat(folder.c_str(), &info) != 0) return "";
     std::string path = session.inventoryPath;
     size_t slash = path.rfind('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -222,7 +225,8 @@ NewerCopies NewerEmergencyCopies(const Session& session) {
     struct stat fileInfo {};
     const bool fileKnown = Files().Stat(session.inventoryPath, &fileInfo) == 0;
     const FileIdentity current = fileKnown ? IdentityOf(fileInfo) : FileIdentity{};
-    const std::string fullPath = InventoryFullPath(session);
+    // Worked out when a record asks for it: most starts find no copy at all.
+    std::string fullPath;
     NewerCopies found;
     struct stat newest {};
     std::vector<std::pair<dev_t, ino_t>> seen;
@@ -245,6 +249,7 @@ NewerCopies NewerEmergencyCopies(const Session& session) {
         }
         CopyRecord record;
         const RecordRead read = ReadCopyRecord(name, record);
+        if (read == RecordRead::Read && fullPath.empty()) fullPath = InventoryFullPath(session);
         if (read == RecordRead::Read && record.inventory != fullPath) return true;
         // Only a copy beside the file tells by its name alone whose it is (an older Orvik's).
         if (read != RecordRead::Read && !beside) return true;

@@ -23,7 +23,7 @@ std::string EmergencyCopyPath(const Session& session);
 // The same names in the user's data folder ($XDG_DATA_HOME/orvik, else ~/.local/share/orvik),
 // where copies go when the inventory's own folder cannot be written: the file's name, a short
 // hash of its full path (so that copies of two folders' SHOPLIST.ORV never meet), then ".save";
-// "" when no home is known.
+// "" when no home is known or the folder is not there yet.
 std::string FallbackCopyName(const Session& session, int n);
 // The recovery copy, written over and over while the program runs (".recovery" appended, beside
 // the file or in the data folder as above): the unsaved changes as they stood a moment ago.
