@@ -20,8 +20,9 @@
 namespace {
 
 const ScreenEntry<Screens> kScreens[] = {
-    {ScreenCode::Inventory, [](Screens& s) { return EnterInventoryScreen(s.inventory); }},
-    {ScreenCode::Shop, [](Screens& s) { return EnterShopScreen(s.shop); }},
+    {ScreenCode::Inventory,
+     [](Screens& s, int16_t item) { return EnterInventoryScreen(s.inventory, item); }},
+    {ScreenCode::Shop, [](Screens& s, int16_t item) { return EnterShopScreen(s.shop, item); }},
 };
 
 // What to fix, where the shell shows it: the file by its whole name and the reason.
@@ -37,15 +38,22 @@ void RunTheScreens(Screens& screens) {
     ConsoleSetMouse(!session.noMouse && ConfigLookupSwitch(session, "Display", "Mouse", true));
     // Both screens draw inside the one frame, drawn once.
     DrawFrame();
-    RunScreens<Screens>(kScreens, ScreenCode::Inventory, screens);
+    ScreenTurn turn{ScreenCode::Inventory};
+    while (turn.next != ScreenCode::Quit) turn = EnterScreen(screens, turn);
 }
 
 }  // namespace
 
 Screens::Screens(AppState& owner) : app(owner), inventory(owner), shop(owner) {}
 
-Screens::~Screens() {
-    app.currentScreen = nullptr;
+ScreenTurn EnterScreen(Screens& screens, ScreenTurn turn) {
+    const ScreenEntry<Screens>& entry = ScreenFor<Screens>(kScreens, turn.next);
+    screens.activeScreen = turn.next;
+    return entry.enter(screens, turn.item);
+}
+
+void PlaceCursor(Screens& screens) {
+    screens.inventory.currentItem = StartingItem(screens.app.inv);
 }
 
 int RunProgram(Screens& screens, const std::string& programPath, Backend* backend) {
@@ -62,6 +70,7 @@ int RunProgram(Screens& screens, const std::string& programPath, Backend* backen
     StartUpFailure failure;
     std::string historyKept;
     if (StartUp(screens.app, programPath, lock, failure)) {
+        PlaceCursor(screens);
         EmergencyCopyAtEnd keep(screens.app);
         RecoveryKeeper recovery(screens.app);
         RunTheScreens(screens);
@@ -85,7 +94,7 @@ int RunProgram(Screens& screens, const std::string& programPath, Backend* backen
 int RunLoadedProgram(Screens& screens, Backend* backend) {
     ConsoleAttach(backend);
     if (!ConsoleOpen()) return ExitDisplay;
-    PlaceCursor(screens.app);
+    PlaceCursor(screens);
     RunTheScreens(screens);
     ConsoleClose();
     return ExitOk;

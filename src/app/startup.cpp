@@ -105,7 +105,6 @@ FileLoad LoadInventory(AppState& app, const std::string& programPath, InventoryL
 }
 
 void TakeLoadedInventory(AppState& app) {
-    ChooseListAttributes(app);
     app.trip.shopListCount = app.inv.listCount;
 }
 
@@ -125,10 +124,9 @@ bool StartUp(AppState& app, const std::string& programPath, InventoryLock& lock,
         return false;
     }
     OfferEmergencyCopy(app);
-    PlaceCursor(app);
     return true;
 }
 
-void PlaceCursor(AppState& app) {
-    app.currentItem = app.inv.header.itemCount > 0 ? 0 : -1;
+int16_t StartingItem(const Inventory& inv) {
+    return int16_t(inv.header.itemCount > 0 ? 0 : -1);
 }

@@ -1,8 +1,10 @@
 // Start-up: loads the inventory, showing what the file layer reports, and tells about an
 // emergency copy of an earlier run.
 #pragma once
+#include <cstdint>
 #include <string>
 
+#include "core/inventory.h"
 #include "platform/terminal_guard.h"
 #include "store/inventory_file.h"
 
@@ -44,8 +46,8 @@ class EmergencyCopyAtEnd final : public TerminalEndHook {
     AppState& app_;
 };
 
-// What the screens take from a newly loaded inventory: the list colours and the shop list's size.
+// What the trip takes from a newly loaded inventory: the shop list's size.
 void TakeLoadedInventory(AppState& app);
 
-// Puts the cursor on the first item, as a start does.
-void PlaceCursor(AppState& app);
+// The item the inventory's cursor starts on: the first, or none in an empty inventory.
+int16_t StartingItem(const Inventory& inv);

@@ -22,6 +22,7 @@ namespace {
 constexpr int kCoupons = 1 + kStoreCount;
 struct CouponsWork {
     AppState& app;
+    int item;
     float coupons[kCoupons];
 };
 
@@ -72,7 +73,7 @@ FieldResult EditCoupon(CouponsForm& form, KeyWord key) {
 
 void Apply(const CouponsWork& work) {
     AppState& app = work.app;
-    ItemRecord& item = app.inv.items[app.currentItem];
+    ItemRecord& item = app.inv.items[work.item];
     item.manufacturerCoupon = work.coupons[0];
     for (int s = 0; s < kStoreCount; ++s) item.stores[s].storeCoupon = work.coupons[1 + s];
     MarkChanged(app.session);
@@ -116,16 +117,15 @@ constexpr BarTable<CouponsForm> kBar = FormBar<CouponsForm>(CommandHelp, FormCan
 
 }  // namespace
 
-void CouponsDialog(AppState& app) {
-    if (app.currentScreen) app.currentScreen->CloseLocating();
+void CouponsDialog(AppState& app, ScreenView& screen, int itemIndex) {
+    screen.CloseLocating();
     // An item index the screens did not set up (or an empty inventory) opens nothing.
-    if (app.inv.header.itemCount == 0 || app.currentItem < 0 ||
-        app.currentItem >= app.inv.header.itemCount) {
+    if (app.inv.header.itemCount == 0 || itemIndex < 0 || itemIndex >= app.inv.header.itemCount) {
         Beep();
         return;
     }
-    const ItemRecord& item = app.inv.items[app.currentItem];
-    CouponsWork copies{app, {item.manufacturerCoupon}};
+    const ItemRecord& item = app.inv.items[itemIndex];
+    CouponsWork copies{app, itemIndex, {item.manufacturerCoupon}};
     for (int s = 0; s < kStoreCount; ++s) copies.coupons[1 + s] = item.stores[s].storeCoupon;
 
     const char v = char(0xBA);

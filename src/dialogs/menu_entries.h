@@ -21,7 +21,7 @@ MenuResult MenuQuit(Screen& screen) {
 
 template <class Screen>
 MenuResult MenuOptions(Screen& screen) {
-    return OptionsDialog(screen.app);
+    return OptionsDialog(screen.app, screen);
 }
 
 template <class Screen>

@@ -152,7 +152,6 @@ void Apply(const OptionsWork& work) {
     app.inv.header.shadesOfGray = work.shades;
     std::memcpy(app.inv.storeNames, work.names, sizeof app.inv.storeNames);
     app.session.nextShoppingDay = app.session.today + app.inv.header.daysBetweenShoppings;
-    ChooseListAttributes(app);
     MarkChanged(app.session);
 }
 
@@ -183,7 +182,7 @@ constexpr BarTable<OptionsForm> kBar = FormBar<OptionsForm>(CommandHelp, FormCan
 
 }  // namespace
 
-MenuResult OptionsDialog(AppState& app) {
+MenuResult OptionsDialog(AppState& app, ScreenView& screen) {
     const char h = char(0xC4), v = char(0xB3);
     const std::string rule(58, h);
     const std::string lines[] = {
@@ -212,8 +211,7 @@ MenuResult OptionsDialog(AppState& app) {
     FormRun(7, 3, 0x27, texts, int(std::size(kFields)), kFields, kBar.data(), copies);
     // The inventory header's cost and the shop's Tax and Total include the tax: a new rate would
     // leave them showing figures the list no longer costs.
-    ScreenView* screen = app.currentScreen;
-    if (app.inv.header.taxRate != taxBefore && screen) screen->TaxRateChanged();
-    if (copies.shades != shadesBefore && screen) screen->RedrawList();
+    if (app.inv.header.taxRate != taxBefore) screen.TaxRateChanged();
+    if (copies.shades != shadesBefore) screen.RedrawList();
     return MenuResult::Close();
 }

@@ -32,13 +32,12 @@ bool Empty(InventoryScreen& screen) {
     return ItemCount(screen) == 0;
 }
 ItemRecord& Current(InventoryScreen& screen) {
-    return screen.app.inv.items[screen.app.currentItem];
+    return screen.app.inv.items[screen.currentItem];
 }
 
 // Refuses a command on an empty inventory (or a cursor that points nowhere).
 bool NoItem(InventoryScreen& screen) {
-    if (Empty(screen) || screen.app.currentItem < 0 ||
-        screen.app.currentItem >= ItemCount(screen)) {
+    if (Empty(screen) || screen.currentItem < 0 || screen.currentItem >= ItemCount(screen)) {
         Beep();
         return true;
     }
@@ -169,7 +168,7 @@ BarResult ToggleListed(InventoryScreen& screen) {
     }
     if (it.listStatus == Listed) {
         it.listStatus = NotListed;
-        RemoveFromListTotals(screen.app.inv, screen.app.currentItem);
+        RemoveFromListTotals(screen.app.inv, screen.currentItem);
     } else {
         char answer[6] = "";
         if (PromptBox("Quantity to buy: ", answer, 5) == 0) return BarResult::KeepRunning();
@@ -183,7 +182,7 @@ BarResult ToggleListed(InventoryScreen& screen) {
         }
         it.quantity = q;
         it.listStatus = Listed;
-        AddToListTotals(screen.app.inv, screen.app.currentItem);
+        AddToListTotals(screen.app.inv, screen.currentItem);
     }
     ShowListCount(screen);
     ShowListCost(screen);
@@ -201,7 +200,7 @@ BarResult RanOut(InventoryScreen& screen) {
         return BarResult::KeepRunning();
     }
     LearnConsumptionRate(it, {StockEvent::RanOut}, screen.app.session.today);
-    screen.app.inv.stockEstimate[screen.app.currentItem] = 0;
+    screen.app.inv.stockEstimate[screen.currentItem] = 0;
     ListWindowRedrawCursorLine(screen);
     MarkChanged(screen);
     return BarResult::KeepRunning();
@@ -210,7 +209,7 @@ BarResult RanOut(InventoryScreen& screen) {
 BarResult DeleteItem(InventoryScreen& screen) {
     ListWindowCloseLocating(screen);
     if (NoItem(screen)) return BarResult::KeepRunning();
-    int cur = screen.app.currentItem;
+    int cur = screen.currentItem;
     if (IsListed(screen.app.inv.items[cur])) RemoveFromListTotals(screen.app.inv, cur);
     UndeleteBuffer& buffer = screen.undelete;
     CopyToUndelete(screen.app.inv.items[cur], buffer.record);
@@ -290,7 +289,7 @@ BarResult EditItems(InventoryScreen& screen) {
 BarResult EditCoupons(InventoryScreen& screen) {
     ListWindowCloseLocating(screen);
     if (NoItem(screen)) return BarResult::KeepRunning();
-    CouponsDialog(screen.app);
+    CouponsDialog(screen.app, screen, screen.currentItem);
     ListRefresh(screen);
     return BarResult::KeepRunning();
 }
@@ -302,7 +301,7 @@ BarResult GoShopping(InventoryScreen& screen) {
 
 void SortInventory(InventoryScreen& screen) {
     char remembered[21] = {};
-    bool haveCursor = screen.app.currentItem >= 0 && screen.app.currentItem < ItemCount(screen);
+    bool haveCursor = screen.currentItem >= 0 && screen.currentItem < ItemCount(screen);
     if (haveCursor) std::memcpy(remembered, Current(screen).name, sizeof remembered);
     SortItemsByName(screen.app.inv.items, ItemCount(screen));
     RefreshStockEstimates(screen.app.inv, screen.app.session.today);
@@ -313,7 +312,7 @@ namespace {
 
 // Alt+H: the purchase history of the item under the bar.
 BarResult ItemHistory(InventoryScreen& screen) {
-    const int i = screen.app.currentItem;
+    const int i = screen.currentItem;
     if (i < 0 || i >= screen.app.inv.header.itemCount) {
         Beep();
         return BarResult::KeepRunning();

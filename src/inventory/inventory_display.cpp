@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "ui/cmdbar.h"
 #include "ui/efield.h"
+#include "ui/list_attributes.h"
 #include "ui/list_window.h"
 #include "ui/textblock.h"
 
@@ -109,19 +110,21 @@ void ShowCouponTotal(InventoryScreen& screen) {
     ParkCursor(screen);
 }
 
-InventoryScreen::InventoryScreen(AppState& owner) : ListWindow(owner.currentItem), app(owner) {}
+InventoryScreen::InventoryScreen(AppState& owner) : ListWindow(currentItem), app(owner) {}
 
 int InventoryScreen::Count() const {
     return app.inv.header.itemCount;
 }
 uint8_t InventoryScreen::PlainAttribute(int item) const {
-    return uint8_t(IsListed(app.inv.items[item]) ? app.AttrOnList : app.AttrOffList);
+    const ListAttributes a = ChooseListAttributes(app.inv.header);
+    return uint8_t(IsListed(app.inv.items[item]) ? a.AttrOnList : a.AttrOffList);
 }
 uint8_t InventoryScreen::CursorAttribute(int item) const {
-    return uint8_t(IsListed(app.inv.items[item]) ? app.AttrCursorOnList : app.AttrCursorOffList);
+    const ListAttributes a = ChooseListAttributes(app.inv.header);
+    return uint8_t(IsListed(app.inv.items[item]) ? a.AttrCursorOnList : a.AttrCursorOffList);
 }
 uint8_t InventoryScreen::BlankAttribute() const {
-    return uint8_t(app.AttrOffList);
+    return uint8_t(ChooseListAttributes(app.inv.header).AttrOffList);
 }
 bool InventoryScreen::Marked(int item) const {
     return IsListed(app.inv.items[item]);

@@ -21,12 +21,11 @@ void InventoryScreen::TaxRateChanged() {
     ShowListCost(*this);
 }
 
-ScreenCode EnterInventoryScreen(InventoryScreen& screen) {
+ScreenTurn EnterInventoryScreen(InventoryScreen& screen, int16_t item) {
     LocatingBoxGuard guard(screen);
+    if (item >= 0) screen.currentItem = item;
     EnterListScreen(screen, screen.BlankAttribute());
-    screen.app.activeScreen = ScreenInventory;
-    screen.app.currentScreen = &screen;
     ListRefresh(screen);
     BarResult result = RunInventoryBar(screen);
-    return result.GoesToScreen() ? result.Screen() : ScreenCode::Inventory;
+    return {result.GoesToScreen() ? result.Screen() : ScreenCode::Inventory, screen.currentItem};
 }

@@ -22,6 +22,8 @@ class InventoryScreen final : public ListWindow, public ScreenView {
     explicit InventoryScreen(AppState& app);
 
     AppState& app;
+    // The item under the bar; -1 in an empty inventory.
+    int16_t currentItem = -1;
     UndeleteBuffer undelete;
     // The running bar, so the menu bar can hide and redraw it.
     CommandBar* bar = nullptr;
@@ -42,5 +44,6 @@ class InventoryScreen final : public ListWindow, public ScreenView {
     void TaxRateChanged() override;
 };
 
-// Draws the screen and runs its command bar; returns the screen to go to next.
-ScreenCode EnterInventoryScreen(InventoryScreen& screen);
+// Draws the screen on the item handed over (-1: where the bar was) and runs its command bar;
+// returns the screen to go to next, which opens on the item under the bar.
+ScreenTurn EnterInventoryScreen(InventoryScreen& screen, int16_t item = -1);

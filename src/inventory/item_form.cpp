@@ -238,7 +238,7 @@ FieldResult EditAccept(ItemFormRun& form) {
         ShowMessage(kNeedName);
         return FieldResult::Stay;
     }
-    int i = app.currentItem;
+    int i = screen.currentItem;
     ItemRecord& it = app.inv.items[i];
     bool renamed = std::strncmp(w.name, it.name, sizeof it.name) != 0;
     StockSeen seen{StockEvent::Counted, w.stock, w.rate, app.inv.stockEstimate[i]};
@@ -299,7 +299,7 @@ BarResult EditNeighbour(ItemFormRun& form, int step) {
     const AppState& app = screen.app;
     Owner(form).again = false;
     if (EditAccept(form) != FieldResult::Done) return BarResult::KeepRunning();
-    int next = app.currentItem + step;
+    int next = screen.currentItem + step;
     if (next < 0 || next >= app.inv.header.itemCount) {
         Beep();
         return BarResult::KeepRunning();
@@ -408,7 +408,7 @@ bool RunEditForm(InventoryScreen& screen) {
     const AppState& app = screen.app;
     ItemForm owner{screen, {}, false};
     ItemWork& w = owner.work;
-    const ItemRecord& it = app.inv.items[app.currentItem];
+    const ItemRecord& it = app.inv.items[screen.currentItem];
     std::memcpy(w.name, it.name, sizeof w.name);
     std::memcpy(w.unit, it.unit, sizeof w.unit);
     // Working texts are terminated even when a damaged record's field is not.
@@ -416,7 +416,7 @@ bool RunEditForm(InventoryScreen& screen) {
     w.unit[sizeof w.unit - 1] = '\0';
     w.taxable = it.taxable;
     w.price = it.avgUnitPrice;
-    w.stock = app.inv.stockEstimate[app.currentItem];
+    w.stock = app.inv.stockEstimate[screen.currentItem];
     w.buyBelow = it.buyBelow;
     w.rate = it.consumptionRate;
     FormTables tables = FieldsWith(EditOkInput);

@@ -203,8 +203,7 @@ BarResult ShopEditTotalPrice(ShopScreen& screen) {
 BarResult ShopEditCoupons(ShopScreen& screen) {
     ListWindowCloseLocating(screen);
     if (ListIsEmpty(screen)) return BarResult::KeepRunning();
-    screen.app.currentItem = int16_t(CurrentItem(screen));
-    CouponsDialog(screen.app);
+    CouponsDialog(screen.app, screen, CurrentItem(screen));
     RefreshShopScreen(screen);
     return BarResult::KeepRunning();
 }

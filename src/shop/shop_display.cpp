@@ -12,6 +12,7 @@
 #include "shop/shop_figures.h"
 #include "shop/shop_format.h"
 #include "shop/shop_screen.h"
+#include "ui/list_attributes.h"
 #include "ui/list_window.h"
 
 namespace {
@@ -51,13 +52,15 @@ void ShopScreen::DrawLine(int position, int line) {
     DrawShopLine(*this, app.trip.shopList[position], line);
 }
 uint8_t ShopScreen::PlainAttribute(int position) const {
-    return uint8_t(IsBoughtAt(app, position) ? app.AttrOffList : app.AttrOnList);
+    const ListAttributes a = ChooseListAttributes(app.inv.header);
+    return uint8_t(IsBoughtAt(app, position) ? a.AttrOffList : a.AttrOnList);
 }
 uint8_t ShopScreen::CursorAttribute(int position) const {
-    return uint8_t(IsBoughtAt(app, position) ? app.AttrCursorOffList : app.AttrCursorOnList);
+    const ListAttributes a = ChooseListAttributes(app.inv.header);
+    return uint8_t(IsBoughtAt(app, position) ? a.AttrCursorOffList : a.AttrCursorOnList);
 }
 uint8_t ShopScreen::BlankAttribute() const {
-    return uint8_t(app.AttrOffList);
+    return uint8_t(ChooseListAttributes(app.inv.header).AttrOffList);
 }
 bool ShopScreen::Marked(int position) const {
     return !IsBoughtAt(app, position);
@@ -92,7 +95,8 @@ void DrawShopLine(ShopScreen& screen, int i, int k) {
     char line[kListLineWidth + 1];
     std::snprintf(line, sizeof line, "%c%3s %-20s %c %-20s %4s%s", bought ? ' ' : 0x04, aisle, name,
                   coupon ? 0x13 : ' ', unit, quantity, price);
-    ListWindowWriteLine(screen, k, line, uint8_t(bought ? app.AttrOffList : app.AttrOnList));
+    const ListAttributes a = ChooseListAttributes(app.inv.header);
+    ListWindowWriteLine(screen, k, line, uint8_t(bought ? a.AttrOffList : a.AttrOnList));
 }
 
 int ShopListPosition(const ShopTrip& trip, int item) {

@@ -41,31 +41,28 @@ void ShopScreen::TaxRateChanged() {
     RetaxBoughtItems(app.inv, app.trip);
 }
 
-ScreenCode EnterShopScreen(ShopScreen& screen) {
+ScreenTurn EnterShopScreen(ShopScreen& screen, int16_t current) {
     AppState& app = screen.app;
     LocatingBoxGuard guard(screen);
     ForgetPurchases(app.trip);
     RebuildShopList(app.inv, app.trip);
     SortShopList(app.inv, app.trip);
     EnterListScreen(screen, screen.BlankAttribute());
-    app.activeScreen = ScreenShop;
-    app.currentScreen = &screen;
     screen.cursorItem = -1;
-    int current = app.currentItem;
     if (current >= 0 && current < app.inv.header.itemCount && IsListed(app.inv.items[current])) {
         int p = ShopListPosition(app.trip, current);
         if (p >= 0) screen.shopCursor = int16_t(p);
     }
     ListWindowDraw(screen);
     BarResult result = RunShopBar(screen);
-    ScreenCode code = result.GoesToScreen() ? result.Screen() : ScreenCode::Shop;
-    if (code == ScreenCode::Inventory) {
+    ScreenTurn turn{result.GoesToScreen() ? result.Screen() : ScreenCode::Shop};
+    if (turn.next == ScreenCode::Inventory) {
         // The inventory opens on the item last under the shop cursor.
         if (app.trip.shopListCount > 0) {
-            app.currentItem = int16_t(app.trip.shopList[screen.shopCursor]);
+            turn.item = int16_t(app.trip.shopList[screen.shopCursor]);
         } else if (screen.cursorItem >= 0) {
-            app.currentItem = screen.cursorItem;
+            turn.item = screen.cursorItem;
         }
     }
-    return code;
+    return turn;
 }

@@ -42,5 +42,7 @@ class ShopScreen final : public ListWindow, public ScreenView {
     void TaxRateChanged() override;
 };
 
-// Draws the screen and runs its command bar; returns the code for the screen loop.
-ScreenCode EnterShopScreen(ShopScreen& screen);
+// Draws the screen with the cursor on the inventory's item (when it is listed) and runs its
+// command bar; returns the screen to go to next and, for the inventory, the item last under the
+// cursor.
+ScreenTurn EnterShopScreen(ShopScreen& screen, int16_t inventoryItem = -1);

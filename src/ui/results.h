@@ -6,6 +6,14 @@
 // The screen the screen loop enters next, or the end of the run.
 enum class ScreenCode : int8_t { Quit = -1, Inventory = 2, Shop = 3 };
 
+// How a screen ends: the screen to enter next and the item it opens on, so that the cursor goes
+// from one screen to the other (-1: the next screen keeps its own).
+struct ScreenTurn {
+    ScreenCode next = ScreenCode::Quit;
+    int16_t item = -1;
+    friend constexpr bool operator==(const ScreenTurn&, const ScreenTurn&) = default;
+};
+
 // A bar command's answer: read the next key, end the bar's run (a form closing), or end it and
 // go to a screen.
 class BarResult {

@@ -1,5 +1,5 @@
-// The screen the user is on, as dialogs reach it: through these operations, never by its name.
-// Each screen makes itself the program's current screen when it is entered.
+// The screen a dialog is opened over, as the dialog reaches it: through these operations, never
+// by its name.
 #pragma once
 
 class ScreenView {

@@ -31,7 +31,7 @@ TEST_F(AppTest, DrawsTheFrameRunsTheInventoryScreenAndRestoresOnQuit) {
         EXPECT_EQ(row(r)[63], '\xBA') << r;
     }
     EXPECT_EQ(CellAttr(screen.data(), 7, 1), 0x07) << "the frame keeps the cleared attribute";
-    EXPECT_EQ(state.currentItem, 0);
+    EXPECT_EQ(lastRun->inventory.currentItem, 0);
     EXPECT_EQ(lastRun->inventory.top, 0);
 
     // Shut down: the screen is cleared and the cursor visible again.

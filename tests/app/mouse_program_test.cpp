@@ -69,7 +69,11 @@ class MouseActs : public ProgramTest {
         ResetProgram(&backend);
         dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(30, 3, 16000));
         EXPECT_EQ(Run(script), -1000) << script;
-        Outcome o{Snapshot(), state.currentItem, lastRun->inventory.top, {}, backend.beeps()};
+        Outcome o{Snapshot(),
+                  lastRun->inventory.currentItem,
+                  lastRun->inventory.top,
+                  {},
+                  backend.beeps()};
         for (int i = 0; i < state.inv.header.itemCount; ++i) {
             o.statuses.push_back(state.inv.items[i].listStatus);
         }
@@ -144,7 +148,7 @@ TEST_F(MouseActs, AReportCutShortIsRefusedWithTheBellAndDoesNothing) {
     backend.AddBytes("\x1b[<0;20;10");
     EXPECT_EQ(Run(""), -1000);
     EXPECT_EQ(backend.beeps(), 1);
-    EXPECT_EQ(state.currentItem, 0);
+    EXPECT_EQ(lastRun->inventory.currentItem, 0);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ class CouponsTest : public DialogTest {
         std::strcpy(state.inv.items[1].name, "Coffee");
         state.inv.items[1].manufacturerCoupon = 0.50f;
         state.inv.items[1].stores[2].storeCoupon = 1.25f;
-        state.currentItem = 1;
+        inventory.currentItem = 1;
     }
 
     // Whether the dialog ended on the keys.
@@ -21,7 +21,7 @@ class CouponsTest : public DialogTest {
         Keys(keys);
         bool ended = false;
         EXPECT_TRUE(RunUntilScriptEnds([&] {
-            CouponsDialog(state);
+            CouponsDialog(state, inventory, inventory.currentItem);
             ended = true;
         })) << keys;
         return ended;
@@ -133,7 +133,7 @@ TEST_F(CouponsTest, ButtonsAndKeys) {
 TEST_F(CouponsTest, EmptyInventoryOnlyBeeps) {
     for (int16_t item : {int16_t(-1), int16_t(0)}) {
         state.inv.header.itemCount = 0;
-        state.currentItem = item;
+        inventory.currentItem = item;
         rec.ResetCounts();
         const std::vector<uint8_t> before = Snapshot();
         EXPECT_TRUE(Run(""));

@@ -20,9 +20,6 @@ class DialogTest : public UiTest {
         }
         state.session.today = 17000;
         state.session.nextShoppingDay = state.session.today + 7;
-        ChooseListAttributes(state);
-        state.activeScreen = ScreenInventory;
-        state.currentScreen = &inventory;
     }
 
     // True when the prompt box showed the message at some key read or pause.

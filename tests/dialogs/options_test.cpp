@@ -10,7 +10,7 @@ class OptionsTest : public DialogTest {
     MenuResult Run(const std::string& keys) {
         Keys(keys);
         MenuResult result = MenuResult::NoAction();
-        EXPECT_TRUE(RunUntilScriptEnds([&] { result = OptionsDialog(state); })) << keys;
+        EXPECT_TRUE(RunUntilScriptEnds([&] { result = OptionsDialog(state, inventory); })) << keys;
         return result;
     }
 };
@@ -115,7 +115,7 @@ TEST_F(OptionsTest, TaxRateInPercent) {
         EXPECT_EQ(c.message != nullptr, Showed(c.message ? c.message : "")) << "message";
         EXPECT_EQ(state.inv.header.taxRate, 0.06f) << "Esc applies nothing";
         Keys(std::string("Tab \"") + c.typed + "\" Enter F10");
-        RunUntilScriptEnds([] { OptionsDialog(state); });
+        RunUntilScriptEnds([&] { OptionsDialog(state, inventory); });
         EXPECT_EQ(state.inv.header.taxRate, c.rate);
     }
 }
@@ -135,13 +135,12 @@ TEST_F(OptionsTest, ShadesOfGrayChoosesTheListColours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         state.inv.header.shadesOfGray = 1;
-        ChooseListAttributes(state);
         EXPECT_EQ(Run(c.keys), MenuResult::Close());
         EXPECT_EQ(state.inv.header.shadesOfGray, c.shades);
-        EXPECT_EQ(state.AttrOnList, 0x0F);
-        EXPECT_EQ(state.AttrOffList, c.offList);
-        EXPECT_EQ(state.AttrCursorOnList, 0x70);
-        EXPECT_EQ(state.AttrCursorOffList, c.cursorOff);
+        EXPECT_EQ(ChooseListAttributes(state.inv.header).AttrOnList, 0x0F);
+        EXPECT_EQ(ChooseListAttributes(state.inv.header).AttrOffList, c.offList);
+        EXPECT_EQ(ChooseListAttributes(state.inv.header).AttrCursorOnList, 0x70);
+        EXPECT_EQ(ChooseListAttributes(state.inv.header).AttrCursorOffList, c.cursorOff);
     }
 }
 
@@ -202,7 +201,7 @@ TEST_F(OptionsTest, CancelAndOk) {
         EXPECT_EQ(state.inv.header.shadesOfGray, c.applied ? 0 : 1);
         EXPECT_STREQ(state.inv.storeNames[4], c.applied ? "Deli" : "NoName Store 5");
         EXPECT_EQ(state.session.unsavedChanges, c.applied ? 1 : 0);
-        EXPECT_EQ(state.AttrOffList, c.applied ? 0x0F : 0x04);
+        EXPECT_EQ(ChooseListAttributes(state.inv.header).AttrOffList, c.applied ? 0x0F : 0x04);
     }
 }
 

@@ -154,7 +154,7 @@ TEST_F(InventoryCommands, DeleteAndUndeleteOneItem) {
     Run("Del");
     EXPECT_EQ(state.inv.header.itemCount, 9);
     EXPECT_EQ(ScreenText(2, 1, 22), "9 Items in Inventory  ");
-    EXPECT_EQ(state.currentItem, 7);
+    EXPECT_EQ(inventory.currentItem, 7);
     EXPECT_EQ(Line(7).substr(1, 7), "Item 08");
     EXPECT_EQ(state.inv.listCount, 0);
     EXPECT_EQ(state.session.unsavedChanges, 1);
@@ -163,7 +163,7 @@ TEST_F(InventoryCommands, DeleteAndUndeleteOneItem) {
     Keys("Home Ins");
     RunUntilScriptEnds([&] { EnterInventoryScreen(inventory); });
     EXPECT_EQ(state.inv.header.itemCount, 10);
-    EXPECT_EQ(state.currentItem, 7);
+    EXPECT_EQ(inventory.currentItem, 7);
     EXPECT_STREQ(Item(7).name, "Item 07");
     EXPECT_EQ(Item(7).listStatus, Listed);
     EXPECT_EQ(Item(7).quantity, 2.0f);
@@ -181,7 +181,7 @@ TEST_F(InventoryCommands, DeletingTheLastItemMovesTheCursorUpAndOnlyOneDeleteCom
     EXPECT_EQ(state.inv.header.itemCount, 2);
     EXPECT_STREQ(Item(0).name, "Item 00");
     EXPECT_STREQ(Item(1).name, "Item 01");  // the second delete's item came back
-    EXPECT_EQ(state.currentItem, 1);
+    EXPECT_EQ(inventory.currentItem, 1);
     EXPECT_TRUE(MessageShown("Nothing to UnDelete."));
     EXPECT_EQ(rec.beeps(), 1);
 }
@@ -201,7 +201,7 @@ TEST_F(InventoryCommands, RefusalsOnAFullOrEmptyInventory) {
     EXPECT_TRUE(MessageShown("Nothing to edit!"));
     EXPECT_EQ(rec.beeps(), 8);
     EXPECT_EQ(state.session.unsavedChanges, 0);
-    EXPECT_EQ(state.currentItem, -1);
+    EXPECT_EQ(inventory.currentItem, -1);
 }
 
 TEST_F(InventoryCommands, EnterAndTabJumpBetweenListedItems) {
@@ -228,7 +228,7 @@ TEST_F(InventoryCommands, EnterAndTabJumpBetweenListedItems) {
         }
         Ready(c.start);
         Run(c.keys);
-        EXPECT_EQ(state.currentItem, c.cursor);
+        EXPECT_EQ(inventory.currentItem, c.cursor);
         EXPECT_EQ(rec.beeps(), c.beeps);
     }
 }
@@ -239,14 +239,14 @@ TEST_F(InventoryCommands, LocatingBoxFindsTheFirstNameWithTheTypedStart) {
     AddItem("Mints");
     Ready();
     Run("\"m\"");
-    EXPECT_EQ(state.currentItem, 1);
+    EXPECT_EQ(inventory.currentItem, 1);
     EXPECT_EQ(ScreenText(5, 2, 12), "Locating: m ");
     EXPECT_EQ(Screen().Attr(5, 2), 0x07);
 
     rec.frames.clear();
     Keys("\"i\"");
     RunUntilScriptEnds([&] { EnterInventoryScreen(inventory); });
-    EXPECT_EQ(state.currentItem, 1);  // a fresh box: "i" alone matches nothing
+    EXPECT_EQ(inventory.currentItem, 1);  // a fresh box: "i" alone matches nothing
     EXPECT_EQ(rec.beeps(), 1);
 
     Reset();
@@ -255,7 +255,7 @@ TEST_F(InventoryCommands, LocatingBoxFindsTheFirstNameWithTheTypedStart) {
     AddItem("Mints");
     Ready();
     Run("\"mi\" \"n\" \"x\"");
-    EXPECT_EQ(state.currentItem, 2);
+    EXPECT_EQ(inventory.currentItem, 2);
     EXPECT_EQ(rec.beeps(), 1);
     EXPECT_EQ(ScreenText(5, 12, 4), "min ");
     EXPECT_EQ(Screen().x, 15);  // the text cursor stays in the box
@@ -266,7 +266,7 @@ TEST_F(InventoryCommands, LocatingBoxFindsTheFirstNameWithTheTypedStart) {
     Ready(1);
     Run("\"m\" Esc");
     EXPECT_EQ(ScreenText(5, 2, 10), "    Item  ");  // the titles are back
-    EXPECT_EQ(state.currentItem, 1);
+    EXPECT_EQ(inventory.currentItem, 1);
 }
 
 TEST_F(InventoryCommands, KeysThatOpenTheBoxOrNot) {
@@ -292,7 +292,7 @@ TEST_F(InventoryCommands, KeysThatOpenTheBoxOrNot) {
         Ready();
         Run(c.keys);
         EXPECT_EQ(ScreenText(5, 2, 9) == "Locating:", c.open);
-        EXPECT_EQ(state.currentItem, c.cursor);
+        EXPECT_EQ(inventory.currentItem, c.cursor);
         EXPECT_EQ(rec.beeps(), c.beeps);
     }
 }
@@ -307,15 +307,15 @@ TEST_F(InventoryCommands, SortFoldsOnlyLettersAndKeepsTheCursorOnItsItem) {
     SortInventory(inventory);
     const char* expected[] = {"apple", "Ban", "Banana", "cherry", "_tools"};
     for (int i = 0; i < 5; ++i) EXPECT_STREQ(Item(i).name, expected[i]);
-    EXPECT_EQ(state.currentItem, 2);
-    EXPECT_STREQ(Item(state.currentItem).name, "Banana");
+    EXPECT_EQ(inventory.currentItem, 2);
+    EXPECT_STREQ(Item(inventory.currentItem).name, "Banana");
 }
 
 TEST_F(InventoryCommands, F9GoesShopping) {
     AddItem("tea");
     Ready();
     EXPECT_EQ(Run("F9"), int(ScreenCode::Shop));
-    EXPECT_EQ(state.activeScreen, ScreenInventory);
+    EXPECT_EQ(screens.activeScreen, ScreenCode::Inventory);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(InventoryDisplay, MovementKeysMoveTheCursorAndScrollTheWindow) {
         AddNumbered(25);
         Ready(c.startCursor, c.startFirst);
         Run(c.keys);
-        EXPECT_EQ(state.currentItem, c.cursor);
+        EXPECT_EQ(inventory.currentItem, c.cursor);
         EXPECT_EQ(FirstShown(), c.first);
         EXPECT_EQ(rec.beeps(), c.beeps);
         char name[21];

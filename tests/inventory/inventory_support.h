@@ -34,7 +34,6 @@ class InventoryScreenTest : public UiTest {
         h.taxRate = 0.06f;
         state.session.today = 16000;
         state.session.nextShoppingDay = state.session.today + 7;
-        ChooseListAttributes(state);
     }
 
     // A plain item, not listed, at 1.00 a unit.
@@ -69,7 +68,7 @@ class InventoryScreenTest : public UiTest {
                 state.inv.listCost += ItemCost(state.inv, i);
             }
         }
-        state.currentItem = int16_t(state.inv.header.itemCount ? cursor : -1);
+        inventory.currentItem = int16_t(state.inv.header.itemCount ? cursor : -1);
         inventory.top = int16_t(first);
     }
 
@@ -78,7 +77,7 @@ class InventoryScreenTest : public UiTest {
         DrawFrame();
         Keys(script);
         int code = 0;
-        RunUntilScriptEnds([&] { code = int(EnterInventoryScreen(inventory)); });
+        RunUntilScriptEnds([&] { code = int(EnterScreen(screens, {ScreenCode::Inventory}).next); });
         return code;
     }
 

@@ -21,7 +21,7 @@ TEST_F(ItemForm, AddOneItemAfterAnotherWithF2) {
     EXPECT_STREQ(Item(0).name, "apple");
     EXPECT_STREQ(Item(1).name, "Banana");
     EXPECT_STREQ(Item(2).name, "cherry");
-    EXPECT_EQ(state.currentItem, 1);  // on the item added last
+    EXPECT_EQ(inventory.currentItem, 1);  // on the item added last
     const ItemRecord& b = Item(1);
     EXPECT_STREQ(b.unit, "bunch");
     EXPECT_EQ(b.stock, 2.5f);
@@ -157,7 +157,7 @@ TEST_F(ItemForm, F3AndF5WalkThroughTheItemsAndStopAtTheEnds) {
     EXPECT_STREQ(Item(0).unit, "kg");
     EXPECT_STREQ(Item(1).unit, "g");
     EXPECT_STREQ(Item(2).unit, "l");  // stored although the form stayed open
-    EXPECT_EQ(state.currentItem, 2);
+    EXPECT_EQ(inventory.currentItem, 2);
     EXPECT_EQ(rec.beeps(), 1);
     EXPECT_EQ(ScreenText(13, 25, 2), "  ");  // F9 closed it
 
@@ -169,7 +169,7 @@ TEST_F(ItemForm, F3AndF5WalkThroughTheItemsAndStopAtTheEnds) {
     Run("F3 F5 A-n \"zebra\" Enter F5 F9");
     // banana edited, then apple renamed to zebra, which sorts last: F5 moves to cherry's place.
     EXPECT_STREQ(Item(2).name, "zebra");
-    EXPECT_EQ(state.currentItem, 1);
+    EXPECT_EQ(inventory.currentItem, 1);
     EXPECT_STREQ(Item(1).name, "cherry");
 
     Reset();

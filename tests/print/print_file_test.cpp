@@ -38,7 +38,6 @@ class PrintTest : public ConsoleTest {
         for (int s = 0; s < kStoreCount; ++s) {
             std::snprintf(state.inv.storeNames[s], kStoreNameBytes, "NoName Store %d", s + 1);
         }
-        state.activeScreen = ScreenShop;
     }
     // Makes the nth call of a kind from now on fail as a full disk does.
     void FailWriteAt(int nth, FileCall call = FileCall::Write) {

@@ -223,9 +223,11 @@ inline std::string RunKeys(FuzzWorkspace& ws, std::string_view keys) {
     }
     try {
         Screens screens(state);
+        backend.Watch(&screens);
         RunLoadedProgram(screens, &backend);
     } catch (const ScriptEnded&) {
     }
+    backend.Watch(nullptr);
     ws.Finish();
     if (!backend.failure().empty()) return backend.failure();
     if (!ws.FilesChanged()) return "";
@@ -396,7 +398,6 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
         state.trip.shopList[i] = uint16_t(i);
     }
     state.trip.shopListCount = uint16_t(items);
-    state.activeScreen = ScreenShop;
     const MenuResult printed = PrintShoppingList(state);
     ws.Finish();
     if (printed != MenuResult::Close()) return "the print failed";

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "app/app.h"
 #include "core/state.h"
 #include "inventory/inventory_screen.h"
 #include "platform/console.h"
@@ -73,7 +74,7 @@ inline std::string BrokenFrame() {
 // The header's labels stand where they belong while the header is shown and no help screen
 // covers them (a figure wider than its columns would overwrite the next one), and nothing is
 // written right of the frame.
-inline std::string BrokenHeader() {
+inline std::string BrokenHeader(bool shop) {
     struct Label {
         int row, col;
         const char* text;
@@ -90,7 +91,6 @@ inline std::string BrokenHeader() {
         return "";
     };
     // The menu bar takes the header's rows while it is open; the title says the header is back.
-    bool shop = state.activeScreen == ScreenShop;
     bool header = shop ? TextIs(1, 24, "SHOPPING AT") : TextIs(1, 28, "INVENTORY");
     std::string broken = !header ? "" : shop ? check(kShop) : check(kInventory);
     if (!broken.empty()) return broken;
@@ -108,7 +108,7 @@ inline std::string BrokenHeader() {
 
 // A list line is one attribute from column 2 to 63; the blanks between its columns stay blank
 // (a figure too wide for its column would fill them). Lines under a box are skipped.
-inline std::string BrokenListLines() {
+inline std::string BrokenListLines(bool shop) {
     static const int kInventoryBlanks[] = {23, 25, 46, 53, 54, 55, 56, 57, 58, 59};
     static const int kShopBlanks[] = {6, 27, 29, 50};
     for (int row = 7; row <= 16; ++row) {
@@ -121,7 +121,7 @@ inline std::string BrokenListLines() {
             }
             return true;
         };
-        if (!(state.activeScreen == ScreenShop ? check(kShopBlanks) : check(kInventoryBlanks))) {
+        if (!(shop ? check(kShopBlanks) : check(kInventoryBlanks))) {
             return "a figure runs out of its column on row " + std::to_string(row);
         }
     }
@@ -131,31 +131,32 @@ inline std::string BrokenListLines() {
 }  // namespace invariant_detail
 
 // What must hold between any two keys; "" when all does.
-inline std::string BrokenInvariant() {
+inline std::string BrokenInvariant(const Screens& screens) {
     using namespace invariant_detail;
-    const AppState& s = state;
+    const AppState& s = screens.app;
+    const int currentItem = screens.inventory.currentItem;
     const int items = s.inv.header.itemCount;
     if (items > kMaxItems) return "itemCount above the table";
     if (s.inv.header.storeCount > kStoreCount) return "storeCount above the table";
     if (s.trip.currentStore >= kStoreCount) return "currentStore outside the stores";
-    if (items > 0 && (s.currentItem < 0 || s.currentItem >= items)) {
-        return "currentItem " + std::to_string(s.currentItem) + " outside 0.." +
+    if (items > 0 && (currentItem < 0 || currentItem >= items)) {
+        return "currentItem " + std::to_string(currentItem) + " outside 0.." +
                std::to_string(items - 1);
     }
-    if (items == 0 && s.currentItem > 0) return "currentItem set in an empty inventory";
+    if (items == 0 && currentItem > 0) return "currentItem set in an empty inventory";
     int listed = 0, bought = 0;
     for (int i = 0; i < items; ++i) {
         if (IsListed(s.inv.items[i])) ++listed;
     }
-    // The screen the keys are on, as the dialogs reach it.
-    const auto* inventory = dynamic_cast<const InventoryScreen*>(s.currentScreen);
-    const auto* shop = dynamic_cast<const ShopScreen*>(s.currentScreen);
-    if (s.activeScreen == ScreenInventory) {
-        if (!inventory) return "the inventory is the active screen but not the current one";
-        if (items > 0 && (inventory->top < 0 || s.currentItem < inventory->top ||
-                          s.currentItem > inventory->top + 9)) {
+    // The screen the keys are on.
+    const InventoryScreen* inventory = &screens.inventory;
+    const ShopScreen* shop = &screens.shop;
+    const bool onShop = screens.activeScreen == ScreenCode::Shop;
+    if (screens.activeScreen == ScreenCode::Inventory) {
+        if (items > 0 && (inventory->top < 0 || currentItem < inventory->top ||
+                          currentItem > inventory->top + 9)) {
             return "the cursor is outside the list window: currentItem " +
-                   std::to_string(s.currentItem) + ", firstVisibleItem " +
+                   std::to_string(currentItem) + ", firstVisibleItem " +
                    std::to_string(inventory->top);
         }
         if (s.inv.listCount != listed) {
@@ -163,8 +164,7 @@ inline std::string BrokenInvariant() {
                    std::to_string(listed) + " items listed";
         }
     }
-    if (s.activeScreen == ScreenShop) {
-        if (!shop) return "the shop is the active screen but not the current one";
+    if (onShop) {
         const int count = s.trip.shopListCount;
         if (count != listed) {
             return "shopListCount " + std::to_string(count) + " but " + std::to_string(listed) +
@@ -188,10 +188,10 @@ inline std::string BrokenInvariant() {
                    ", count " + std::to_string(count);
         }
     }
-    if (s.activeScreen == ScreenInventory || s.activeScreen == ScreenShop) {
+    if (screens.activeScreen != ScreenCode::Quit) {
         std::string broken = BrokenFrame();
-        if (broken.empty()) broken = BrokenHeader();
-        if (broken.empty()) broken = BrokenListLines();
+        if (broken.empty()) broken = BrokenHeader(onShop);
+        if (broken.empty()) broken = BrokenListLines(onShop);
         if (!broken.empty()) return broken;
     }
     return "";
@@ -226,8 +226,8 @@ class CheckedBackend : public ScriptedBackend {
     CheckedBackend(uint64_t seed, long budget) : keys_(seed), budget_(budget), random_(true) {}
 
     KeyEvent NextKey() override {
-        if (given_ > 0 && failure_.empty()) {
-            std::string broken = BrokenInvariant();
+        if (given_ > 0 && failure_.empty() && watched_) {
+            std::string broken = BrokenInvariant(*watched_);
             if (!broken.empty()) failure_ = Report(broken);
         }
         if (random_) Tally();  // only a soak reports how far it reached
@@ -237,10 +237,12 @@ class CheckedBackend : public ScriptedBackend {
         recent_.push_back(key.key);
         if (recent_.size() > 40) recent_.pop_front();
         ++given_;
-        if (state.activeScreen == ScreenShop) ++onShop_;
+        if (watched_ && watched_->activeScreen == ScreenCode::Shop) ++onShop_;
         return key;
     }
 
+    // The screens whose invariants hold from now on; null checks none.
+    void Watch(const Screens* screens) { watched_ = screens; }
     long given() const { return given_; }
     long onShop() const { return onShop_; }
     // How many key reads saw each of kSoakMarks on the screen.
@@ -286,4 +288,5 @@ class CheckedBackend : public ScriptedBackend {
     long reached_[kSoakMarkCount] = {};
     std::string failure_;
     std::deque<KeyWord> recent_;
+    const Screens* watched_ = nullptr;
 };

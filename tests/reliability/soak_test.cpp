@@ -48,10 +48,12 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
         ++runs;
         try {
             Screens screens(state);
+            backend.Watch(&screens);
             int status = RunProgram(screens, program, &backend);
             ASSERT_EQ(status, ExitOk) << "after key " << backend.given();
         } catch (const ScriptEnded&) {
         }
+        backend.Watch(nullptr);
     }
     ASSERT_EQ(backend.failure(), "");
     std::printf("soak: %ld keys (%ld on the shop screen) in %d runs of the program\n",

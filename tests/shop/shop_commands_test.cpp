@@ -163,7 +163,7 @@ TEST_F(ShopCommandsTest, SpaceTwiceRestoresTheFigures) {
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 1/1");
     EXPECT_EQ(Text(3, 58, 7), "   2.65");
     EXPECT_EQ(Char(7, 2), ' ');
-    EXPECT_EQ(Attr(7, 2), state.AttrCursorOffList);
+    EXPECT_EQ(Attr(7, 2), ChooseListAttributes(state.inv.header).AttrCursorOffList);
     ShopToggleBought(shop);
     EXPECT_EQ(Text(2, 1, 17), "Items Bought: 0/1");
     EXPECT_EQ(Text(3, 58, 7), "   0.00");
@@ -211,7 +211,7 @@ TEST_F(ShopCommandsTest, RemoveThenUnRemovePutsTheItemBackUnderTheCursor) {
     ShopUnRemove(shop);
     EXPECT_EQ(ListNames(), "Apples,Bread,Cheese");
     EXPECT_EQ(ItemAtCursor(), 1);
-    EXPECT_EQ(Attr(8, 10), state.AttrCursorOnList);
+    EXPECT_EQ(Attr(8, 10), ChooseListAttributes(state.inv.header).AttrCursorOnList);
     EXPECT_EQ(shop.lastRemovedItem, -1);
     EXPECT_EQ(backend.beeps(), 0);
     ShopUnRemove(shop);

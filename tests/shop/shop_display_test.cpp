@@ -64,7 +64,9 @@ TEST_F(ShopDisplayTest, LineShowsMarksAisleNameUnitQuantityAndPricePart) {
         EXPECT_EQ(Text(10, 7, 20), c.shape.name + std::string(19, ' ')) << c.shape.name;
         EXPECT_EQ(Text(10, 30, 4), "each") << c.shape.name;
         EXPECT_EQ(Char(10, 64), '|') << c.shape.name;
-        uint16_t attr = c.shape.status == Bought ? state.AttrOffList : state.AttrOnList;
+        uint16_t attr = c.shape.status == Bought
+                            ? ChooseListAttributes(state.inv.header).AttrOffList
+                            : ChooseListAttributes(state.inv.header).AttrOnList;
         EXPECT_EQ(Attr(10, 2), attr) << c.shape.name;
         EXPECT_EQ(Attr(10, 63), attr) << c.shape.name;
     }
@@ -91,12 +93,13 @@ TEST_F(ShopDisplayTest, CursorBarTakesTheColourOfItsItem) {
     Add({.name = "Apples"});
     Add({.name = "Bread", .status = Bought});
     Show();
-    EXPECT_EQ(Attr(7, 2), state.AttrCursorOnList);
-    EXPECT_EQ(Attr(8, 2), state.AttrOffList);
+    EXPECT_EQ(Attr(7, 2), ChooseListAttributes(state.inv.header).AttrCursorOnList);
+    EXPECT_EQ(Attr(8, 2), ChooseListAttributes(state.inv.header).AttrOffList);
     ListWindowSelect(shop, 1);
-    EXPECT_EQ(Attr(7, 30), state.AttrOnList);
+    EXPECT_EQ(Attr(7, 30), ChooseListAttributes(state.inv.header).AttrOnList);
     EXPECT_EQ(Attr(8, 30), 0x40);
-    EXPECT_EQ(Attr(9, 2), state.AttrOffList);  // blank line past the end
+    EXPECT_EQ(Attr(9, 2),
+              ChooseListAttributes(state.inv.header).AttrOffList);  // blank line past the end
 }
 
 TEST_F(ShopDisplayTest, MovementScrollsByOneAtTheEdgeAndRetopsOtherwise) {
@@ -122,7 +125,8 @@ TEST_F(ShopDisplayTest, MovementScrollsByOneAtTheEdgeAndRetopsOtherwise) {
         EXPECT_EQ(shop.top, s.top) << "from " << s.from;
         EXPECT_EQ(NameOnLine(s.cursor - s.top),
                   "Item" + std::to_string(s.cursor / 10) + std::to_string(s.cursor % 10));
-        EXPECT_EQ(Attr(7 + s.cursor - s.top, 10), state.AttrCursorOnList);
+        EXPECT_EQ(Attr(7 + s.cursor - s.top, 10),
+                  ChooseListAttributes(state.inv.header).AttrCursorOnList);
     }
     // End shows the last entry alone on the first line.
     shop.top = 0;
@@ -130,7 +134,7 @@ TEST_F(ShopDisplayTest, MovementScrollsByOneAtTheEdgeAndRetopsOtherwise) {
     Show();
     ListWindowEnd(shop);
     EXPECT_EQ(Text(8, 2, 62), std::string(62, ' '));
-    EXPECT_EQ(Attr(16, 2), state.AttrOffList);
+    EXPECT_EQ(Attr(16, 2), ChooseListAttributes(state.inv.header).AttrOffList);
 }
 
 TEST_F(ShopDisplayTest, MovementAtTheEndsBeeps) {

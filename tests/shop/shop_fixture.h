@@ -19,7 +19,6 @@ class ShopTest : public ConsoleTest {
         state.inv.header.taxRate = 0.06f;
         state.inv.header.shadesOfGray = 1;
         state.inv.header.daysBetweenShoppings = 7;
-        ChooseListAttributes(state);
         for (int s = 0; s < kStoreCount; ++s) {
             std::snprintf(state.inv.storeNames[s], kStoreNameBytes, "Store %d", s + 1);
         }

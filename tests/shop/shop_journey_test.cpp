@@ -171,9 +171,9 @@ TEST_F(ShopJourneyTest, BackToTheInventoryOnTheShopCursorsItem) {
     WriteInventory();
     EXPECT_EQ(Trip("F10 \"r\" F9 Up F9"), -1000);
     EXPECT_EQ(keys.Seen(1, 28, 9), "INVENTORY");
-    EXPECT_EQ(state.currentItem, 1);  // Milk
+    EXPECT_EQ(lastRun->inventory.currentItem, 1);  // Milk
     EXPECT_EQ(keys.Seen(8, 3, 4), "Milk");
-    EXPECT_EQ(keys.Attr(8, 3), state.AttrCursorOnList);
+    EXPECT_EQ(keys.Attr(8, 3), ChooseListAttributes(state.inv.header).AttrCursorOnList);
 }
 
 TEST_F(ShopJourneyTest, RemovedInTheShopAndSavedFromTheShopMenu) {

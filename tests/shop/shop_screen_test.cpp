@@ -14,7 +14,12 @@ class ShopScreenTest : public ShopTest {
     int Enter(const std::string& script) {
         EXPECT_TRUE(keys.AddKeys(script)) << script;
         int code = 0;
-        RunUntilScriptEnds([&] { code = int(EnterShopScreen(shop)); });
+        RunUntilScriptEnds([&] {
+            ScreenTurn turn = EnterScreen(screens, {ScreenCode::Shop, inventory.currentItem});
+            // The item the inventory opens on, as the screen loop hands it over.
+            if (turn.item >= 0) inventory.currentItem = turn.item;
+            code = int(turn.next);
+        });
         return code;
     }
     std::string LastMessage() const {
@@ -32,25 +37,25 @@ TEST_F(ShopScreenTest, EntryPutsTheCursorOnTheInventorysItemAndF9HandsTheCursorB
     Add({.name = "Bread", .status = NotListed});
     int cheese = Add({.name = "Cheese", .aisle = "1"});
     Add({.name = "Dates", .aisle = "2"});
-    state.currentItem = int16_t(cheese);
+    inventory.currentItem = int16_t(cheese);
     EXPECT_EQ(Enter("Down Down F9"), 2);
-    EXPECT_EQ(state.currentItem, 0);  // Apples, last in aisle order
-    EXPECT_EQ(state.activeScreen, ScreenShop);
+    EXPECT_EQ(inventory.currentItem, 0);  // Apples, last in aisle order
+    EXPECT_EQ(screens.activeScreen, ScreenCode::Shop);
     EXPECT_EQ(Text(1, 24, 19), "SHOPPING AT Store 1");
     EXPECT_EQ(Text(7, 7, 6), "Cheese");
-    EXPECT_EQ(Attr(9, 7), state.AttrCursorOnList);
+    EXPECT_EQ(Attr(9, 7), ChooseListAttributes(state.inv.header).AttrCursorOnList);
 
     // The inventory's item is not listed: the cursor stays where it was.
-    state.currentItem = 1;
+    inventory.currentItem = 1;
     EXPECT_EQ(Enter("Up F9"), 2);
-    EXPECT_EQ(state.currentItem, 3);  // Dates
+    EXPECT_EQ(inventory.currentItem, 3);  // Dates
     EXPECT_EQ(keys.beeps(), 0);
 }
 
 TEST_F(ShopScreenTest, BuyingAtAStoreWithoutAPriceRecordsTheAverage) {
     Add({.name = "Milk", .quantity = 3, .avgUnitPrice = 2.00f, .taxable = 1});
     Add({.name = "Eggs", .quantity = 1, .avgUnitPrice = 3.00f});
-    state.currentItem = 0;
+    inventory.currentItem = 0;
     EXPECT_EQ(Enter("Space F9"), 2);
     EXPECT_EQ(state.inv.items[0].listStatus, Bought);
     EXPECT_EQ(Slot(0).unitPrice, 2.00f);
@@ -127,19 +132,19 @@ TEST_F(ShopScreenTest, AisleAnswersResortTheListAndTheCursorFollows) {
     Add({.name = "Nine", .aisle = "9"});
     Add({.name = "Hundred", .aisle = "100"});
     int moved = Add({.name = "Moved", .aisle = "A"});
-    state.currentItem = int16_t(moved);
+    inventory.currentItem = int16_t(moved);
     EXPECT_EQ(Enter("F2 \"12\" Enter F9"), 2);
     EXPECT_STREQ(Slot(moved).aisle, "12");
     EXPECT_EQ(ListNames(), "Nine,Moved,Hundred");
-    EXPECT_EQ(state.currentItem, moved);
+    EXPECT_EQ(inventory.currentItem, moved);
     EXPECT_EQ(Text(8, 3, 3), " 12");
-    EXPECT_EQ(Attr(8, 3), state.AttrCursorOnList);
+    EXPECT_EQ(Attr(8, 3), ChooseListAttributes(state.inv.header).AttrCursorOnList);
 
     // One blank clears the aisle: the item goes to the top.
     EXPECT_EQ(Enter("F2 Space Enter F9"), 2);
     EXPECT_STREQ(Slot(moved).aisle, "");
     EXPECT_EQ(ListNames(), "Moved,Nine,Hundred");
-    EXPECT_EQ(Attr(7, 3), state.AttrCursorOnList);
+    EXPECT_EQ(Attr(7, 3), ChooseListAttributes(state.inv.header).AttrCursorOnList);
 
     // Only the first word counts.
     EXPECT_EQ(Enter("F2 \"4 5\" Enter F9"), 2);
@@ -150,20 +155,20 @@ TEST_F(ShopScreenTest, RemoveAndUnRemove) {
     Add({.name = "Apples", .aisle = "1"});
     Add({.name = "Bread", .status = Bought, .aisle = "2"});
     Add({.name = "Cheese", .aisle = "3"});
-    state.currentItem = 0;
+    inventory.currentItem = 0;
     EXPECT_EQ(Enter("Del Ins F9"), 2);
     EXPECT_EQ(ListNames(), "Apples,Bread,Cheese");
-    EXPECT_EQ(state.currentItem, 0);
+    EXPECT_EQ(inventory.currentItem, 0);
 
     EXPECT_EQ(Enter("Down Del F9"), 2);  // bought: refused
     EXPECT_EQ(LastMessage(), "You should \"unbuy\" the item first.");
     EXPECT_EQ(state.inv.items[1].listStatus, Bought);
 
     // A removal cannot be undone after going back to the inventory.
-    state.currentItem = 2;
+    inventory.currentItem = 2;
     EXPECT_EQ(Enter("Del F9"), 2);
     EXPECT_EQ(state.inv.items[2].listStatus, NotListed);
-    EXPECT_EQ(state.currentItem, 1);  // the cursor's place now holds the new last entry
+    EXPECT_EQ(inventory.currentItem, 1);  // the cursor's place now holds the new last entry
     EXPECT_EQ(Enter("Ins F9"), 2);
     EXPECT_EQ(LastMessage(), "Nothing to UnRemove!");
     EXPECT_EQ(state.inv.items[2].listStatus, NotListed);
@@ -197,7 +202,7 @@ TEST_F(ShopScreenTest, DoneWithSomeItemsBoughtStaysAndWithAllGoesBack) {
     for (const char* name : {"A", "B", "C", "D", "E"}) {
         Add({.name = name, .quantity = 2, .avgUnitPrice = 1.00f});
     }
-    state.currentItem = 0;
+    inventory.currentItem = 0;
     EXPECT_EQ(Enter("Space Down Down Space F8 F9"), 2);
     EXPECT_EQ(ListNames(), "B,D,E");
     EXPECT_EQ(state.inv.items[0].stock, 2.0f);
@@ -206,13 +211,13 @@ TEST_F(ShopScreenTest, DoneWithSomeItemsBoughtStaysAndWithAllGoesBack) {
 
     EXPECT_EQ(Enter("Home Space Down Space Down Space F8"), 2);
     EXPECT_EQ(state.trip.shopListCount, 0);
-    EXPECT_EQ(state.currentItem, 4);  // the item last under the cursor
+    EXPECT_EQ(inventory.currentItem, 4);  // the item last under the cursor
     EXPECT_EQ(state.session.unsavedChanges, 1);
 
     // Nothing listed at all: F9 leaves the inventory's item alone; Done beeps.
-    state.currentItem = 2;
+    inventory.currentItem = 2;
     EXPECT_EQ(Enter("F8 F9"), 2);
-    EXPECT_EQ(state.currentItem, 2);
+    EXPECT_EQ(inventory.currentItem, 2);
     EXPECT_EQ(keys.beeps(), 1);
 }
 
@@ -220,19 +225,19 @@ TEST_F(ShopScreenTest, LocatingSearchesInListOrder) {
     Add({.name = "Mints", .aisle = "3"});
     Add({.name = "milk", .aisle = "2"});
     Add({.name = "Apples", .aisle = "1"});
-    state.currentItem = 2;
+    inventory.currentItem = 2;
     EXPECT_EQ(Enter("\"mi\""), 0);
     EXPECT_EQ(shop.shopCursor, 1);  // milk comes before Mints in the store
     EXPECT_EQ(keys.Seen(5, 2, 12), "Locating: mi");
     EXPECT_EQ(shop.locatingOpen, false);  // closed when the screen was left
 
     EXPECT_EQ(Enter("\"min\" F9"), 2);
-    EXPECT_EQ(state.currentItem, 0);
+    EXPECT_EQ(inventory.currentItem, 0);
     EXPECT_EQ(Enter("\"mx\""), 0);
     EXPECT_EQ(keys.beeps(), 1);
     EXPECT_EQ(keys.Seen(5, 2, 12), "Locating: m ");
     EXPECT_EQ(Enter("\"m\" BS F9"), 2);
-    EXPECT_EQ(state.currentItem, 2);  // an empty text finds the first entry
+    EXPECT_EQ(inventory.currentItem, 2);  // an empty text finds the first entry
     EXPECT_EQ(Trimmed(5), "  Aisle    Item                Unit             Quantity  Price");
 }
 
@@ -249,10 +254,10 @@ TEST_F(ShopScreenTest, KeysWhileLocatingEditTheTextOrCloseTheBox) {
 TEST_F(ShopScreenTest, CouponsDialogForTheCursorsItemThenTheMarksAndFiguresAreRedrawn) {
     Add({.name = "Apples", .quantity = 2, .storePrice = 1.00f, .aisle = "1"});
     int milk = Add({.name = "Milk", .quantity = 2, .storePrice = 1.00f, .aisle = "2"});
-    state.currentItem = 0;
+    inventory.currentItem = 0;
     EXPECT_EQ(Enter("Down F4 \"1.50\" Enter F10 F9"), 2);
     EXPECT_EQ(state.inv.items[milk].manufacturerCoupon, 1.50f);
-    EXPECT_EQ(state.currentItem, milk);
+    EXPECT_EQ(inventory.currentItem, milk);
     EXPECT_EQ(Char(8, 28), 0x13);
     EXPECT_EQ(Char(7, 28), ' ');
     EXPECT_EQ(Text(3, 24, 21), "Coupon: $ 0.00/$ 1.50");
@@ -263,7 +268,7 @@ TEST_F(ShopScreenTest, HelpClosesTheLocatingBoxFirst) {
     Add({.name = "Apples"});
     EXPECT_EQ(Enter("\"a\" F1"), 0);
     EXPECT_TRUE(keys.SeenAnywhere("Done shopping in this store"));
-    EXPECT_EQ(Attr(7, 10), state.AttrCursorOnList);
+    EXPECT_EQ(Attr(7, 10), ChooseListAttributes(state.inv.header).AttrCursorOnList);
     EXPECT_EQ(Enter("F1 Esc F9"), 2);  // any key closes the help
     EXPECT_EQ(Text(7, 7, 6), "Apples");
 }

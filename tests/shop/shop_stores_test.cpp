@@ -247,7 +247,7 @@ TEST_F(ShopStoresTest, EnteringAgainCountsTheBoughtItemsAfresh) {
     AddThree();
     ASSERT_TRUE(keys.AddKeys("Space F7 Down Space F9"));
     int code = 0;
-    RunUntilScriptEnds([&] { code = int(EnterShopScreen(shop)); });
+    RunUntilScriptEnds([&] { code = int(EnterShopScreen(shop).next); });
     ASSERT_EQ(code, 2);
     std::swap(state.inv.items[0],
               state.inv.items[1]);  // as a sort by name the other way round would

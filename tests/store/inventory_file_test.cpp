@@ -64,9 +64,9 @@ TEST_F(InventoryFileTest, StartingWithoutAFileCreatesTheNewFileImage) {
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), expected);
     EXPECT_TRUE(HasMessage(backend, "Starting a new inventory file"));
     EXPECT_EQ(state.inv.header.itemCount, 0);
-    EXPECT_EQ(state.currentItem, -1);
-    EXPECT_EQ(state.AttrOffList, 0x04);
-    EXPECT_EQ(state.AttrCursorOffList, 0x40);
+    EXPECT_EQ(lastRun->inventory.currentItem, -1);
+    EXPECT_EQ(ChooseListAttributes(state.inv.header).AttrOffList, 0x04);
+    EXPECT_EQ(ChooseListAttributes(state.inv.header).AttrCursorOffList, 0x40);
     EXPECT_EQ(state.session.unsavedChanges, 0);
 }
 

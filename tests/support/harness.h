@@ -11,6 +11,7 @@
 #include "platform/scripted_backend.h"
 #include "support/screen_cells.h"
 #include "support/test_state.h"
+#include "ui/list_attributes.h"
 
 // A fresh temporary directory that is the working directory while it lives.
 class TempDir {

@@ -43,7 +43,7 @@ class ListWindowTest : public InventoryScreenTest {
         // The shop opens on the inventory's current item.
         int p = -1;
         for (size_t k = 0; k < pattern.size(); ++k) {
-            if (pattern[k] != '.' && ++p == c.cursor) state.currentItem = int16_t(k);
+            if (pattern[k] != '.' && ++p == c.cursor) inventory.currentItem = int16_t(k);
         }
     }
 
@@ -54,7 +54,7 @@ class ListWindowTest : public InventoryScreenTest {
         }
         DrawFrame();
         Keys(c.keys);
-        RunUntilScriptEnds([&] { EnterShopScreen(shop); });
+        RunUntilScriptEnds([&] { EnterShopScreen(shop, inventory.currentItem); });
     }
 };
 
@@ -125,7 +125,7 @@ TEST_F(ListWindowTest, KeysMoveTheBarTheSameWayOnBothScreens) {
         Load(c);
         RunOn(c);
         if (c.screen == Side::Inventory) {
-            EXPECT_EQ(state.currentItem, c.endCursor) << where << c.items << " " << c.keys;
+            EXPECT_EQ(inventory.currentItem, c.endCursor) << where << c.items << " " << c.keys;
             EXPECT_EQ(inventory.top, c.endTop) << where << c.items << " " << c.keys;
         } else {
             EXPECT_EQ(shop.shopCursor, c.endCursor) << where << c.items << " " << c.keys;
