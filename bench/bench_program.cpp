@@ -14,6 +14,7 @@
 #include "core/day_number.h"
 #include "core/records.h"
 #include "core/state.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "store/config_file.h"
@@ -35,10 +36,7 @@ KeyEvent RecordingBackend::NextKey() {
 namespace {
 
 CalendarDate RealToday() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return LocalToday();
 }
 
 void CopyName(char* field, size_t size, const char* text) {

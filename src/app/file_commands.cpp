@@ -131,6 +131,8 @@ CsvConvention CsvConventionOf(const CommandLine& commandLine) {
 int RunFileCommand(AppState& app, const CommandLine& commandLine, const std::string& programPath,
                    Backend* backend) {
     ConsoleAttach(backend);
+    // A command's one reading of the date.
+    TakeToday(app.session, ConsoleToday());
     std::string errors;
     std::string done;
     int status = ExitInternal;
@@ -151,7 +153,7 @@ int RunFileCommand(AppState& app, const CommandLine& commandLine, const std::str
             status = RunHistoryCommand(app.session, programPath,
                                        {commandLine.historyItem, commandLine.historyMonths,
                                         commandLine.historyFormat, CsvConventionOf(commandLine)},
-                                       ConsoleToday(), STDOUT_FILENO, errors);
+                                       app.session.todayDate, STDOUT_FILENO, errors);
             break;
         case CommandLine::Action::Print:
             status = PrintShoppingListFile(app, programPath, commandLine.store, errors, &done);

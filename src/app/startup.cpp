@@ -98,6 +98,8 @@ FileLoad LoadInventory(AppState& app, const std::string& programPath, InventoryL
                        StartUpFailure* failure) {
     StartupReport report(failure);
     app.session.programPath = programPath;
+    // The full screen's one reading of the date: the run works on this day to its end.
+    TakeToday(app.session, ConsoleToday());
     FileLoad loaded = ReadInventory(app.session, app.inv, report, lock, WhenMissing::Create,
                                     FileAccess::ReadWriteOrRead);
     if (loaded == FileLoad::Done) TakeLoadedInventory(app);

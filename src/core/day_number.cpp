@@ -1,7 +1,6 @@
 #include "core/day_number.h"
 
 #include "core/text_format.h"
-#include "platform/console.h"
 
 int32_t DayNumberOf(CalendarDate date) {
     uint16_t v = uint16_t((date.year - 1980) * 365 + date.month * 30 + date.day);
@@ -10,8 +9,4 @@ int32_t DayNumberOf(CalendarDate date) {
 
 std::string DateText(CalendarDate date) {
     return FormatText("%04d-%02d-%02d", date.year, date.month, date.day);
-}
-
-int32_t dayNumber() {
-    return DayNumberOf(ConsoleToday());
 }

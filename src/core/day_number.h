@@ -8,5 +8,3 @@
 int32_t DayNumberOf(CalendarDate date);
 // A calendar date as the files write it, YYYY-MM-DD: every day of the month, the 31st too.
 std::string DateText(CalendarDate date);
-// dayNumber of the console's date.
-int32_t dayNumber();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/day_number.h"
 #include "core/purchase_record.h"
 #include "platform/backend.h"
 
@@ -58,9 +59,11 @@ struct Session {
     // Configuration entries in file order.
     std::vector<ConfigEntry> config;
 
-    // Day numbers, read once at start, and today's calendar date (for the purchase history).
-    int32_t today = 0;
+    // Today's calendar date and its day number, handed in by the front end from its clock (the
+    // full screen and a command once at start, the server at every request) before anything is
+    // loaded: nothing below the front ends reads a clock.
     CalendarDate todayDate{};
+    int32_t today = 0;
     int32_t nextShoppingDay = 0;
     // 1 while the inventory in memory has changes its file does not have.
     uint16_t unsavedChanges = 0;
@@ -72,6 +75,12 @@ struct Session {
     // The user has been told that the history file could not be written.
     bool historyFailureTold = false;
 };
+
+// The clock's date for the run (or, in the server, for one request).
+inline void TakeToday(Session& session, CalendarDate date) {
+    session.todayDate = date;
+    session.today = DayNumberOf(date);
+}
 
 // A change to the inventory in memory: unsaved, and the recovery copy behind.
 inline void MarkChanged(Session& session) {

@@ -109,6 +109,7 @@ struct CommandSession {
         session.programPath = programPath;
         session.configOption = options.configOption;
         session.inventoryOption = options.inventoryOption;
+        TakeToday(session, options.todayDate);
     }
     ~CommandSession() { ConfigFree(session); }
     CommandSession(const CommandSession&) = delete;
@@ -254,7 +255,7 @@ int ImportInventory(const Session& options, const std::string& programPath,
     if (format == ExchangeFormat::Csv && !DecodeWindows1252(text, problems)) {
         errors += Line(name + ": read as Windows-1252 (it is not UTF-8)");
     }
-    const int32_t today = dayNumber();
+    const int32_t today = options.today;
     ExchangeInventory in;
     if (problems.empty()) {
         in = format == ExchangeFormat::Csv ? ReadInventoryCsv(text, today, problems)

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
@@ -554,10 +555,7 @@ void TerminalBackend::Sleep(int seconds) {
 }
 
 CalendarDate TerminalBackend::Today() {
-    time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return LocalToday();
 }
 
 void TerminalBackend::WaitForEnter() {

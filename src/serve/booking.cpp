@@ -9,6 +9,7 @@
 #include "core/day_number.h"
 #include "core/text_format.h"
 #include "exchange/exchange_file.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "serve/page_data_json.h"
 #include "serve/page_routes.h"
@@ -61,8 +62,7 @@ bool ServedInventory::Load(InventoryLock& lock, std::string& errors) {
 
 // The calendar's date for this request: the server may run for days.
 void ServedInventory::TakeToday() {
-    session_.todayDate = ConsoleToday();
-    session_.today = DayNumberOf(session_.todayDate);
+    ::TakeToday(session_, LocalToday());
 }
 
 // Another program (an import, a copy put in place by hand) replaced the file: what it holds now

@@ -23,24 +23,6 @@
 
 namespace {
 
-// The server draws nothing: the console layer is asked only for the date.
-class ClockBackend : public Backend {
-  public:
-    bool Open() override { return false; }
-    void Close() override {}
-    void Present(const uint8_t*, int, int, int) override {}
-    KeyEvent NextKey() override { return {}; }
-    void Bell() override {}
-    void Sleep(int) override {}
-    CalendarDate Today() override {
-        const time_t now = time(nullptr);
-        tm local{};
-        localtime_r(&now, &local);
-        return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-    }
-    void WaitForEnter() override {}
-};
-
 void Say(const std::string& text) {
     const std::string shown = EscapeLines(text);
     std::fwrite(shown.data(), 1, shown.size(), stderr);
@@ -101,8 +83,6 @@ std::string PageAddress(const std::string& host, int port, const std::string& to
 }
 
 int RunServer(const ServeOptions& options, const std::string& programPath) {
-    ClockBackend clock;
-    ConsoleAttach(&clock);
     // The stop signals arrive as a descriptor the loop polls, never in a handler.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

@@ -208,8 +208,6 @@ FileLoad ReadExistingFile(FileHandle& file, const struct stat& opened, FileObser
 }
 
 void SetLoadedState(Session& session, Inventory& inventory) {
-    session.todayDate = ConsoleToday();
-    session.today = DayNumberOf(session.todayDate);
     session.nextShoppingDay = session.today + inventory.header.daysBetweenShoppings;
     RefreshStockEstimates(inventory, session.today);
     session.pendingHistory.clear();

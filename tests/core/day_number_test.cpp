@@ -24,11 +24,10 @@ TEST(DayNumber, CountsThirtyDayMonthsIn16Bits) {
     EXPECT_EQ(DayNumberOf({2027, 1, 1}) - DayNumberOf({2026, 12, 31}), 5);
 }
 
-class DayNumberToday : public ConsoleTest {};
-
-TEST_F(DayNumberToday, ReadsTheConsoleDate) {
-    backend.SetToday({2026, 12, 13});
-    EXPECT_EQ(dayNumber(), 46 * 365 + 360 + 13);
+TEST(DayNumberToday, TheSessionTakesTheClocksDate) {
+    Session session;
+    TakeToday(session, {2026, 12, 13});
+    EXPECT_EQ(session.today, 46 * 365 + 360 + 13);
 }
 
 }  // namespace

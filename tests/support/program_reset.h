@@ -16,4 +16,6 @@ inline void ResetProgram(Backend* backend) {
     FailAllocationAt(nullptr, 0);
     ConsoleReset();
     ConsoleAttach(backend);
+    // The tests' clock is the backend's date, as a command's is the terminal's.
+    if (backend) TakeToday(state.session, backend->Today());
 }

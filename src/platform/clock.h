@@ -1,0 +1,5 @@
+// The system's clock as the front ends read it: the local calendar date.
+#pragma once
+#include "platform/backend.h"
+
+CalendarDate LocalToday();
