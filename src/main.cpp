@@ -1,6 +1,3 @@
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,8 +7,10 @@
 #include "app/check_config.h"
 #include "app/command_line.h"
 #include "app/file_commands.h"
+#include "core/command_args.h"
 #include "core/state.h"
 #include "core/text_format.h"
+#include "platform/self_path.h"
 #include "platform/terminal_backend.h"
 #include "store/config_file.h"
 
@@ -23,12 +22,10 @@ namespace {
 std::string ProgramPath(const char* argv0, Session* session = nullptr) {
     std::string path = argv0 ? argv0 : "";
     if (path.find('/') != std::string::npos) return path;
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return path;
-    path.assign(buf, size_t(n));
-    if (session) KnowResolvedProgram(*session, path, path);
-    return path;
+    const std::string running = RunningProgramPath();
+    if (running.empty()) return path;
+    if (session) KnowResolvedProgram(*session, running, running);
+    return running;
 }
 
 }  // namespace
@@ -38,20 +35,16 @@ int main(int argc, char** argv) {
     CommandLine commandLine = ParseCommandLine(argc, argv);
     switch (commandLine.action) {
         case CommandLine::Action::Help: {
-            std::fputs(kHelpText, stdout);
             Session session;
             UseCommandLine(session, commandLine);
-            std::fputs("\n", stdout);
-            std::fputs(EscapeLines(FilesOfThisRun(session, ProgramPath(argv[0], &session))).c_str(),
-                       stdout);
-            return std::fflush(stdout) == 0 ? ExitOk : ExitOutputFailed;
+            return AnswerAndEnd(
+                std::string(kHelpText) + "\n" +
+                EscapeLines(FilesOfThisRun(session, ProgramPath(argv[0], &session))));
         }
         case CommandLine::Action::Version:
-            std::printf("orvik %s\n", ORVIK_VERSION);
-            return std::fflush(stdout) == 0 ? ExitOk : ExitOutputFailed;
+            return AnswerAndEnd(std::string("orvik ") + ORVIK_VERSION + "\n");
         case CommandLine::Action::Error:
-            std::fputs(EscapeLines(commandLine.error).c_str(), stderr);
-            return ExitUsage;
+            return RefuseAndEnd(commandLine.error);
         default:
             break;
     }
@@ -67,7 +60,7 @@ int main(int argc, char** argv) {
         const int status =
             CheckConfiguration(state->session, ProgramPath(argv[0], &state->session), report);
         std::fputs(EscapeLines(report).c_str(), stdout);
-        return std::fflush(stdout) == 0 ? status : ExitOutputFailed;
+        return StatusAfterOutput(status);
     }
     std::unique_ptr<Backend> backend = MakeTerminalBackend();
     if (commandLine.action != CommandLine::Action::Run) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/command_args.h"
 #include "core/session.h"
 #include "store/config_file.h"
 
@@ -10,7 +11,7 @@ namespace {
 CommandLine Refused(const std::string& what) {
     CommandLine refused;
     refused.action = CommandLine::Action::Error;
-    refused.error = "orvik: " + what + "\nTry 'orvik --help'.\n";
+    refused.error = RefusalText(what);
     return refused;
 }
 
@@ -29,21 +30,6 @@ struct FileCommand {
     std::string csv;
     bool csvGiven = false;
 };
-
-// An option that takes a value, as "--name value" or "--name=value": 1 when arg is it and value
-// holds it, -1 when the value is missing, 0 when arg is another option.
-int ValueOption(const std::string& arg, const char* name, int& i, int argc, const char* const* argv,
-                std::string& value) {
-    const std::string option = name;
-    if (arg == option) {
-        if (i + 1 == argc) return -1;
-        value = argv[++i];
-        return 1;
-    }
-    if (arg.rfind(option + "=", 0) != 0) return 0;
-    value = arg.substr(option.size() + 1);
-    return 1;
-}
 
 // Reads one of the file commands' options at argv[i]: 1 taken, 0 not one of them, -1 refused
 // (refused says why).
@@ -228,27 +214,21 @@ std::string CheckFileCommand(CommandLine& line, const FileCommand& command) {
 // the C++ streams, which cost a third more resident memory at start-up.
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
-    bool configGiven = false;
-    bool fileGiven = false;
-    bool optionsEnd = false;
+    CommonArgs common;
     std::string importOption;  // the last of --import's own options given
     FileCommand command;
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (optionsEnd || arg == "-" || arg[0] != '-') {
-            if (fileGiven) return Refused("unexpected argument '" + arg + "'");
-            if (arg.empty()) return Refused("the inventory file's name is empty");
-            line.inventoryFile = arg;
-            fileGiven = true;
-        } else if (arg == "--") {
-            optionsEnd = true;
-        } else if (arg == "-h" || arg == "--help") {
-            line.action = CommandLine::Action::Help;
+        std::string refusal;
+        const ArgTaken read = TakeCommonArg(i, argc, argv, common, refusal);
+        if (read == ArgTaken::Refused) return Refused(refusal);
+        if (read == ArgTaken::Help || read == ArgTaken::Version) {
+            line.action =
+                read == ArgTaken::Help ? CommandLine::Action::Help : CommandLine::Action::Version;
             return line;
-        } else if (arg == "-V" || arg == "--version") {
-            line.action = CommandLine::Action::Version;
-            return line;
-        } else if (arg == "--no-mouse") {
+        }
+        if (read == ArgTaken::Taken) continue;
+        const std::string arg = argv[i];
+        if (arg == "--no-mouse") {
             line.noMouse = true;
         } else if (arg == "-q" || arg == "--quiet") {
             line.quiet = true;
@@ -261,13 +241,6 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "-v" || arg == "--verbose") {
             line.importOptions.verbose = true;
             importOption = arg;
-        } else if (arg == "-c" || arg == "--config") {
-            if (i + 1 == argc) return Refused("option '" + arg + "' needs a file name");
-            line.configFile = argv[++i];
-            configGiven = true;
-        } else if (arg.rfind("--config=", 0) == 0 || arg.rfind("-c", 0) == 0) {
-            line.configFile = arg.substr(arg[1] == 'c' ? 2 : std::strlen("--config="));
-            configGiven = true;
         } else if (CommandLine refused;
                    int taken = FileCommandOption(arg, i, argc, argv, line, command, refused)) {
             if (taken < 0) return refused;
@@ -275,12 +248,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             return Refused("unknown option '" + arg + "'");
         }
     }
+    line.inventoryFile = common.inventoryFile;
+    line.configFile = common.configFile;
     std::string wrong = CheckFileCommand(line, command);
     if (!wrong.empty()) return Refused(wrong);
     if (!importOption.empty() && line.action != CommandLine::Action::Import) {
         return Refused("option '" + importOption + "' goes with '--import'");
     }
-    if (configGiven) {
+    if (common.configGiven) {
         std::string why = ConfigFileProblem(line.configFile.c_str());
         if (!why.empty()) {
             line.action = CommandLine::Action::Error;

@@ -20,9 +20,11 @@
 #include "exchange/exchange_file.h"
 #include "exchange/list_formats.h"
 #include "platform/console.h"
+#include "platform/self_path.h"
 #include "print/print_file.h"
 #include "print/print_writer.h"
 #include "shop/shop_display.h"
+#include "store/command_runtime.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/safe_open.h"
@@ -39,7 +41,7 @@ std::string Line(const std::string& text) {
 bool PrepareList(AppState& app, const std::string& programPath, int store, std::string& errors,
                  int& status) {
     status = ExitFileCommand;
-    if (!LoadForCommand(app, programPath, errors)) return false;
+    if (!LoadForCommand(app.session, app.inv, programPath, errors)) return false;
     app.trip.currentStore = 0;
     ForgetPurchases(app.trip);
     RebuildShopList(app.inv, app.trip);
@@ -98,13 +100,8 @@ int PrintShoppingListFile(AppState& app, const std::string& programPath, int sto
 }
 
 int ExecServer(const std::string& programPath, char** argv) {
-    std::string server;
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        server.assign(self, size_t(n));
-        server.erase(server.rfind('/') + 1);
-    }
+    std::string server = RunningProgramPath();
+    if (!server.empty()) server.erase(server.rfind('/') + 1);
     server += "orvik-serve";
     argv[0] = const_cast<char*>(programPath.c_str());
     execv(server.c_str(), argv);

@@ -16,6 +16,7 @@
 #include "exchange/history_exchange.h"
 #include "exchange/import_changes.h"
 #include "exchange/json_format.h"
+#include "store/command_runtime.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/history_file.h"
@@ -137,82 +138,9 @@ bool FormatOfFile(const std::string& path, ExchangeFormat& format) {
     return FormatByName(path.substr(dot + 1), format);
 }
 
-void CommandReport::Message(const char* message) {
-    // The prompt box's words, with the system's reason when there is one.
-    int error = errno;
-    message_ = message;
-    if (error != 0) message_ += std::string(" (") + std::strerror(error) + ")";
-}
-
-void CommandReport::VersionWarning(bool newer) {
-    if (newer) {
-        errors_ += Line(std::string("warning: ") + session_.inventoryPath +
-                        " was written by a newer version of Orvik");
-    }
-}
-
-void CommandReport::Failed(const char* path, const char* reason) {
-    errors_ += Line(std::string(path) + ": " + reason);
-    told_ = true;
-}
-
-void CommandReport::InUse(const char* path, long holder) {
-    std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
-    errors_ += Line(std::string(path) + ": in use by another Orvik" + who);
-    told_ = true;
-}
-
-void CommandReport::ChangedOnDisk(const char* path, const char* copy, bool kept) {
-    std::string where = kept ? std::string("; the import is kept in ") + copy : "";
-    errors_ +=
-        Line(std::string(path) + ": changed by another program meanwhile, left as it is" + where);
-    told_ = true;
-}
-
-void CommandReport::HistoryNotWritten(const char* path, const char* reason) {
-    errors_ += Line(std::string("warning: ") + path + ": purchase history not written: " + reason);
-}
-
-void CommandReport::BackupNotKept(const char* backup, const char* reason) {
-    errors_ += Line(std::string("warning: ") + backup + ": no backup copy kept: " + reason);
-    backupKept_ = false;
-}
-
-void CommandReport::TellFailure() {
-    if (!told_) errors_ += Line(std::string(session_.inventoryPath) + ": " + message_);
-    told_ = true;
-}
-
-std::string KeepUnwrittenPurchases(const Session& session, const Inventory& inventory) {
-    if (session.pendingHistory.empty()) return "";
-    const std::string count = std::to_string(session.pendingHistory.size());
-    std::string copy;
-    if (!WriteEmergencyCopy(session, inventory, &copy)) {
-        return Line(count +
-                    " purchase(s) not written to the purchase history, and no copy could "
-                    "be kept: " +
-                    FileErrorText(errno));
-    }
-    return Line("the purchase history could not be written; " + count +
-                " purchase(s) are kept with " + copy + " (orvik opens it as unsaved changes)");
-}
-
-bool LoadForCommand(AppState& app, const std::string& programPath, std::string& errors) {
-    CommandReport report(errors, app.session);
-    errno = 0;
-    app.session.programPath = programPath;
-    if (ReadInventory(app.session, app.inv, report, nullptr, WhenMissing::Refuse,
-                      FileAccess::ReadOnly) == FileLoad::Done) {
-        app.trip.shopListCount = app.inv.listCount;
-        return true;
-    }
-    report.TellFailure();
-    return false;
-}
-
 int ExportInventory(AppState& app, const std::string& programPath, ExchangeFormat format, int fd,
                     std::string& errors, bool withHistory, CsvConvention convention) {
-    if (!LoadForCommand(app, programPath, errors)) return ExitFileCommand;
+    if (!LoadForCommand(app.session, app.inv, programPath, errors)) return ExitFileCommand;
     if (format == ExchangeFormat::Json && withHistory) {
         // The history, the last member, follows the inventory's object a line at a time.
         std::string head = InventoryJson(app.inv);

@@ -6,8 +6,8 @@
 
 #include "core/inventory.h"
 #include "core/session.h"
-#include "exchange/exchange_file.h"
 #include "serve/http_server.h"
+#include "store/command_runtime.h"
 
 class InventoryLock;
 

@@ -1,12 +1,11 @@
 // orvik-serve: the phone page's server, which `orvik --serve` runs beside itself.
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <string>
 
+#include "core/command_args.h"
 #include "core/exit_status.h"
 #include "core/text_format.h"
+#include "platform/self_path.h"
 #include "serve/serve_app.h"
 #include "serve/serve_options.h"
 
@@ -17,9 +16,8 @@ namespace {
 std::string ProgramPath(const char* argv0) {
     std::string path = argv0 ? argv0 : "";
     if (path.find('/') == std::string::npos) {
-        char buf[PATH_MAX];
-        const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        if (n > 0) path.assign(buf, size_t(n));
+        const std::string running = RunningProgramPath();
+        if (!running.empty()) path = running;
     }
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -33,14 +31,11 @@ int main(int argc, char** argv) {
     const ServeOptions options = ParseServeOptions(argc, argv);
     switch (options.action) {
         case ServeOptions::Action::Help:
-            std::fputs(kServeHelpText, stdout);
-            return std::fflush(stdout) == 0 ? ExitOk : ExitOutputFailed;
+            return AnswerAndEnd(kServeHelpText);
         case ServeOptions::Action::Version:
-            std::printf("orvik-serve %s\n", ORVIK_VERSION);
-            return std::fflush(stdout) == 0 ? ExitOk : ExitOutputFailed;
+            return AnswerAndEnd(std::string("orvik-serve ") + ORVIK_VERSION + "\n");
         case ServeOptions::Action::Error:
-            std::fputs(EscapeLines(options.error).c_str(), stderr);
-            return ExitUsage;
+            return RefuseAndEnd(options.error);
         default:
             break;
     }

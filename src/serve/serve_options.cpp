@@ -4,12 +4,14 @@
 
 #include <cstring>
 
+#include "core/command_args.h"
+
 namespace {
 
 ServeOptions Refused(const std::string& what) {
     ServeOptions refused;
     refused.action = ServeOptions::Action::Error;
-    refused.error = "orvik: " + what + "\nTry 'orvik --help'.\n";
+    refused.error = RefusalText(what);
     return refused;
 }
 
@@ -50,54 +52,39 @@ std::string ParseListenAddress(const std::string& text, std::string& address, in
 
 ServeOptions ParseServeOptions(int argc, const char* const* argv) {
     ServeOptions options;
+    CommonArgs common;
     bool serveGiven = false;
-    bool fileGiven = false;
-    bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
+        std::string refusal;
+        const ArgTaken read = TakeCommonArg(i, argc, argv, common, refusal);
+        if (read == ArgTaken::Refused) return Refused(refusal);
+        if (read == ArgTaken::Help || read == ArgTaken::Version) {
+            options.action =
+                read == ArgTaken::Help ? ServeOptions::Action::Help : ServeOptions::Action::Version;
+            return options;
+        }
+        if (read == ArgTaken::Taken) continue;
         const std::string arg = argv[i];
         std::string value;
-        bool valueGiven = false;
-        if (optionsEnd || arg == "-" || arg.empty() || arg[0] != '-') {
-            if (fileGiven) return Refused("unexpected argument '" + arg + "'");
-            if (arg.empty()) return Refused("the inventory file's name is empty");
-            options.inventoryFile = arg;
-            fileGiven = true;
-        } else if (arg == "--") {
-            optionsEnd = true;
-        } else if (arg == "-h" || arg == "--help") {
-            options.action = ServeOptions::Action::Help;
-            return options;
-        } else if (arg == "-V" || arg == "--version") {
-            options.action = ServeOptions::Action::Version;
-            return options;
-        } else if (arg == "--new-token") {
+        int valueGiven = 0;
+        if (arg == "--new-token") {
             options.newToken = true;
         } else if (arg == "-q" || arg == "--quiet" || arg == "--no-mouse") {
             // The full screen's own options mean nothing here.
-        } else if (arg == "-c" || arg == "--config") {
-            if (i + 1 == argc) return Refused("option '" + arg + "' needs a file name");
-            options.configFile = argv[++i];
-        } else if (arg.rfind("--config=", 0) == 0) {
-            options.configFile = arg.substr(std::strlen("--config="));
-        } else if (arg.rfind("-c", 0) == 0) {
-            options.configFile = arg.substr(2);
-        } else if (arg == "--serve") {
-            if (i + 1 == argc) return Refused("option '--serve' needs [ADDRESS:]PORT");
-            value = argv[++i];
-            valueGiven = true;
-        } else if (arg.rfind("--serve=", 0) == 0) {
-            value = arg.substr(std::strlen("--serve="));
-            valueGiven = true;
+        } else if ((valueGiven = ValueOption(arg, "--serve", i, argc, argv, value)) != 0) {
+            if (valueGiven < 0) return Refused("option '--serve' needs [ADDRESS:]PORT");
         } else {
             return Refused("unknown option '" + arg + "' (with --serve)");
         }
-        if (valueGiven) {
+        if (valueGiven > 0) {
             const std::string wrong = ParseListenAddress(value, options.address, options.port);
             if (!wrong.empty()) return Refused("--serve " + value + ": " + wrong);
             serveGiven = true;
         }
     }
     if (!serveGiven) return Refused("orvik-serve needs --serve [ADDRESS:]PORT");
+    options.inventoryFile = common.inventoryFile;
+    options.configFile = common.configFile;
     return options;
 }
 
