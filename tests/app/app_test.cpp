@@ -1,7 +1,7 @@
 #include "app/app.h"
 
 #include "store/store_fixture.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "core/state.h"
 #include "store/store_fixture.h"
+#include "support/program_reset.h"
 #include "support/scoped_env.h"
-#include "support/test_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/state.h"
 #include "exchange/json_document.h"
 #include "support/harness.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

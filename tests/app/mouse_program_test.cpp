@@ -6,7 +6,6 @@
 #include "reliability/sample_inventory.h"
 #include "support/harness.h"
 #include "support/program_reset.h"
-#include "support/test_state.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ TEST_F(MouseProgram, ReportingIsAskedForUnlessTheCommandLineOrTheConfigurationSa
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.config) + (c.noMouse ? " --no-mouse" : ""));
         backend = ScriptedBackend();
-        ResetProgram(&backend);
+        ResetProgram(state, &backend);
         WriteConfig(std::string("[Display]\nPromptDelay=0\n") + c.config);
         std::vector<const char*> argv = {"orvik"};
         if (c.noMouse) argv.push_back("--no-mouse");
@@ -66,7 +65,7 @@ class MouseActs : public ProgramTest {
     // The whole program on a sample inventory, until the script runs out.
     Outcome Play(const std::string& script) {
         backend = ScriptedBackend();
-        ResetProgram(&backend);
+        ResetProgram(state, &backend);
         dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(30, 3, 16000));
         EXPECT_EQ(Run(script), -1000) << script;
         Outcome o{Snapshot(),
@@ -143,7 +142,7 @@ TEST_F(MouseActs, ClicksOnNothingReleasesAndOutOfRangeReportsAreIgnoredWithoutAS
 
 TEST_F(MouseActs, AReportCutShortIsRefusedWithTheBellAndDoesNothing) {
     backend = ScriptedBackend();
-    ResetProgram(&backend);
+    ResetProgram(state, &backend);
     dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(30, 3, 16000));
     backend.AddBytes("\x1b[<0;20;10");
     EXPECT_EQ(Run(""), -1000);

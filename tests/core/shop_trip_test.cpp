@@ -8,7 +8,7 @@
 #include "core/shop_totals.h"
 #include "core/stock.h"
 #include "support/items.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/state.h"
-#include "support/test_state.h"
 
 namespace {
 
@@ -15,7 +14,6 @@ namespace {
 class Stock : public ::testing::Test {
   protected:
     Stock() {
-        state = AppState{};
         state.session.today = 1000;
         state.inv.header.daysBetweenShoppings = 7;
         state.session.nextShoppingDay = state.session.today + 7;
@@ -37,6 +35,8 @@ class Stock : public ::testing::Test {
         std::snprintf(buf, sizeof buf, "%.2f", double(v));
         return buf;
     }
+
+    AppState state;
 };
 
 TEST_F(Stock, EstimateAndRecommendationOfTheWorkedExample) {

@@ -1,7 +1,7 @@
 #include "dialogs/coupons.h"
 
 #include "dialogs/dialog_test_support.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class CouponsTest : public DialogTest {
     }
 
     // The six coupon values of an item: manufacturer's first, then store 1 .. 5.
-    static std::vector<float> Coupons(int item) {
+    std::vector<float> Coupons(int item) const {
         const ItemRecord& it = state.inv.items[item];
         std::vector<float> out{it.manufacturerCoupon};
         for (const StoreSlot& s : it.stores) out.push_back(s.storeCoupon);

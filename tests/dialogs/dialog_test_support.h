@@ -6,7 +6,7 @@
 
 #include "core/state.h"
 #include "inventory/inventory_screen.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 #include "ui/ui_support.h"
 
 class DialogTest : public UiTest {

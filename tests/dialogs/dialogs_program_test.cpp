@@ -8,7 +8,7 @@
 #include "core/records.h"
 #include "core/state.h"
 #include "support/harness.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 #include "ui/ui_support.h"
 
 namespace {

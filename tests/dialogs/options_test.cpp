@@ -1,7 +1,7 @@
 #include "dialogs/options.h"
 
 #include "dialogs/dialog_test_support.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

@@ -25,7 +25,6 @@
 #include "store/inventory_lock.h"
 #include "support/harness.h"
 #include "support/program_reset.h"
-#include "support/test_state.h"
 
 namespace {
 
@@ -192,7 +191,7 @@ class ExchangeTest : public ConsoleTest {
 
     // Starts a command as a fresh run of the program would, on the inventory file given.
     void Fresh(const std::string& inventory = "") {
-        ResetProgram(&backend);
+        ResetProgram(state, &backend);
         state.session.inventoryOption = inventory;
     }
 
@@ -702,7 +701,7 @@ TEST_F(ExchangeTest, TheExportWithHistoryIsTheLibrarysLayoutOfTheWholeDocument) 
 class ListTest : public ProgramTest {
   protected:
     std::string List(int store) {
-        ResetProgram(&backend);
+        ResetProgram(state, &backend);
         return Output(dir, [&](int fd, std::string& errors) {
             return ListShoppingList(state, ProgramPath(), store, fd, errors);
         });
@@ -722,7 +721,7 @@ TEST_F(ListTest, ListIsThePrintFile) {
         EXPECT_EQ(List(store), printed);
 
         std::remove(dir.File("SHOPLIST.PRN").c_str());
-        ResetProgram(&backend);
+        ResetProgram(state, &backend);
         std::string errors;
         std::string done;
         EXPECT_EQ(PrintShoppingListFile(state, ProgramPath(), store, errors, &done), 0) << errors;
@@ -734,7 +733,7 @@ TEST_F(ListTest, ListIsThePrintFile) {
 
 TEST_F(ListTest, AnEmptyListWritesNothing) {
     dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(0, 1, DayNumberOf({2026, 12, 13})));
-    ResetProgram(&backend);
+    ResetProgram(state, &backend);
     std::string errors;
     EXPECT_EQ(PrintShoppingListFile(state, ProgramPath(), 1, errors), 0);
     EXPECT_EQ(errors, "orvik: Nothing to print: the shopping list is empty\n");

@@ -9,7 +9,6 @@
 
 #include "exchange/exchange_file.h"
 #include "reliability/fuzz_checks.h"
-#include "support/test_state.h"
 
 namespace exchange_check {
 
@@ -17,9 +16,10 @@ namespace exchange_check {
 inline int Import(FuzzWorkspace& ws, ExchangeFormat format, const char* file, const char* inventory,
                   std::string& errors) {
     ws.Reset();
-    state.session.inventoryOption = *inventory ? ws.Path(inventory) : "";
+    ws.state.session.inventoryOption = *inventory ? ws.Path(inventory) : "";
     errors.clear();
-    const int status = ImportInventory(state.session, ws.Program(), ws.Path(file), format, errors);
+    const int status =
+        ImportInventory(ws.state.session, ws.Program(), ws.Path(file), format, errors);
     ws.Finish();
     return status;
 }
@@ -28,10 +28,10 @@ inline int Import(FuzzWorkspace& ws, ExchangeFormat format, const char* file, co
 inline std::string Export(FuzzWorkspace& ws, ExchangeFormat format, const char* inventory,
                           std::string& text) {
     ws.Reset();
-    state.session.inventoryOption = ws.Path(inventory);
+    ws.state.session.inventoryOption = ws.Path(inventory);
     const int fd = Files().Open(ws.Path("export").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::string errors;
-    const int status = ExportInventory(state, ws.Program(), format, fd, errors);
+    const int status = ExportInventory(ws.state, ws.Program(), format, fd, errors);
     Files().Close(fd);
     ws.Finish();
     text = std::string(ws.Read("export"));

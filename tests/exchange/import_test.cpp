@@ -18,7 +18,6 @@
 #include "store/inventory_file.h"
 #include "support/harness.h"
 #include "support/program_reset.h"
-#include "support/test_state.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ class ImportTest : public ConsoleTest {
     int Import(const std::string& name, const std::string& text, ImportOptions how = {},
                const std::string& inventory = "") {
         dir.Write(name, text);
-        ResetProgram(&backend);
+        ResetProgram(state, &backend);
         state.session.inventoryOption = inventory;
         errors.clear();
         done.clear();
@@ -315,7 +314,7 @@ TEST_F(ImportTest, WideAislesAreKeptWithAWarning) {
                           "'Frozn' (store 2)\n");
     EXPECT_STREQ(Stored()->items[0].stores[0].aisle, "Dairy");
 
-    ResetProgram(&backend);
+    ResetProgram(state, &backend);
     std::string exported;
     {
         const std::string out = dir.File("out.csv");

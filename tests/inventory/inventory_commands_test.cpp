@@ -1,7 +1,7 @@
 #include "inventory/inventory_commands.h"
 
 #include "inventory_support.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

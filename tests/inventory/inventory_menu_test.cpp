@@ -2,7 +2,7 @@
 
 #include "inventory/inventory_display.h"
 #include "inventory_support.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

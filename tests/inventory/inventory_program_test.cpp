@@ -6,7 +6,7 @@
 #include "core/records.h"
 #include "store/config_file.h"
 #include "support/harness.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

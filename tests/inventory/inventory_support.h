@@ -10,7 +10,7 @@
 #include "core/stock.h"
 #include "inventory/inventory_screen.h"
 #include "support/items.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 #include "ui/screen_frame.h"
 #include "ui/ui_support.h"
 
@@ -38,13 +38,13 @@ class InventoryScreenTest : public UiTest {
 
     // A plain item, not listed, at 1.00 a unit.
     ItemRecord& AddItem(const char* name, float stock = 1, float rate = 0, int daysAgo = 0) {
-        return state.inv.items[AppendItem({.name = name,
-                                           .quantity = 0,
-                                           .avgUnitPrice = 1.0f,
-                                           .status = NotListed,
-                                           .stock = stock,
-                                           .consumptionRate = rate,
-                                           .daysAgo = daysAgo})];
+        return state.inv.items[AppendItem(state, {.name = name,
+                                                  .quantity = 0,
+                                                  .avgUnitPrice = 1.0f,
+                                                  .status = NotListed,
+                                                  .stock = stock,
+                                                  .consumptionRate = rate,
+                                                  .daysAgo = daysAgo})];
     }
     ItemRecord& Item(int i) { return state.inv.items[i]; }
 

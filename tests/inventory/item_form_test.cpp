@@ -1,7 +1,7 @@
 #include "inventory/item_form.h"
 
 #include "inventory_support.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "support/faulty_file_ops.h"
 #include "support/harness.h"
 #include "support/installed_file_ops.h"
+#include "support/program_reset.h"
 #include "support/recording_backend.h"
 #include "support/scoped_env.h"
-#include "support/test_state.h"
 
 namespace {
 
@@ -235,29 +235,30 @@ TEST_F(PrintTest, OverwriteQuestion) {
 TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
     struct Case {
         const char* name;
-        void (*setUp)(TempDir&);
+        void (*setUp)(TempDir&, Session&);
         int failingWrite;  // 0: none
         const char* message;
         const char* reason = nullptr;  // the system's, on the line after the message
         FileCall call = FileCall::Write;
     };
-    auto nothing = [](TempDir&) {};
+    auto nothing = [](TempDir&, Session&) {};
     // Only a directory starting with ~ reaches this home, too long for any path.
     const std::string longHome = "/" + std::string(PATH_MAX, 'h');
     ScopedEnv home("HOME", longHome.c_str());
     const Case cases[] = {
-        {"a directory in the way", [](TempDir& d) { mkdir(d.File("SHOPLIST.PRN").c_str(), 0755); },
-         0, "Can't open Print file", "Is a directory"},
+        {"a directory in the way",
+         [](TempDir& d, Session&) { mkdir(d.File("SHOPLIST.PRN").c_str(), 0755); }, 0,
+         "Can't open Print file", "Is a directory"},
         {"no such directory",
-         [](TempDir& d) {
+         [](TempDir& d, Session& session) {
              d.Write("print.cfg", "[PrintFile]\nDirectory=gone\n");
-             ReadConfigurationFile(state.session, "print.cfg");
+             ReadConfigurationFile(session, "print.cfg");
          },
          0, "Cannot create Print file.", "No such file or directory"},
         {"a name longer than the system takes",
-         [](TempDir& d) {
+         [](TempDir& d, Session& session) {
              d.Write("print.cfg", "[PrintFile]\nDirectory=~\n");
-             ReadConfigurationFile(state.session, "print.cfg");
+             ReadConfigurationFile(session, "print.cfg");
          },
          0, "Print file name too long."},
         {"the first line", nothing, 1, "Can't write Print file!"},
@@ -269,7 +270,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         SCOPED_TRACE(c.name);
         state.inv.header.itemCount = state.trip.shopListCount = 0;
         PriceForms();
-        c.setUp(dir);
+        c.setUp(dir, state.session);
         if (c.failingWrite) FailWriteAt(c.failingWrite, c.call);
         screen.ClearRows();
         const std::vector<uint8_t> before = Tables();

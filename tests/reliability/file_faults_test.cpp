@@ -19,7 +19,6 @@
 #include "support/installed_file_ops.h"
 #include "support/program_reset.h"
 #include "support/recording_backend.h"
-#include "support/test_state.h"
 
 namespace {
 
@@ -78,15 +77,12 @@ class FileFaults : public ::testing::Test {
             SampleInventoryImage(kItems, 11, DayNumberOf(CalendarDate{2026, 12, 13}));
         oldInventory.assign(image.begin(), image.end());
     }
-    ~FileFaults() override {
-        ConsoleAttach(nullptr);
-        ConfigFree(state.session);
-    }
+    ~FileFaults() override { ConsoleAttach(nullptr); }
 
     // Runs the whole program on a fresh state; its exit status, -1000 when the keys ran out.
     int Run(HookedBackend& backend, const std::string& script) {
         files.Remove();
-        ResetProgram(&backend);
+        ResetProgram(state, &backend);
         EXPECT_TRUE(backend.AddKeys(script));
         try {
             Screens screens(state);
@@ -108,6 +104,7 @@ class FileFaults : public ::testing::Test {
     TempDir dir;
     std::string oldInventory;
     InstalledFileOps files;
+    AppState state;
 };
 
 // What a save failing at the nth call of a kind shows; afterRename: the new file is already in

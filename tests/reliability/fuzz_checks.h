@@ -31,7 +31,7 @@
 #include "store/history_file.h"
 #include "store/inventory_file.h"
 #include "support/memory_file_ops.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 // The sample inventory the key runs start from.
 inline const std::string& KeyRunInventory() {
@@ -54,7 +54,6 @@ class FuzzWorkspace {
     }
     ~FuzzWorkspace() {
         Finish();
-        if (loaded_) ConfigFree(state.session);
         SetFileOps(nullptr);
     }
     FuzzWorkspace(const FuzzWorkspace&) = delete;
@@ -82,12 +81,11 @@ class FuzzWorkspace {
         Finish();
         static const AppState fresh;
         state = fresh;
-        return Attach();
+        ScriptedBackend& backend = Attach();
+        TakeToday(state.session, backend.Today());
+        return backend;
     }
-    void Finish() {
-        ConsoleAttach(nullptr);
-        ConfigFree(state.session);
-    }
+    void Finish() { ConsoleAttach(nullptr); }
 
     // The sample inventory as a start loads it, on a fresh console and backend, with only the
     // configuration and the sample inventory on file; the load itself happens once.
@@ -108,6 +106,9 @@ class FuzzWorkspace {
         state = *loaded_;
         return Attach();
     }
+    // The state the checks run the program on: the workspace's own.
+    AppState state;
+
     // Whether a file was written, renamed or removed since StartLoaded or StartFromFiles.
     bool FilesChanged() const { return files_.changes() != started_; }
     // The files as they are now are where the run starts: only what it writes counts as a change.
@@ -133,9 +134,9 @@ class FuzzWorkspace {
 // Loads SHOPLIST.ORV and, when it is accepted, saves it; false when the load refused it.
 inline bool LoadAndSave(FuzzWorkspace& ws, std::string& saved, std::string& problem) {
     ws.Reset();
-    bool accepted = LoadInventory(state, ws.Program()) == FileLoad::Done;
+    bool accepted = LoadInventory(ws.state, ws.Program()) == FileLoad::Done;
     if (accepted) {
-        if (SaveInventory(state) != FileSave::Saved)
+        if (SaveInventory(ws.state) != FileSave::Saved)
             problem = "an accepted file could not be saved";
         saved = ws.Read("SHOPLIST.ORV");
     }
@@ -179,22 +180,23 @@ inline bool EndsWith(const char (&name)[PATH_MAX], const char* extension) {
 inline std::string CheckConfigBytes(FuzzWorkspace& ws, std::string_view input) {
     ws.Finish();
     ws.Write("fuzz.cfg", input);
-    ReadConfigurationFile(state.session, ws.Path("fuzz.cfg").c_str());
+    ReadConfigurationFile(ws.state.session, ws.Path("fuzz.cfg").c_str());
     std::string problem;
     static const char* const kSections[] = {"Inventory", "PrintFile", "Display", ""};
     static const char* const kKeys[] = {"Directory", "FileName", "PromptDelay", ""};
     for (const char* section : kSections) {
         for (const char* key : kKeys) {
-            if (!ConfigLookup(state.session, section, key, "default"))
+            if (!ConfigLookup(ws.state.session, section, key, "default"))
                 problem = "a lookup gave no text";
-            int number = ConfigLookupNumber(state.session, section, key, 3);
+            int number = ConfigLookupNumber(ws.state.session, section, key, 3);
             if (number < -32768 || number > 32767) problem = "a number outside 16 bits";
         }
     }
-    if (ComposeInventoryPath(state.session) && !EndsWith(state.session.inventoryPath, ".ORV")) {
+    if (ComposeInventoryPath(ws.state.session) &&
+        !EndsWith(ws.state.session.inventoryPath, ".ORV")) {
         problem = "a bad inventory file name";
     }
-    if (ComposePrintPath(state.session) && !EndsWith(state.session.printPath, ".PRN")) {
+    if (ComposePrintPath(ws.state.session) && !EndsWith(ws.state.session.printPath, ".PRN")) {
         problem = "a bad print file name";
     }
     ws.Finish();
@@ -222,7 +224,7 @@ inline std::string RunKeys(FuzzWorkspace& ws, std::string_view keys) {
         for (const KeyEvent& key : KeysForByte(byte)) backend.AddKey(key);
     }
     try {
-        Screens screens(state);
+        Screens screens(ws.state);
         backend.Watch(&screens);
         RunLoadedProgram(screens, &backend);
     } catch (const ScriptEnded&) {
@@ -232,7 +234,7 @@ inline std::string RunKeys(FuzzWorkspace& ws, std::string_view keys) {
     if (!backend.failure().empty()) return backend.failure();
     if (!ws.FilesChanged()) return "";
     ws.Reset();
-    bool loads = LoadInventory(state, ws.Program()) == FileLoad::Done;
+    bool loads = LoadInventory(ws.state, ws.Program()) == FileLoad::Done;
     ws.Finish();
     return loads ? "" : "the saved inventory does not load";
 }
@@ -277,7 +279,7 @@ inline std::string CheckDamagedKeyBytes(FuzzWorkspace& ws, std::string_view inpu
     ws.StartLoaded();
     ws.Write("SHOPLIST.ORV", inventory);
     ws.Reset();
-    if (LoadInventory(state, ws.Program()) != FileLoad::Done) {
+    if (LoadInventory(ws.state, ws.Program()) != FileLoad::Done) {
         ws.Finish();
         return "";
     }
@@ -331,8 +333,8 @@ inline std::string Expect(const std::u32string& line, size_t col, const std::u32
 
 // One item line: aisle right-aligned in 3 columns (a longer aisle shifts the rest), then each
 // field in its column, the figures between their separators.
-inline std::string CheckItemLine(const std::u32string& line, const ItemRecord& item) {
-    const StoreSlot& slot = item.stores[state.trip.currentStore];
+inline std::string CheckItemLine(const std::u32string& line, const ItemRecord& item, int store) {
+    const StoreSlot& slot = item.stores[store];
     std::u32string aisle = Glyphs(slot.aisle);
     const size_t a = std::max<size_t>(3, aisle.size());
     aisle.insert(0, a - aisle.size(), U' ');
@@ -384,21 +386,22 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     if (input.empty()) return "";
     ws.StartLoaded();
     const int items = 1 + uint8_t(input[0]) % 16;
-    state.trip.currentStore = uint16_t(uint8_t(input[0]) / 16 % kStoreCount);
+    ws.state.trip.currentStore = uint16_t(uint8_t(input[0]) / 16 % kStoreCount);
     std::string data(input.substr(1));
     data.resize(4 + kStoreNameBytes + size_t(items) * kItemBytes, '\0');
-    std::memcpy(&state.inv.header.taxRate, data.data(), 4);
-    std::memcpy(state.inv.storeNames[state.trip.currentStore], data.data() + 4, kStoreNameBytes);
-    state.inv.header.itemCount = uint16_t(items);
+    std::memcpy(&ws.state.inv.header.taxRate, data.data(), 4);
+    std::memcpy(ws.state.inv.storeNames[ws.state.trip.currentStore], data.data() + 4,
+                kStoreNameBytes);
+    ws.state.inv.header.itemCount = uint16_t(items);
     for (int i = 0; i < items; ++i) {
         DecodeItem(
             reinterpret_cast<const uint8_t*>(data.data()) + 4 + kStoreNameBytes + i * kItemBytes,
-            state.inv.items[i]);
-        if (state.inv.items[i].listStatus != Bought) state.inv.items[i].listStatus = Listed;
-        state.trip.shopList[i] = uint16_t(i);
+            ws.state.inv.items[i]);
+        if (ws.state.inv.items[i].listStatus != Bought) ws.state.inv.items[i].listStatus = Listed;
+        ws.state.trip.shopList[i] = uint16_t(i);
     }
-    state.trip.shopListCount = uint16_t(items);
-    const MenuResult printed = PrintShoppingList(state);
+    ws.state.trip.shopListCount = uint16_t(items);
+    const MenuResult printed = PrintShoppingList(ws.state);
     ws.Finish();
     if (printed != MenuResult::Close()) return "the print failed";
 
@@ -414,7 +417,7 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     if (lines.size() < 8 + n) return "lines are missing";
     if (lines[0].size() != 80 || lines[1].size() != 80) return "a title is not 80 columns";
     if (lines[1].find(Ascii("Shopping List for ") +
-                      Glyphs(state.inv.storeNames[state.trip.currentStore])) ==
+                      Glyphs(ws.state.inv.storeNames[ws.state.trip.currentStore])) ==
         std::u32string::npos) {
         return "the store's name is not in the title";
     }
@@ -422,7 +425,8 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     const std::u32string rule(74, U'=');
     if (lines[5] != rule || lines[6 + n] != rule) return "a rule is out of place";
     for (size_t k = 0; k < n; ++k) {
-        std::string wrong = CheckItemLine(lines[6 + k], state.inv.items[k]);
+        std::string wrong =
+            CheckItemLine(lines[6 + k], ws.state.inv.items[k], ws.state.trip.currentStore);
         if (!wrong.empty()) return "item line " + std::to_string(k + 1) + ": " + wrong;
     }
     if (lines[7 + n].rfind(U"Total No. of Items: ", 0) != 0) return "the totals line is missing";
@@ -436,8 +440,9 @@ inline std::string CheckPrintBytes(FuzzWorkspace& ws, std::string_view input) {
     }
     size_t line = 12 + n;
     for (size_t k = 0; k < n && line < lines.size() - 2; ++k) {
-        const ItemRecord& it = state.inv.items[k];
-        if (!(it.manufacturerCoupon + it.stores[state.trip.currentStore].storeCoupon > 0)) continue;
+        const ItemRecord& it = ws.state.inv.items[k];
+        if (!(it.manufacturerCoupon + it.stores[ws.state.trip.currentStore].storeCoupon > 0))
+            continue;
         std::string wrong = CheckCouponLine(lines[line++], it);
         if (!wrong.empty()) return "coupon line: " + wrong;
     }
@@ -465,7 +470,7 @@ inline std::string CheckHistoryBytes(std::string_view input) {
 // Any bytes from the terminal: every step uses up at least one byte and no more than it was
 // given unless it asks for more, and once the escape delay has passed it never asks for more;
 // so the whole input decodes, key by key, to its end. Mouse reports are whole sequences. The first
-// byte picks the character set and the console's shift state.
+// byte picks the character set and the console's shift ws.state.
 inline std::string CheckKeyDecoderBytes(std::string_view input) {
     if (input.empty()) return "";
     static const std::vector<KeySequence> kTerminfo = {

@@ -13,8 +13,8 @@
 #include "platform/scripted_backend.h"
 #include "reliability/random_keys.h"
 #include "shop/shop_screen.h"
+#include "support/program_reset.h"
 #include "support/screen_cells.h"
-#include "support/test_state.h"
 
 namespace invariant_detail {
 

@@ -23,7 +23,7 @@
 #include "store/file_ops.h"
 #include "store/inventory_file.h"
 #include "support/harness.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ long EnvNumber(const char* name, long fallback) {
 }
 
 // The second version: every name changed, so a mix of the two is told apart anywhere in the file.
-void ChangeNames(char mark) {
+void ChangeNames(AppState& state, char mark) {
     for (int i = 0; i < state.inv.header.itemCount; ++i) state.inv.items[i].name[0] = mark;
 }
 
@@ -55,10 +55,10 @@ TEST_F(KilledSave, TheInventoryFileIsAlwaysTheOldOrTheNewImage) {
     dir.WriteBytes("SHOPLIST.ORV", sample);
     ASSERT_EQ(LoadInventory(state, ProgramPath()), FileLoad::Done);
     // Both images as a save writes them.
-    ChangeNames('A');
+    ChangeNames(state, 'A');
     ASSERT_EQ(SaveInventory(state), FileSave::Saved);
     const std::string imageA = dir.Read("SHOPLIST.ORV");
-    ChangeNames('B');
+    ChangeNames(state, 'B');
     ASSERT_EQ(SaveInventory(state), FileSave::Saved);
     const std::string imageB = dir.Read("SHOPLIST.ORV");
     ASSERT_EQ(imageA.size(), size_t(81 + 147 * 250 + 80));
@@ -73,7 +73,7 @@ TEST_F(KilledSave, TheInventoryFileIsAlwaysTheOldOrTheNewImage) {
             // The file on disk is the last child's: the same run, as far as this test goes.
             state.session.inventoryIdentity = FileIdentity{};
             for (bool a = true;; a = !a) {
-                ChangeNames(a ? 'A' : 'B');
+                ChangeNames(state, a ? 'A' : 'B');
                 state.session.unsavedChanges = 1;
                 if (SaveInventory(state) != FileSave::Saved) _exit(3);
             }

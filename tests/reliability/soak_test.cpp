@@ -19,7 +19,6 @@
 #include "store/inventory_file.h"
 #include "support/harness.h"
 #include "support/program_reset.h"
-#include "support/test_state.h"
 
 namespace {
 
@@ -39,12 +38,13 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
         SampleInventoryImage(60, unsigned(seed), DayNumberOf(CalendarDate{2026, 12, 13}));
     dir.WriteBytes("SHOPLIST.ORV", sample);
     CheckedBackend backend(seed, budget);
+    AppState state;
     const std::string program = dir.File("orvik");
 
     // The program is started again whenever the keys make it quit.
     int runs = 0;
     while (backend.given() < budget && backend.failure().empty()) {
-        ResetProgram(&backend);
+        ResetProgram(state, &backend);
         ++runs;
         try {
             Screens screens(state);
@@ -67,7 +67,7 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
     ASSERT_EQ(SaveInventory(state), FileSave::Saved);
     const std::string saved = dir.Read("SHOPLIST.ORV");
     const int items = state.inv.header.itemCount;
-    ResetProgram(&backend);
+    ResetProgram(state, &backend);
     ASSERT_EQ(LoadInventory(state, program), FileLoad::Done);
     EXPECT_EQ(state.inv.header.itemCount, items);
     EXPECT_EQ(saved.size(), size_t(81 + 147 * items + 80));

@@ -8,8 +8,8 @@
 #include "platform/console.h"
 #include "support/harness.h"
 #include "support/items.h"
+#include "support/program_reset.h"
 #include "support/recording_backend.h"
-#include "support/test_state.h"
 
 // Records the text of every message box while it is up (the prompt delay is a sleep).
 
@@ -27,7 +27,7 @@ class ShopTest : public ConsoleTest {
     }
 
     // Appends an item (prices and aisle at the current store) and returns its index.
-    int Add(const ItemShape& shape) { return AppendItem(shape); }
+    int Add(const ItemShape& shape) { return AppendItem(state, shape); }
 
     // Names of the shop list's entries in list order, joined by commas.
     std::string ListNames() const {

@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "core/day_number.h"
 #include "shop_fixture.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

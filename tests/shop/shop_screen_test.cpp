@@ -2,7 +2,7 @@
 #include "shop/shop_screen.h"
 
 #include "shop_fixture.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

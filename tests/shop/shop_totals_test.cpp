@@ -3,7 +3,7 @@
 #include "shop/shop_display.h"
 #include "shop/shop_figures.h"
 #include "shop_fixture.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ class BackupFiles : public StoreTest {
     // One run of the program: load, change the first item's stock, save saves times.
     void Run(float stock, int saves = 1) {
         ConfigFree(state.session);
-        ResetProgram(&backend);
+        ResetProgram(state, &backend);
         ASSERT_EQ(Load(), FileLoad::Done);
         for (int k = 0; k < saves; ++k) {
             state.inv.items[0].stock = stock + float(k);

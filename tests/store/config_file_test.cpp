@@ -11,8 +11,8 @@
 #include "reliability/fuzz_checks.h"
 #include "store/store_fixture.h"
 #include "support/failing_allocation.h"
+#include "support/program_reset.h"
 #include "support/scoped_env.h"
-#include "support/test_state.h"
 
 namespace {
 

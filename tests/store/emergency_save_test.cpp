@@ -7,7 +7,7 @@
 #include "store/config_file.h"
 #include "store/inventory_file.h"
 #include "support/harness.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 #include "ui/ui_support.h"
 
 namespace {

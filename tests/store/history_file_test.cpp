@@ -15,7 +15,7 @@
 #include "support/faulty_file_ops.h"
 #include "support/harness.h"
 #include "support/installed_file_ops.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

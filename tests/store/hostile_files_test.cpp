@@ -15,7 +15,7 @@
 #include "store/inventory_lock.h"
 #include "store/safe_open.h"
 #include "support/harness.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 #include "ui/ui_support.h"
 
 namespace {

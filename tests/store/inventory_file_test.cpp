@@ -9,8 +9,8 @@
 #include "store/store_fixture.h"
 #include "support/faulty_file_ops.h"
 #include "support/installed_file_ops.h"
+#include "support/program_reset.h"
 #include "support/scoped_env.h"
-#include "support/test_state.h"
 
 namespace {
 
@@ -532,7 +532,7 @@ class QuitWithChanges : public StoreTest, public ::testing::WithParamInterface<Q
 TEST_P(QuitWithChanges, TheRunningProgramAsksBeforeItEnds) {
     const QuitCase& c = GetParam();
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
-    backend.onFirstKey = [] {
+    backend.onFirstKey = [this] {
         std::strcpy(state.inv.items[0].name, "Changed");
         state.session.unsavedChanges = 1;
     };
@@ -553,7 +553,7 @@ TEST_F(InventoryFileTest, TheRunningProgramStaysWhenTheSaveFailsAndEndsOnceItWor
     dir.WriteBytes("SHOPLIST.ORV", kThreeItems);
     FaultyFileOps faults;
     InstalledFileOps installed;
-    backend.onFirstKey = [&faults, &installed] {
+    backend.onFirstKey = [this, &faults, &installed] {
         std::strcpy(state.inv.items[0].name, "Changed");
         state.session.unsavedChanges = 1;
         faults.FailAt(FileCall::Rename, 2, EIO);

@@ -7,8 +7,8 @@
 #include "store/store_fixture.h"
 #include "support/faulty_file_ops.h"
 #include "support/installed_file_ops.h"
+#include "support/program_reset.h"
 #include "support/scoped_env.h"
-#include "support/test_state.h"
 
 namespace {
 

@@ -22,21 +22,13 @@
 #include "support/harness.h"
 #include "support/program_reset.h"
 #include "support/recording_backend.h"
-#include "support/test_state.h"
 
 // The keys that quit from the inventory screen (they lead to the save-changes question).
 #define QUIT_KEYS "F10 \"q\""
 
 class StoreTest : public ::testing::Test {
   protected:
-    StoreTest() {
-        ResetProgram(&backend);
-        dir.Write("orvik.cfg", "[Display]\nPromptDelay=0\n");
-    }
-    ~StoreTest() override {
-        ConsoleAttach(nullptr);
-        ConfigFree(state.session);
-    }
+    StoreTest() { dir.Write("orvik.cfg", "[Display]\nPromptDelay=0\n"); }
 
     void Keys(const std::string& script) { ASSERT_TRUE(backend.AddKeys(script)) << script; }
     // The whole program; its exit status, or -1000 when the keys ran out first.
@@ -56,6 +48,8 @@ class StoreTest : public ::testing::Test {
 
     TempDir dir;
     RecordingBackend backend;
+    AppState state;
+    TestConsole console{state, &backend};
     // The screens of the last run, fresh for each as a new process has.
     std::optional<Screens> lastRun;
 };

@@ -11,7 +11,6 @@
 #include "platform/heap.h"
 #include "store/config_file.h"
 #include "support/program_reset.h"
-#include "support/test_state.h"
 
 TempDir::TempDir() {
     char tmpl[] = "/tmp/orvik-test-XXXXXX";
@@ -53,14 +52,9 @@ bool TempDir::Exists(const std::string& name) const {
     return access(File(name).c_str(), F_OK) == 0;
 }
 
-ConsoleTest::ConsoleTest() {
-    ResetProgram(&backend);
-}
+ConsoleTest::ConsoleTest() = default;
 
-ConsoleTest::~ConsoleTest() {
-    ConsoleAttach(nullptr);
-    ConfigFree(state.session);
-}
+ConsoleTest::~ConsoleTest() = default;
 
 void ConsoleTest::Keys(const std::string& script) {
     ASSERT_TRUE(backend.AddKeys(script)) << "bad key script: " << script;

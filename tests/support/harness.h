@@ -9,8 +9,8 @@
 #include "app/app.h"
 #include "core/state.h"
 #include "platform/scripted_backend.h"
+#include "support/program_reset.h"
 #include "support/screen_cells.h"
-#include "support/test_state.h"
 #include "ui/list_attributes.h"
 
 // A fresh temporary directory that is the working directory while it lives.
@@ -60,6 +60,9 @@ class ConsoleTest : public ::testing::Test {
     std::vector<uint8_t> Snapshot() const;
 
     ScriptedBackend backend;
+    // The test's own state: the model the screens work on.
+    AppState state;
+    TestConsole console{state, &backend};
     // The screens a test enters or calls directly, over the test's state.
     Screens screens{state};
     InventoryScreen& inventory = screens.inventory;

@@ -6,7 +6,6 @@
 
 #include "core/records.h"
 #include "core/state.h"
-#include "support/test_state.h"
 
 // Field order follows what tests name most; designated initializers must keep it. The store
 // fields are for one store.
@@ -47,8 +46,8 @@ inline ItemRecord MakeItem(const ItemShape& shape, int store, int32_t today) {
     return item;
 }
 
-// Appends the item to the shared state's table, at the current store and today; its index.
-inline int AppendItem(const ItemShape& shape) {
+// Appends the item to the state's table, at the current store and today; its index.
+inline int AppendItem(AppState& state, const ItemShape& shape) {
     int i = state.inv.header.itemCount++;
     state.inv.items[i] = MakeItem(shape, state.trip.currentStore, state.session.today);
     return i;

@@ -4,7 +4,7 @@
 
 #include "inventory/inventory_support.h"
 #include "shop/shop_screen.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 
 namespace {
 

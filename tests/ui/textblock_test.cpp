@@ -4,7 +4,7 @@
 
 #include "store/config_file.h"
 #include "support/failing_allocation.h"
-#include "support/test_state.h"
+#include "support/program_reset.h"
 #include "ui/file_report.h"
 #include "ui/promptbox.h"
 #include "ui_support.h"

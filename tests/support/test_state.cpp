@@ -1,3 +1,0 @@
-#include "support/test_state.h"
-
-AppState state;
