@@ -85,7 +85,8 @@ class DialogsProgramTest : public ProgramTest {
     }
     std::string SavedStoreName(int store) const {
         std::string s = dir.Read("SHOPLIST.ORV");
-        return s.substr(kHeaderBytes + items.size() * kItemBytes + store * kStoreNameBytes).c_str();
+        return s.substr(kHeaderBytes + items.size() * kItemBytes + size_t(store) * kStoreNameBytes)
+            .c_str();
     }
 
     std::vector<ItemRecord> items;
@@ -144,9 +145,9 @@ TEST_F(DialogsProgramTest, CouponsFromTheShopEditTheItemUnderTheShopCursorAndPri
 TEST_F(DialogsProgramTest, OptionsFromTheShopRedrawTheShopList) {
     // Options on the shop screen: the shop list takes on the plain colours at once.
     RunRecorded("F9 F10 \"o\" Tab Tab \"n\" Enter F10 F9 F10 \"q\" \"n\" Enter");
-    const Frame& shop = rec.frames.at(1);
+    const Frame& onShop = rec.frames.at(1);
     const Frame& after = rec.frames.at(rec.frames.size() - 4);
-    EXPECT_EQ(shop.Attr(10, 10), 0x04) << "a blank shop line in the not-listed colour";
+    EXPECT_EQ(onShop.Attr(10, 10), 0x04) << "a blank shop line in the not-listed colour";
     EXPECT_EQ(after.Attr(10, 10), 0x0F);
 }
 

@@ -54,7 +54,7 @@ Image Decode(const std::string& bytes) {
     return image;
 }
 
-template <int N>
+template <size_t N>
 std::string Text(const char (&field)[N]) {
     return std::string(field, size_t(FieldLength(field)));
 }
@@ -190,22 +190,22 @@ class ExchangeTest : public ConsoleTest {
     std::string Program() const { return dir.File("orvik"); }
 
     // Starts a command as a fresh run of the program would, on the inventory file given.
-    void Fresh(const std::string& inventory = "") {
+    void Fresh(const std::string& inventoryFile = "") {
         ResetProgram(state, &backend);
-        state.session.inventoryOption = inventory;
+        state.session.inventoryOption = inventoryFile;
     }
 
-    std::string Export(ExchangeFormat format, const std::string& inventory = "") {
-        Fresh(inventory);
+    std::string Export(ExchangeFormat format, const std::string& inventoryFile = "") {
+        Fresh(inventoryFile);
         return Output(dir, [&](int fd, std::string& messages) {
             return ExportInventory(state, Program(), format, fd, messages);
         });
     }
 
     int Import(const std::string& name, const std::string& text, ExchangeFormat format,
-               const std::string& inventory = "") {
+               const std::string& inventoryFile = "") {
         dir.Write(name, text);
-        Fresh(inventory);
+        Fresh(inventoryFile);
         errors.clear();
         done.clear();
         return ImportInventory(state.session, Program(), dir.File(name), format, errors, &done);
@@ -678,7 +678,7 @@ TEST_F(ExchangeTest, ExportOfAFileThatCannotBeLoaded) {
 // whole document; without a history file the member is an empty array.
 TEST_F(ExchangeTest, TheExportWithHistoryIsTheLibrarysLayoutOfTheWholeDocument) {
     dir.WriteBytes("SHOPLIST.ORV", SampleInventoryImage(3, 5, DayNumberOf({2026, 12, 13})));
-    const Json inventory = Json::parse(Export(ExchangeFormat::Json));
+    const Json exported = Json::parse(Export(ExchangeFormat::Json));
     for (const std::string& history :
          {std::string(), std::string("2026-12-13,1,Corner,Tea,1,3.5,0,0,0.00,3.50\n"
                                      "2026-12-14,2,\"Farm, North\",Eggs,12,0.3,0,0,0.00,3.60\n")}) {
@@ -694,7 +694,7 @@ TEST_F(ExchangeTest, TheExportWithHistoryIsTheLibrarysLayoutOfTheWholeDocument) 
             EXPECT_EQ(document["history"][1]["storeName"], "Farm, North");
         }
         document.erase("history");
-        EXPECT_EQ(document, inventory);
+        EXPECT_EQ(document, exported);
     }
 }
 

@@ -24,10 +24,10 @@ namespace {
 class ImportTest : public ConsoleTest {
   protected:
     int Import(const std::string& name, const std::string& text, ImportOptions how = {},
-               const std::string& inventory = "") {
+               const std::string& inventoryFile = "") {
         dir.Write(name, text);
         ResetProgram(state, &backend);
-        state.session.inventoryOption = inventory;
+        state.session.inventoryOption = inventoryFile;
         errors.clear();
         done.clear();
         ExchangeFormat format = ExchangeFormat::Csv;
@@ -37,10 +37,10 @@ class ImportTest : public ConsoleTest {
     }
 
     std::unique_ptr<Inventory> Stored(const std::string& name = "SHOPLIST.ORV") {
-        auto inventory = std::make_unique<Inventory>();
+        auto stored = std::make_unique<Inventory>();
         FileObserver quiet;
-        EXPECT_EQ(ReadInventoryFile(dir.File(name).c_str(), *inventory, quiet), FileLoad::Done);
-        return inventory;
+        EXPECT_EQ(ReadInventoryFile(dir.File(name).c_str(), *stored, quiet), FileLoad::Done);
+        return stored;
     }
 
     // The settings, then each item: name, unit, stock, store 1's aisle and price, store 2's

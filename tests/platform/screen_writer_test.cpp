@@ -87,7 +87,7 @@ struct Emulator {
     }
     void Feed(const std::string& s) {
         for (size_t i = 0; i < s.size();) {
-            unsigned char b = s[i];
+            const auto b = uint8_t(s[i]);
             if (b == 0x1B && i + 1 < s.size() && s[i + 1] == 'M') {
                 if (row == top)
                     Scroll(-1);
@@ -162,9 +162,10 @@ struct Emulator {
                 char32_t u = b;
                 int more = b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
                 if (more) u = b & (more == 2 ? 0x0F : 0x1F);
-                for (int k = 1; k <= more; ++k) u = (u << 6) | (uint8_t(s[i + k]) & 0x3F);
+                for (size_t k = 1; k <= size_t(more); ++k)
+                    u = (u << 6) | (uint8_t(s[i + k]) & 0x3F);
                 Put(u);
-                i += 1 + more;
+                i += 1 + size_t(more);
             }
         }
     }
@@ -225,7 +226,8 @@ TEST_P(ScreenWriterModes, TheTerminalAlwaysShowsTheImage) {
                 break;
             }
             case 1: {  // rows moved one line up or down, a new line uncovered
-                int top = int(rng() % 20), bottom = top + 2 + int(rng() % (kScreenRows - top - 2));
+                int top = int(rng() % 20),
+                    bottom = top + 2 + int(rng() % unsigned(kScreenRows - top - 2));
                 uint8_t* base = image.data();
                 const int rb = kScreenCols * 2;
                 if (rng() % 2) {
@@ -287,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Mode{"Utf8EightNoErase", true, ColourDepth::Eight, false},
                       Mode{"LineDrawingEight", false, ColourDepth::Eight, true},
                       Mode{"Monochrome", true, ColourDepth::None, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ScreenWriter, SendsOnlyWhatChangedAndScrollsListsWithTheTerminal) {
     TerminalStrings t = Ansi(true, ColourDepth::Sixteen, true);

@@ -212,7 +212,7 @@ inline const std::vector<KeyEvent>& KeysForByte(uint8_t byte) {
         }
         return keys;
     }();
-    return table[byte % kRandomKeyCount];
+    return table[size_t(byte % kRandomKeyCount)];
 }
 
 // The whole program, on the inventory already loaded, on the keys the bytes pick: the invariants
@@ -220,7 +220,8 @@ inline const std::vector<KeyEvent>& KeysForByte(uint8_t byte) {
 // way loads again.
 inline std::string RunKeys(FuzzWorkspace& ws, std::string_view keys) {
     CheckedBackend backend;
-    for (unsigned char byte : keys) {
+    for (char ch : keys) {
+        const auto byte = uint8_t(ch);
         for (const KeyEvent& key : KeysForByte(byte)) backend.AddKey(key);
     }
     try {
@@ -296,7 +297,7 @@ inline bool DecodeUtf8(std::string_view bytes, std::u32string& out) {
         const uint8_t c = uint8_t(bytes[i]);
         int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
         if (more < 0 || bytes.size() - i < size_t(more) + 1) return false;
-        char32_t u = more == 0 ? c : c & (0x3F >> more);
+        char32_t u = more == 0 ? c : c & char32_t(0x3F >> more);
         for (int k = 1; k <= more; ++k) {
             const uint8_t next = uint8_t(bytes[i + size_t(k)]);
             if ((next >> 6) != 2) return false;
@@ -311,7 +312,7 @@ inline bool DecodeUtf8(std::string_view bytes, std::u32string& out) {
 }
 
 // A string field of a record as the print shows it, one code point per byte.
-template <int N>
+template <size_t N>
 std::u32string Glyphs(const char (&field)[N]) {
     std::u32string text;
     for (int k = 0; k < FieldLength(field); ++k) text.push_back(Cp437ToUnicode(uint8_t(field[k])));

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression,
                                            Target{"damaged_inventory", CheckDamagedKeyBytes},
                                            Target{"print_file", CheckPrintBytes},
                                            Target{"history_line", CheckHistory}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 

@@ -48,7 +48,8 @@ class KilledSave : public ProgramTest {};
 TEST_F(KilledSave, TheInventoryFileIsAlwaysTheOldOrTheNewImage) {
     const long kills = EnvNumber("ORVIK_KILLS", 150);
     const uint64_t seed = uint64_t(EnvNumber("ORVIK_KILL_SEED", 4242));
-    std::printf("killed saves: %ld kills, seed %llu\n", kills, (unsigned long long)seed);
+    std::printf("killed saves: %ld kills, seed %llu\n", kills,
+                static_cast<unsigned long long>(seed));
 
     std::vector<uint8_t> sample =
         SampleInventoryImage(250, 3, DayNumberOf(CalendarDate{2026, 12, 13}));

@@ -30,7 +30,7 @@ long EnvNumber(const char* name, long fallback) {
 TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
     const long budget = EnvNumber("ORVIK_SOAK_KEYS", 30000);
     const uint64_t seed = uint64_t(EnvNumber("ORVIK_SOAK_SEED", 20261213));
-    std::printf("soak: %ld keys, seed %llu\n", budget, (unsigned long long)seed);
+    std::printf("soak: %ld keys, seed %llu\n", budget, static_cast<unsigned long long>(seed));
 
     TempDir dir;
     dir.Write("orvik.cfg", "[Display]\nPromptDelay=0\n");

@@ -40,7 +40,7 @@ TEST(QrCode, HalfBlocks) {
     for (const std::string& cell : rows[0]) EXPECT_EQ(cell, "\u2588");
     EXPECT_EQ(rows[1][1], "\u2588");
     EXPECT_EQ(rows[1][2], " ");
-    for (int x = 3; x <= 7; ++x) EXPECT_EQ(rows[1][x], "\u2584") << x;
+    for (int x = 3; x <= 7; ++x) EXPECT_EQ(rows[1][size_t(x)], "\u2584") << x;
     EXPECT_EQ(rows[1][8], " ");
     EXPECT_EQ(rows[1][9], "\u2588");  // the light separator beside the finder
 }

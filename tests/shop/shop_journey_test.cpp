@@ -65,10 +65,10 @@ class ShopJourneyTest : public ProgramTest {
         h.shadesOfGray = 1;
         h.daysBetweenShoppings = 7;
         h.taxRate = 0.06f;
-        std::vector<uint8_t> bytes(kHeaderBytes + count * kItemBytes + 5 * kStoreNameBytes);
+        std::vector<uint8_t> bytes(kHeaderBytes + size_t(count) * kItemBytes + 5 * kStoreNameBytes);
         EncodeHeader(h, bytes.data());
         for (int i = 0; i < count; ++i) {
-            EncodeItem(items[i], bytes.data() + kHeaderBytes + i * kItemBytes);
+            EncodeItem(items[size_t(i)], bytes.data() + kHeaderBytes + size_t(i) * kItemBytes);
         }
         const char* names[] = {"Corner", "Market", "Farm", "Bakery", "Mall"};
         for (int s = 0; s < 5; ++s) {

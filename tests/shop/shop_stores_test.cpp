@@ -200,9 +200,9 @@ TEST_P(ShopStoresTrip, RunningFiguresAfterEachStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trips, ShopStoresTrip, ::testing::ValuesIn(kTrips),
-                         [](const ::testing::TestParamInfo<Trip>& info) {
+                         [](const ::testing::TestParamInfo<Trip>& p) {
                              std::string name;
-                             for (const char* c = info.param.what; *c; ++c) {
+                             for (const char* c = p.param.what; *c; ++c) {
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              }
                              return name;

@@ -203,9 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
                                        bytes.push_back(0);
                                        d.WriteBytes("SHOPLIST.ORV", bytes);
                                    }}),
-    [](const auto& info) {
+    [](const auto& p) {
         std::string name;
-        for (char ch : std::string(info.param.what)) name += std::isalnum(uint8_t(ch)) ? ch : '_';
+        for (char ch : std::string(p.param.what)) name += std::isalnum(uint8_t(ch)) ? ch : '_';
         return name;
     });
 

@@ -70,9 +70,9 @@ TEST_F(HostileFiles, ASaveOverAFileChangedOnDiskNamesTheCopyItWrote) {
     rec.frames.clear();
     class Seen : public FileObserver {
       public:
-        void ChangedOnDisk(const char*, const char* copy, bool kept) override {
-            this->copy = copy;
-            this->kept = kept;
+        void ChangedOnDisk(const char*, const char* written, bool keptCopy) override {
+            copy = written;
+            kept = keptCopy;
         }
         std::string copy;
         bool kept = false;

@@ -211,9 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                      FileCall::Write,
                      ENOSPC,
                      {"Starting a new inventory file", "Can't write inventory file!"}}),
-    [](const auto& info) {
+    [](const auto& p) {
         std::string name;
-        for (char ch : std::string(info.param.what)) name += std::isalnum(uint8_t(ch)) ? ch : '_';
+        for (char ch : std::string(p.param.what)) name += std::isalnum(uint8_t(ch)) ? ch : '_';
         return name;
     });
 
@@ -289,7 +289,7 @@ TEST_F(InventoryFileTest, FewerStoreNamesAreReadAndTheRestKept) {
 TEST_F(InventoryFileTest, ListedItemsAreCountedAndStrayStatusesAreNot) {
     std::vector<uint8_t> file = MakeImage({.itemCount = 4});
     const uint8_t statuses[] = {Listed, Bought, 3, 255};
-    for (int i = 0; i < 4; ++i) file[81 + 147 * i + 63] = statuses[i];
+    for (size_t i = 0; i < 4; ++i) file[81 + 147 * i + 63] = statuses[i];
     dir.WriteBytes("SHOPLIST.ORV", file);
     backend.SetToday({2026, 3, 10});
     ASSERT_EQ(Load(), FileLoad::Done);
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFault{"Flush", FileCall::Fsync, 1, EIO, {"Can't write inventory file."}},
         SaveFault{"Close", FileCall::Close, 2, EIO, {"Can't write inventory file."}},
         SaveFault{"Rename", FileCall::Rename, 1, EACCES, {"Can't write inventory file."}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(InventoryFileTest, FailedDirectoryFlushKeepsTheChangesPending) {
     ASSERT_EQ(Load(), FileLoad::Done);

@@ -112,7 +112,8 @@ std::string Cp437ToUtf8(const std::string& text) {
         "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
         "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " "};
     std::string out;
-    for (unsigned char c : text) {
+    for (char ch : text) {
+        const auto c = uint8_t(ch);
         if (c >= 0x80) {
             out += kHigh[c - 0x80];
         } else if (c < 0x20) {

@@ -167,21 +167,22 @@ TEST_F(HelpScreens, EachShowsItsExactLinesAtItsPlaceAndRestoresTheScreen) {
         EXPECT_EQ(Snapshot(), before);
 
         const Frame& f = rec.frames.at(0);
-        int w = s.width;
+        const int w = s.width;
+        const size_t width = size_t(w), keyColumn = size_t(s.keyColumn);
         int last = s.row + int(s.rows.size()) + 1;
-        EXPECT_EQ(f.Text(s.row, s.column, w), "\xDA" + std::string(w - 2, '\xC4') + "\xBF");
-        EXPECT_EQ(f.Text(last, s.column, w), "\xC0" + std::string(w - 2, '\xC4') + "\xD9");
+        EXPECT_EQ(f.Text(s.row, s.column, w), "\xDA" + std::string(width - 2, '\xC4') + "\xBF");
+        EXPECT_EQ(f.Text(last, s.column, w), "\xC0" + std::string(width - 2, '\xC4') + "\xD9");
         for (size_t i = 0; i < s.rows.size(); ++i) {
             int r = s.row + 1 + int(i);
             std::string line = f.Text(r, s.column, w);
             std::string action = s.rows[i].action, keys = s.rows[i].keys;
             SCOPED_TRACE(Cp437ToUtf8(line));
             EXPECT_EQ(line.substr(0, 2), "\xB3 ");
-            EXPECT_EQ(line.substr(2, s.keyColumn - 2),
-                      action + std::string(s.keyColumn - 2 - action.size(), ' '));
-            EXPECT_EQ(line.substr(s.keyColumn, w - 1 - s.keyColumn),
-                      keys + std::string(w - 1 - s.keyColumn - keys.size(), ' '));
-            EXPECT_EQ(line.substr(w - 1), "\xB3");
+            EXPECT_EQ(line.substr(2, keyColumn - 2),
+                      action + std::string(keyColumn - 2 - action.size(), ' '));
+            EXPECT_EQ(line.substr(keyColumn, width - 1 - keyColumn),
+                      keys + std::string(width - 1 - keyColumn - keys.size(), ' '));
+            EXPECT_EQ(line.substr(width - 1), "\xB3");
         }
         for (int r = s.row; r <= last; ++r) {
             EXPECT_EQ(f.Attr(r, s.column), 0x27);

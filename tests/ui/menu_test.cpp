@@ -125,16 +125,16 @@ TEST_F(Menus, ActionsAndTheKeyHandlerReceiveTheContextTheMenuRunsWith) {
 TEST_F(Menus, ChoiceCodesDecideWhetherTheMenuStaysAndWhatItReturns) {
     const MenuResult close = MenuResult::Close(), stay = MenuResult::StayOpen();
     const MenuResult quit = MenuResult::GoTo(ScreenCode::Quit),
-                     inventory = MenuResult::GoTo(ScreenCode::Inventory),
-                     shop = MenuResult::GoTo(ScreenCode::Shop);
+                     toInventory = MenuResult::GoTo(ScreenCode::Inventory),
+                     toShop = MenuResult::GoTo(ScreenCode::Shop);
     struct Case {
         MenuResult action;
         const char* keys;
         MenuResult result;
         size_t runs;
     };
-    for (Case c : {Case{close, "Right Enter", close, 1}, Case{inventory, "Enter", inventory, 1},
-                   Case{quit, "Enter", quit, 1}, Case{shop, "Enter", shop, 1},
+    for (Case c : {Case{close, "Right Enter", close, 1}, Case{toInventory, "Enter", toInventory, 1},
+                   Case{quit, "Enter", quit, 1}, Case{toShop, "Enter", toShop, 1},
                    Case{stay, "Enter Enter F9", close, 2}, Case{stay, "Enter Esc", close, 1}}) {
         ran.clear();
         actionResult = c.action;
