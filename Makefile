@@ -83,8 +83,10 @@ DESTDIR ?=
 install: release
 	DESTDIR="$(DESTDIR)" cmake --install build.release --prefix "$(PREFIX)"
 
-# clang-tidy over the files changed against main, before a push; `make tidy` runs over all.
+# clang-tidy over the files changed against TIDY_BASE (main unless given), before a push; CI runs
+# it over the last commit's; `make tidy` runs over all.
+TIDY_BASE ?= main
 tidy-changed: debug
 	@scripts/install-deps ci
-	@files=$$(git diff --name-only --diff-filter=AM main -- 'src/*.cpp' 'tests/*.cpp'); \
+	@files=$$(git diff --name-only --diff-filter=AM $(TIDY_BASE) -- 'src/*.cpp' 'tests/*.cpp'); \
 	  if [ -n "$$files" ]; then clang-tidy -quiet -p build.debug $$files; fi
