@@ -310,7 +310,9 @@ std::string Cp437FromUtf8(std::string_view utf8, int width, std::string& out) {
 
 void PutText(char* field, int size, const std::string& text) {
     std::memset(field, 0, size_t(size));
-    std::memcpy(field, text.data(), text.size() < size_t(size) ? text.size() : size_t(size));
+    // A record's field: a text of its full width has no terminator.
+    std::memcpy(field, text.data(),  // NOLINT(bugprone-not-null-terminated-result)
+                text.size() < size_t(size) ? text.size() : size_t(size));
 }
 
 bool BlankText(std::string_view text) {

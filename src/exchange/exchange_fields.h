@@ -24,8 +24,9 @@ struct ItemSource {
 
 // An inventory read from an exchange file, every value checked. Settings, store names and the
 // item list the file leaves out keep the values of the inventory it replaces; a list given empty
-// means no items.
-struct ExchangeInventory {
+// means no items. (The checker takes the copy of the array member that the compiler writes for a
+// name of the program's own.)
+struct ExchangeInventory {  // NOLINT(bugprone-reserved-identifier)
     std::optional<uint16_t> daysBetweenShoppings;
     std::optional<float> taxRate;
     std::optional<int32_t> shadesOfGray;

@@ -114,7 +114,7 @@ TEST_F(CouponsTest, ButtonsAndKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.close);
         for (int s = 0; s < kStoreCount; ++s)
-            state.inv.items[1].stores[s].storeCoupon = before[size_t(1 + s)];
+            state.inv.items[1].stores[s].storeCoupon = before[1 + size_t(s)];
         state.inv.items[1].manufacturerCoupon = before[0];
         state.session.unsavedChanges = 0;
         rec.ResetCounts();

@@ -151,8 +151,8 @@ TEST_F(PrintTest, TheColumnsStayAlignedWithWideAisles) {
         EXPECT_EQ(lines[4].find("Item"), 8 + wider);
         EXPECT_EQ(lines[5], std::string(74 + wider, '='));
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(lines[size_t(6 + k)].find(names[k]), c.nameColumn) << lines[size_t(6 + k)];
-            EXPECT_EQ(lines[size_t(6 + k)].size(), 74 + wider);
+            EXPECT_EQ(lines[6 + size_t(k)].find(names[k]), c.nameColumn) << lines[6 + size_t(k)];
+            EXPECT_EQ(lines[6 + size_t(k)].size(), 74 + wider);
         }
         EXPECT_EQ(lines[9], lines[5]);
     }

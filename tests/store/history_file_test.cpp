@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -83,7 +84,8 @@ TEST(HistoryLines, NumbersReadExactlyAsStrtofReadsThem) {
             ParseHistoryLine(std::string("2026-01-01,1,S,I,") + number + ",0,0,0,0,0", line))
             << number;
         const float expected = std::strtof(number, nullptr);
-        EXPECT_EQ(std::memcmp(&line.quantity, &expected, sizeof expected), 0) << number;
+        EXPECT_EQ(std::bit_cast<uint32_t>(line.quantity), std::bit_cast<uint32_t>(expected))
+            << number;
     }
 }
 
