@@ -111,7 +111,7 @@ bool WriteShoppingList(const Inventory& inv, ShopTrip& trip, PrintWriter& out, M
     const int count = trip.shopListCount;
     for (int k = 0; k < count; ++k) {
         if (!row(ItemLine(inv, trip, trip.shopList[k], aisleWidth))) return false;
-        MeterSet(meter, float((k + 1) * 70) / float(count * 70));
+        if (meter) meter->Set(float((k + 1) * 70) / float(count * 70));
     }
     const float remaining = RemainingAmount(inv, trip);
     const float coupons = ListedCoupons(inv, trip);
@@ -188,12 +188,12 @@ MenuResult PrintShoppingList(AppState& app) {
     int fd = -1;
     if (OpenPrintFile(app.session, &fd) != PrintOpened) return MenuResult::StayOpen();
     PrintWriter out(fd);
-    MeterPtr meter(MeterCreate("Printing to file...", 9, 6));
+    auto meter = ToolkitMake<Meter>(kMeterSite, "Printing to file...", 9, 6);
     if (!WriteShoppingList(app.inv, app.trip, out, meter.get(), ShowMessage)) {
         out.Close();  // what was written stays; the meter goes on the way out
         return MenuResult::StayOpen();
     }
-    MeterSet(meter.get(), 1);
+    meter->Set(1);
     if (!out.Close()) {
         // A full disk may only show when the file is closed.
         ShowMessage(kWriteFailed);

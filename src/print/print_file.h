@@ -9,7 +9,7 @@ struct Inventory;
 struct Session;
 struct ShopTrip;
 class PrintWriter;
-struct Meter;
+class Meter;
 
 // Writes the current store's shopping list to the print file (shop menu); the menu closes when
 // the file was written and stays open otherwise (it keeps the screen either way).

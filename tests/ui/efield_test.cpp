@@ -17,61 +17,61 @@ constexpr KeyWord kDel = MakeKey(ScanDel, 0);
 
 class EditFields : public UiTest {
   protected:
-    EditFieldPtr Field(const char* text, int width) {
-        return EditFieldPtr(EditFieldCreate(text, width, 10, 20, 0x07));
+    std::unique_ptr<EditField> Field(const char* text, int width) {
+        return ToolkitMake<EditField>(kEditFieldSite, text, width, 10, 20, 0x07);
     }
-    void Type(EditField* f, const char* text) {
-        for (const char* p = text; *p; ++p) EditFieldKey(f, Typed(*p));
+    void Type(EditField& f, const char* text) {
+        for (const char* p = text; *p; ++p) f.Key(Typed(*p));
     }
 };
 
 TEST_F(EditFields, FullFieldStartsWithTheUnderlineAndRefusesTyping) {
-    EditFieldPtr f = Field("12.50", 5);
-    EXPECT_EQ(f->position, 6);
+    std::unique_ptr<EditField> f = Field("12.50", 5);
+    EXPECT_EQ(f->position(), 6);
     EXPECT_EQ(CursorShapeNow(), CursorNormal);
     EXPECT_EQ(WhereX(), 25);
-    EditFieldKey(f.get(), Typed('3'));
+    f->Key(Typed('3'));
     EXPECT_EQ(Beeps(), 1);
-    EXPECT_STREQ(f->text.c_str(), "12.50");
+    EXPECT_STREQ(f->text().c_str(), "12.50");
     EXPECT_EQ(Text(10, 20, 6), "12.50 ");
 }
 
 TEST_F(EditFields, TypingAppendsAndInsertsAtTheCursor) {
     Pattern();
-    EditFieldPtr f = Field("", 20);
+    std::unique_ptr<EditField> f = Field("", 20);
     EXPECT_EQ(Text(10, 20, 20), std::string(20, ' '));
     EXPECT_EQ(Attr(10, 39), 0x07);
     EXPECT_EQ(CursorShapeNow(), CursorSolid);
-    Type(f.get(), "abc");
-    EXPECT_STREQ(f->text.c_str(), "abc");
-    EXPECT_EQ(f->position, 4);
+    Type(*f, "abc");
+    EXPECT_STREQ(f->text().c_str(), "abc");
+    EXPECT_EQ(f->position(), 4);
     EXPECT_EQ(CursorShapeNow(), CursorSolid);
-    EditFieldKey(f.get(), kLeft);
-    EditFieldKey(f.get(), kLeft);
-    EditFieldKey(f.get(), Typed('X'));
-    EXPECT_STREQ(f->text.c_str(), "aXbc");
-    EXPECT_EQ(f->position, 3);
+    f->Key(kLeft);
+    f->Key(kLeft);
+    f->Key(Typed('X'));
+    EXPECT_STREQ(f->text().c_str(), "aXbc");
+    EXPECT_EQ(f->position(), 3);
     EXPECT_EQ(WhereX(), 22);
     EXPECT_EQ(Text(10, 20, 5), "aXbc ");
-    EditFieldKey(f.get(), MakeKey(0x00, 0x82));  // a code page 437 letter is typed too
-    EXPECT_STREQ(f->text.c_str(),
+    f->Key(MakeKey(0x00, 0x82));  // a code page 437 letter is typed too
+    EXPECT_STREQ(f->text().c_str(),
                  "aX\x82"
                  "bc");
     EXPECT_EQ(Beeps(), 0);
 }
 
 TEST_F(EditFields, BackspaceAndDelRedrawAndEraseTheOldLastCell) {
-    EditFieldPtr f = Field("abcd", 10);
-    EditFieldKey(f.get(), kLeft);
-    EditFieldKey(f.get(), kLeft);  // on c
-    EditFieldKey(f.get(), kBackspace);
-    EXPECT_STREQ(f->text.c_str(), "acd");
-    EXPECT_EQ(f->position, 2);
+    std::unique_ptr<EditField> f = Field("abcd", 10);
+    f->Key(kLeft);
+    f->Key(kLeft);  // on c
+    f->Key(kBackspace);
+    EXPECT_STREQ(f->text().c_str(), "acd");
+    EXPECT_EQ(f->position(), 2);
     EXPECT_EQ(Text(10, 20, 5), "acd  ");
     EXPECT_EQ(WhereX(), 21);
-    EditFieldKey(f.get(), kDel);
-    EXPECT_STREQ(f->text.c_str(), "ad");
-    EXPECT_EQ(f->position, 2);
+    f->Key(kDel);
+    EXPECT_STREQ(f->text().c_str(), "ad");
+    EXPECT_EQ(f->position(), 2);
     EXPECT_EQ(Text(10, 20, 4), "ad  ");
     EXPECT_EQ(Beeps(), 0);
 }
@@ -90,33 +90,33 @@ TEST_F(EditFields, RefusedKeysBeepOnceAndChangeNothing) {
           Case{"Right after the text", "ab", 5, 0, kRight},
           Case{"Right at W in a full field", "abcde", 5, 1, kRight},
           Case{"a key that is no edit", "ab", 5, 0, MakeKey(ScanHome, 0)}}) {
-        EditFieldPtr f = Field(c.text, c.width);
-        for (int i = 0; i < c.lefts; ++i) EditFieldKey(f.get(), kLeft);
-        int position = f->position;
+        std::unique_ptr<EditField> f = Field(c.text, c.width);
+        for (int i = 0; i < c.lefts; ++i) f->Key(kLeft);
+        int position = f->position();
         rec.ResetCounts();
-        EditFieldKey(f.get(), c.key);
+        f->Key(c.key);
         EXPECT_EQ(Beeps(), 1) << c.name;
-        EXPECT_STREQ(f->text.c_str(), c.text) << c.name;
-        EXPECT_EQ(f->position, position) << c.name;
+        EXPECT_STREQ(f->text().c_str(), c.text) << c.name;
+        EXPECT_EQ(f->position(), position) << c.name;
     }
 }
 
 TEST_F(EditFields, FillingTheLastCellSwitchesToTheUnderlineAndBackspaceBringsBackTheBlock) {
-    EditFieldPtr f = Field("ab", 3);
+    std::unique_ptr<EditField> f = Field("ab", 3);
     EXPECT_EQ(CursorShapeNow(), CursorSolid);
-    Type(f.get(), "c");
-    EXPECT_EQ(f->position, 4);
+    Type(*f, "c");
+    EXPECT_EQ(f->position(), 4);
     EXPECT_EQ(CursorShapeNow(), CursorNormal);
-    EditFieldKey(f.get(), kBackspace);
-    EXPECT_EQ(f->position, 3);
+    f->Key(kBackspace);
+    EXPECT_EQ(f->position(), 3);
     EXPECT_EQ(CursorShapeNow(), CursorSolid);
 }
 
 TEST_F(EditFields, FreeRestoresTheScreenAndHidesTheCursor) {
     Pattern();
     std::vector<uint8_t> before = Snapshot();
-    EditFieldPtr f = Field("abc", 8);
-    Type(f.get(), "xyz");
+    std::unique_ptr<EditField> f = Field("abc", 8);
+    Type(*f, "xyz");
     f.reset();
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(CursorShapeNow(), CursorHidden);
@@ -235,7 +235,7 @@ TEST_F(EditFieldsDeathTest, HeapFailureEndsTheProgram) {
             {
                 Keys("Enter");
                 FailingAllocation failing("EFIELD", site);
-                EditFieldPtr f = Field("x", 5);
+                std::unique_ptr<EditField> f = Field("x", 5);
             },
             ::testing::ExitedWithCode(1), "")
             << site;
