@@ -110,7 +110,6 @@ struct CommandSession {
         session.configOption = options.configOption;
         session.inventoryOption = options.inventoryOption;
     }
-    ~CommandSession() { ConfigFree(session); }
     CommandSession(const CommandSession&) = delete;
     CommandSession& operator=(const CommandSession&) = delete;
 };

@@ -307,11 +307,6 @@ bool ConfigLookupSwitch(const Session& session, const char* section, const char*
     return fallback;
 }
 
-void ConfigFree(Session& session) {
-    session.config.clear();
-    session.config.shrink_to_fit();
-}
-
 std::string ConfigFileNameFor(const std::string& programPath) {
     return ReplaceExtension(programPath, ".cfg");
 }

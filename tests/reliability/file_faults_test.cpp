@@ -80,7 +80,7 @@ class FileFaults : public ::testing::Test {
     }
     ~FileFaults() override {
         ConsoleAttach(nullptr);
-        ConfigFree(state.session);
+        state.session.config = {};
     }
 
     // Runs the whole program on a fresh state; its exit status, -1000 when the keys ran out.

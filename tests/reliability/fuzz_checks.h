@@ -54,7 +54,7 @@ class FuzzWorkspace {
     }
     ~FuzzWorkspace() {
         Finish();
-        if (loaded_) ConfigFree(state.session);
+        if (loaded_) state.session.config = {};
         SetFileOps(nullptr);
     }
     FuzzWorkspace(const FuzzWorkspace&) = delete;
@@ -86,7 +86,7 @@ class FuzzWorkspace {
     }
     void Finish() {
         ConsoleAttach(nullptr);
-        ConfigFree(state.session);
+        state.session.config = {};
     }
 
     // The sample inventory as a start loads it, on a fresh console and backend, with only the

@@ -35,13 +35,14 @@ class StoreTest : public ::testing::Test {
     }
     ~StoreTest() override {
         ConsoleAttach(nullptr);
-        ConfigFree(state.session);
+        state.session.config = {};
     }
 
     void Keys(const std::string& script) { ASSERT_TRUE(backend.AddKeys(script)) << script; }
     // The whole program; its exit status, or -1000 when the keys ran out first.
     int Run(const std::string& script = "") {
         Keys(script);
+        state.session.config = {};  // none read yet, as in a new process
         try {
             return RunProgram(lastRun.emplace(state), dir.File("orvik"), &backend);
         } catch (const ScriptEnded&) {

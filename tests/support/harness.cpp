@@ -59,7 +59,7 @@ ConsoleTest::ConsoleTest() {
 
 ConsoleTest::~ConsoleTest() {
     ConsoleAttach(nullptr);
-    ConfigFree(state.session);
+    state.session.config = {};
 }
 
 void ConsoleTest::Keys(const std::string& script) {

@@ -11,7 +11,6 @@
 // Clears what a run leaves behind (the shared state, the configuration read, an allocation
 // failure still armed, the screen image) and draws on the given backend from now on.
 inline void ResetProgram(Backend* backend) {
-    ConfigFree(state.session);
     state = AppState{};
     FailAllocationAt(nullptr, 0);
     ConsoleReset();

@@ -158,7 +158,7 @@ TEST_F(Messages, DelayIsTheLastReadConfigurations) {
     report.ConfigurationRead(state.session);
     ShowMessage("Bad input.");
     EXPECT_EQ(rec.sleptSeconds(), 5);
-    ConfigFree(state.session);
+    state.session.config = {};
     ReadConfigurationFile(state.session, dir.File("b.cfg").c_str());
     report.ConfigurationRead(state.session);
     ShowMessage("Bad input.");
