@@ -144,39 +144,39 @@ bool WriteShoppingList(const Inventory& inv, ShopTrip& trip, PrintWriter& out, M
                            double(remaining)));
 }
 
-int OpenPrintFile(Session& session, int* fd) {
+PrintOpenResult OpenPrintFile(Session& session, int* fd) {
     *fd = -1;
     if (!ComposePrintPath(session)) {
         ShowMessage("Print file name too long.");
-        return PrintNameTooLong;
+        return PrintOpenResult::NameTooLong;
     }
     struct stat info;
     if (Files().Stat(session.printPath, &info) == 0 && S_ISREG(info.st_mode)) {
         char answer[2] = "N";
         PromptBox("Overwriting existing Print file (y/n)? ", answer, 1);
-        if (answer[0] != 'y' && answer[0] != 'Y') return PrintDeclined;
+        if (answer[0] != 'y' && answer[0] != 'Y') return PrintOpenResult::Declined;
     }
     int opened = PrintFileOpen(session.printPath, O_WRONLY | O_TRUNC);
     if (opened >= 0) {
         *fd = opened;
-        return PrintOpened;
+        return PrintOpenResult::Opened;
     }
     if (errno == ENOENT) {
         opened = PrintFileOpen(session.printPath, O_WRONLY | O_CREAT | O_TRUNC);
         if (opened >= 0) {
             *fd = opened;
-            return PrintOpened;
+            return PrintOpenResult::Opened;
         }
         const int error = errno;
         ShowMessage("Cannot create Print file.");
         ShowMessage(FileErrorText(error));
-        return PrintCannotCreate;
+        return PrintOpenResult::CannotCreate;
     }
     // The reason on a line of its own: a link planted in a shared folder, a folder in the way.
     const int error = errno;
     ShowMessage("Can't open Print file");
     ShowMessage(FileErrorText(error));
-    return PrintCannotOpen;
+    return PrintOpenResult::CannotOpen;
 }
 
 MenuResult PrintShoppingList(AppState& app) {
@@ -186,7 +186,7 @@ MenuResult PrintShoppingList(AppState& app) {
         return MenuResult::StayOpen();
     }
     int fd = -1;
-    if (OpenPrintFile(app.session, &fd) != PrintOpened) return MenuResult::StayOpen();
+    if (OpenPrintFile(app.session, &fd) != PrintOpenResult::Opened) return MenuResult::StayOpen();
     PrintWriter out(fd);
     auto meter = ToolkitMake<Meter>(kMeterSite, "Printing to file...", 9, 6);
     if (!WriteShoppingList(app.inv, app.trip, out, meter.get(), ShowMessage)) {

@@ -1,6 +1,7 @@
 #include "ui/efield.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
@@ -135,28 +136,29 @@ const char* EditField::Key(KeyWord key) {
     return text_.c_str();
 }
 
-int LineEdit(char* text, int width) {
+LineEditResult LineEdit(char* text, int width) {
     if (width < 1) width = 1;
     int x = WhereX(), y = WhereY();
-    int result = 0;
+    std::optional<LineEditResult> result;
     {
         CommandBarDisplay bar(DisplayBar::LineEditor);
         auto field = ToolkitMake<EditField>(kEditFieldSite, text, width, y, x, 0x07);
-        while (result == 0) {
+        while (!result) {
             KeyWord key = bar.ReadKeyOrLabel();
             switch (KeyScan(key)) {
                 case ScanEsc:
                 case ScanF9:
-                    result = EditCancelled;
+                    result = LineEditResult::Cancelled;
                     break;
                 case ScanTab:
-                    result = (ShiftState() & ShiftEither) ? EditBack : EditAccepted;
+                    result = (ShiftState() & ShiftEither) ? LineEditResult::Back
+                                                          : LineEditResult::Accepted;
                     break;
                 case ScanEnter:
-                    result = EditAccepted;
+                    result = LineEditResult::Accepted;
                     break;
                 case ScanF10:
-                    result = EditF10;
+                    result = LineEditResult::F10;
                     break;
                 case ScanF1:
                     HelpLineEditor();
@@ -174,15 +176,15 @@ int LineEdit(char* text, int width) {
         GotoXY(x, y);
         SetCursorShape(CursorHidden);
     }
-    std::string shown = result == EditCancelled ? std::string() : std::string(text);
+    std::string shown = result == LineEditResult::Cancelled ? std::string() : std::string(text);
     shown.resize(std::size_t(width), ' ');
     GotoXY(x, y);
     PutText(shown.c_str());
     GotoXY(x, y);
-    return result;
+    return *result;
 }
 
-int FieldEditStart(char* work, const char* current, int width, KeyWord key) {
+LineEditResult FieldEditStart(char* work, const char* current, int width, KeyWord key) {
     std::string start;
     switch (KeyScan(key)) {
         case ScanLeft:
@@ -196,7 +198,7 @@ int FieldEditStart(char* work, const char* current, int width, KeyWord key) {
                 start = char(KeyChar(key));
             } else {
                 Beep();
-                return EditCancelled;
+                return LineEditResult::Cancelled;
             }
     }
     if (width < 1) width = 1;

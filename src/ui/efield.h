@@ -41,16 +41,18 @@ class EditField {
 // Where edit fields are made (ToolkitMake).
 constexpr HeapSite kEditFieldSite{"EFIELD", 35};
 
-enum LineEditResult : int {
-    EditCancelled = 27,
-    EditAccepted = 28,
-    EditBack = 29,
-    EditF10 = 68,
+// How a line edit ended, with its documented numbers.
+enum class LineEditResult : uint8_t {
+    Cancelled = 27,
+    Accepted = 28,
+    Back = 29,
+    F10 = 68,
 };
 
 // Edits text (room for width + 1) at the cursor until Enter, Tab, Shift+Tab, F10, Esc or F9.
-int LineEdit(char* text, int width);
+LineEditResult LineEdit(char* text, int width);
 // Starts LineEdit on work (room for width + 1) according to the key pressed on a form field:
-// Left/Right keep current, Backspace clears, a printable key replaces; any other key beeps (27).
-int FieldEditStart(char* work, const char* current, int width, KeyWord key);
+// Left/Right keep current, Backspace clears, a printable key replaces; any other key beeps
+// (Cancelled).
+LineEditResult FieldEditStart(char* work, const char* current, int width, KeyWord key);
 bool IsBlank(const char* text);

@@ -19,7 +19,7 @@ constexpr int kWorkingColumns = 64;
 constexpr size_t kBoxColumns = kWorkingColumns - 2;
 
 // Asks with the box already up; the first key decides what happens to the default answer.
-int Ask(char* answer, int n, int inputColumn) {
+PromptAnswer Ask(char* answer, int n, int inputColumn) {
     CommandBarDisplay bar(DisplayBar::PromptQuestion);
     GotoXY(inputColumn, kMessageRow);
     Print("%.*s", n, answer);
@@ -30,10 +30,10 @@ int Ask(char* answer, int n, int inputColumn) {
     switch (KeyScan(key)) {
         case ScanEsc:
         case ScanF9:
-            return 0;
+            return PromptAnswer::None();
         case ScanEnter:
         case ScanF10:
-            return int(std::strlen(answer));
+            return PromptAnswer::Of(int(std::strlen(answer)));
         case ScanBackspace:
             break;
         case ScanLeft:
@@ -52,10 +52,10 @@ int Ask(char* answer, int n, int inputColumn) {
     std::string edited(std::size_t(n) + 1, '\0');
     std::memcpy(edited.data(), work.c_str(), work.size() + 1);
     GotoXY(inputColumn, kMessageRow);
-    if (LineEdit(edited.data(), n) == EditCancelled) return 0;
+    if (LineEdit(edited.data(), n) == LineEditResult::Cancelled) return PromptAnswer::None();
     std::size_t len = std::strlen(edited.c_str());
     std::memcpy(answer, edited.c_str(), len + 1);
-    return int(len);
+    return PromptAnswer::Of(int(len));
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ void ShowNamed(const std::string& text, const std::string& name, bool untilKey) 
 
 }  // namespace
 
-int PromptBox(const char* message, char* answer, int n) {
+PromptAnswer PromptBox(const char* message, char* answer, int n) {
     if (n < 0) n = 0;
     if (n > 78) n = 78;
     int column = 0;
@@ -125,7 +125,7 @@ int PromptBox(const char* message, char* answer, int n) {
     if (n == 0 || !answer) {
         // Keys pressed meanwhile stay queued for the next read.
         SleepSeconds(PromptDelay());
-        return 0;
+        return PromptAnswer::None();
     }
     int m = int(std::strlen(message));
     if (m + n + 2 > 80) m = 80 - 2 - n;

@@ -124,10 +124,10 @@ TEST_F(EditFields, FreeRestoresTheScreenAndHidesTheCursor) {
 
 class LineEditor : public UiTest {
   protected:
-    int Edit(char* text, int width, const std::string& script) {
+    LineEditResult Edit(char* text, int width, const std::string& script) {
         Keys(script);
         GotoXY(20, 10);
-        int code = 0;
+        LineEditResult code{};
         RunUntilScriptEnds([&] { code = LineEdit(text, width); });
         return code;
     }
@@ -136,17 +136,18 @@ class LineEditor : public UiTest {
 TEST_F(LineEditor, EndingKeysGiveTheirCodes) {
     struct Case {
         const char* keys;
-        int code;
+        LineEditResult code;
     };
-    for (Case c : {Case{"Enter", 28}, Case{"Tab", 28}, Case{"S-Tab", 29}, Case{"F10", 68},
-                   Case{"Esc", 27}, Case{"F9", 27}}) {
+    using enum LineEditResult;
+    for (Case c : {Case{"Enter", Accepted}, Case{"Tab", Accepted}, Case{"S-Tab", Back},
+                   Case{"F10", F10}, Case{"Esc", Cancelled}, Case{"F9", Cancelled}}) {
         char text[8] = "ab";
         EXPECT_EQ(Edit(text, 5, std::string("\"c\" ") + c.keys), c.code) << c.keys;
         EXPECT_STREQ(text, "abc") << c.keys;  // the final contents, also after a cancel
         EXPECT_EQ(WhereX(), 20);
         EXPECT_EQ(WhereY(), 10);
         EXPECT_EQ(CursorShapeNow(), CursorHidden);
-        EXPECT_EQ(Text(10, 20, 6), c.code == 27 ? "      " : "abc   ") << c.keys;
+        EXPECT_EQ(Text(10, 20, 6), c.code == Cancelled ? "      " : "abc   ") << c.keys;
     }
 }
 
@@ -154,7 +155,7 @@ TEST_F(LineEditor, ShowsItsBarAndFieldWhileEditingAndRemovesThem) {
     Pattern();
     std::vector<uint8_t> before = Snapshot();
     char text[8] = "ab";
-    EXPECT_EQ(Edit(text, 5, "Up Down Enter"), 28);
+    EXPECT_EQ(Edit(text, 5, "Up Down Enter"), LineEditResult::Accepted);
     EXPECT_EQ(Beeps(), 2);
     const Frame& f = FrameAt(0);
     EXPECT_EQ(f.Text(18, 3, 6), " Help ");
@@ -176,7 +177,7 @@ TEST_F(LineEditor, ShowsItsBarAndFieldWhileEditingAndRemovesThem) {
 
 TEST_F(LineEditor, HelpShowsOverTheFieldAndEditingGoesOn) {
     char text[8] = "";
-    EXPECT_EQ(Edit(text, 5, "\"a\" F1 F10 \"b\" Enter"), 28);
+    EXPECT_EQ(Edit(text, 5, "\"a\" F1 F10 \"b\" Enter"), LineEditResult::Accepted);
     EXPECT_STREQ(text, "ab");  // F10 only closed the help
     const Frame& help = FrameAt(2);
     EXPECT_EQ(help.Char(11, 9), 0xDA);
@@ -192,17 +193,20 @@ TEST_F(LineEditor, FieldEditStartTurnsTheFirstKeyIntoTheStartingText) {
         KeyWord key;
         const char* keys;
         const char* result;
-        int code;
+        LineEditResult code;
         int beeps;
     };
+    using enum LineEditResult;
     for (Case c :
-         {Case{Typed('7'), "Enter", "7", 28, 0}, Case{kLeft, "Enter", "12", 28, 0},
-          Case{kRight, "\"3\" Enter", "123", 28, 0}, Case{kBackspace, "Enter", "", 28, 0},
-          Case{MakeKey(ScanHome, 0), "", "", 27, 1}, Case{MakeKey(ScanF2, 0), "", "", 27, 1}}) {
+         {Case{Typed('7'), "Enter", "7", Accepted, 0}, Case{kLeft, "Enter", "12", Accepted, 0},
+          Case{kRight, "\"3\" Enter", "123", Accepted, 0},
+          Case{kBackspace, "Enter", "", Accepted, 0},
+          Case{MakeKey(ScanHome, 0), "", "", Cancelled, 1},
+          Case{MakeKey(ScanF2, 0), "", "", Cancelled, 1}}) {
         rec.ResetCounts();
         Keys(c.keys);
         char work[8] = "";
-        int code = 0;
+        LineEditResult code{};
         GotoXY(20, 10);
         RunUntilScriptEnds([&] { code = FieldEditStart(work, "12", 5, c.key); });
         EXPECT_EQ(code, c.code) << c.keys;
