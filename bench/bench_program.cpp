@@ -132,7 +132,6 @@ void BenchDir::RestoreInventory() const {
 AppState state;
 
 void RunProgramWithKeys(const BenchDir& dir, ScriptedBackend& backend, const std::string& keys) {
-    ConfigFree(state.session);
     state = AppState{};
     ConsoleReset();
     ConsoleAttach(&backend);
@@ -152,5 +151,5 @@ void RunProgramWithKeys(const BenchDir& dir, ScriptedBackend& backend, const std
     }
     if (cwd[0] && chdir(cwd) != 0) std::perror("chdir");
     ConsoleAttach(nullptr);
-    ConfigFree(state.session);
+    state.session.config = {};
 }

@@ -37,7 +37,6 @@ class NoSyncFileOps : public FileOps {
 class LoadedProgram {
   public:
     LoadedProgram() {
-        ConfigFree(state.session);
         state = AppState{};
         ConsoleReset();
         ConsoleAttach(&backend_);
@@ -47,13 +46,13 @@ class LoadedProgram {
     ~LoadedProgram() {
         if (cwd_[0] && chdir(cwd_) != 0) std::perror("chdir");
         ConsoleAttach(nullptr);
-        ConfigFree(state.session);
+        state.session.config = {};
     }
     // Each load writes over what the one before filled in, as the program's only load fills its
     // zeroed state: clearing and copying the whole state (about 57 KiB) is no part of a load and
     // cost as much as the load's own decoding. Only the configuration's entries are freed.
     FileLoad Load() {
-        ConfigFree(state.session);
+        state.session.config = {};
         return LoadInventory(state, dir.File("orvik"));
     }
 

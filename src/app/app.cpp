@@ -87,7 +87,6 @@ int RunProgram(Screens& screens, const std::string& programPath, Backend* backen
     if (!failure.notice.empty())
         std::fprintf(stderr, "orvik: %s\n", EscapeControls(failure.notice).c_str());
     if (!historyKept.empty()) std::fprintf(stderr, "%s", EscapeLines(historyKept).c_str());
-    ConfigFree(screens.app.session);
     return status;
 }
 

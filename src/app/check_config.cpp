@@ -155,7 +155,6 @@ std::string FilesOfThisRun(Session& session, const std::string& programPath) {
     out += "\n  print file:    ";
     out += ComposePrintPath(session) ? session.printPath : "(a name too long for the system)";
     out += "\n";
-    ConfigFree(session);
     return out;
 }
 
@@ -178,7 +177,7 @@ int CheckConfiguration(Session& session, const std::string& programPath, std::st
     std::string problems;
     for (const std::string& file : files) {
         out += "Configuration file: " + file + "\n";
-        ConfigFree(session);
+        session.config = {};
         const std::string refused = ReadConfigurationFile(session, file.c_str());
         if (!refused.empty()) {
             out += "It cannot be read: " + refused + "\n";
@@ -193,7 +192,7 @@ int CheckConfiguration(Session& session, const std::string& programPath, std::st
             clean = false;
         }
     }
-    ConfigFree(session);
+    session.config = {};
     ReadConfiguration(session, programPath);
     out += "Inventory file: ";
     out +=
@@ -201,7 +200,7 @@ int CheckConfiguration(Session& session, const std::string& programPath, std::st
     out += "\nPrint file: ";
     out += ComposePrintPath(session) ? session.printPath : "(a name too long for the system)";
     out += "\n" + problems;
-    ConfigFree(session);
+    session.config = {};
     if (clean) out += "Nothing to report: every line is used as written.\n";
     return clean ? 0 : 1;
 }

@@ -159,7 +159,6 @@ int RunFileCommand(AppState& app, const CommandLine& commandLine, const std::str
             break;
     }
     ConsoleAttach(nullptr);
-    ConfigFree(app.session);
     if (!commandLine.quiet) errors += done;
     // Names and values from outside are shown, never obeyed by the terminal.
     const std::string shown = EscapeLines(errors);

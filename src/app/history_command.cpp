@@ -42,7 +42,6 @@ int RunHistoryCommand(const Session& options, const std::string& programPath,
     std::string refusedFile;
     const std::string refused = ReadConfiguration(session, programPath, &refusedFile);
     const bool named = refused.empty() && ComposeInventoryPath(session);
-    ConfigFree(session);
     if (!refused.empty()) {
         errors += Line(refusedFile + ": " + refused);
         return ExitFileCommand;

@@ -71,7 +71,7 @@ void OfferEmergencyCopy(AppState& app) {
         ShowMessage(text.c_str());
     }
     char answer[2] = "";
-    if (PromptBox("Open these unsaved changes (y/n)? ", answer, 1) <= 0) return;
+    if (!PromptBox("Open these unsaved changes (y/n)? ", answer, 1).Given()) return;
     if (answer[0] != 'y' && answer[0] != 'Y') return;
     FileReport report;
     if (ReadInventoryCopy(app.session, app.inv, copies.newest, report) == FileLoad::Done) {

@@ -59,8 +59,9 @@ FieldResult EditCoupon(CouponsForm& form, KeyWord key) {
         return result;
     };
     char text[kWidth + 1] = {};
-    int edit = FieldEditStart(text, EditText(CouponText(coupon), kWidth).c_str(), kWidth, key);
-    if (edit == EditCancelled) return show(FieldResult::Stay);
+    LineEditResult edit =
+        FieldEditStart(text, EditText(CouponText(coupon), kWidth).c_str(), kWidth, key);
+    if (edit == LineEditResult::Cancelled) return show(FieldResult::Stay);
     float value = 0;
     static constexpr NumberRule kCoupon{0, kMostEntry};
     if (const char* refusal = NumberRefusal(kCoupon, ReadNumberEntry(kCoupon, text, value))) {
@@ -68,7 +69,7 @@ FieldResult EditCoupon(CouponsForm& form, KeyWord key) {
         return show(FieldResult::Stay);
     }
     coupon = value;
-    return show(edit == EditBack ? FieldResult::Prev : FieldResult::Next);
+    return show(edit == LineEditResult::Back ? FieldResult::Prev : FieldResult::Next);
 }
 
 void Apply(const CouponsWork& work) {

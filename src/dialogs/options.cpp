@@ -80,8 +80,8 @@ struct FieldSpot {
     }
 };
 
-FieldResult Accepted(const FieldSpot& spot, FieldDisplay show, int edit) {
-    return spot.Show(show, edit == EditBack ? FieldResult::Prev : FieldResult::Next);
+FieldResult Accepted(const FieldSpot& spot, FieldDisplay show, LineEditResult edit) {
+    return spot.Show(show, edit == LineEditResult::Back ? FieldResult::Prev : FieldResult::Next);
 }
 
 FieldResult Refused(const FieldSpot& spot, FieldDisplay show, const char* message) {
@@ -94,8 +94,8 @@ FieldResult EditDays(OptionsForm& form, KeyWord key) {
     FieldSpot spot{form};
     OptionsWork& work = Work(form);
     char text[3] = {};
-    int edit = FieldEditStart(text, EditText(DaysText(work), 2).c_str(), 2, key);
-    if (edit == EditCancelled) return spot.Show(ShowDays, FieldResult::Stay);
+    LineEditResult edit = FieldEditStart(text, EditText(DaysText(work), 2).c_str(), 2, key);
+    if (edit == LineEditResult::Cancelled) return spot.Show(ShowDays, FieldResult::Stay);
     static constexpr NumberRule kDays{1, 99, false, true};
     float days = 0;
     if (const char* refusal = NumberRefusal(kDays, ReadNumberEntry(kDays, text, days))) {
@@ -110,8 +110,8 @@ FieldResult EditTax(OptionsForm& form, KeyWord key) {
     FieldSpot spot{form};
     OptionsWork& work = Work(form);
     char text[6] = {};
-    int edit = FieldEditStart(text, EditText(TaxText(work), 5).c_str(), 5, key);
-    if (edit == EditCancelled) return spot.Show(ShowTax, FieldResult::Stay);
+    LineEditResult edit = FieldEditStart(text, EditText(TaxText(work), 5).c_str(), 5, key);
+    if (edit == LineEditResult::Cancelled) return spot.Show(ShowTax, FieldResult::Stay);
     static constexpr NumberRule kTax{0,     99,           false,
                                      false, "Bad input.", "Tax rate is out of range."};
     float percent = 0;
@@ -127,8 +127,8 @@ FieldResult EditShades(OptionsForm& form, KeyWord key) {
     FieldSpot spot{form};
     OptionsWork& work = Work(form);
     char text[2] = {};
-    int edit = FieldEditStart(text, ShadesText(work).c_str(), 1, key);
-    if (edit == EditCancelled) return spot.Show(ShowShades, FieldResult::Stay);
+    LineEditResult edit = FieldEditStart(text, ShadesText(work).c_str(), 1, key);
+    if (edit == LineEditResult::Cancelled) return spot.Show(ShowShades, FieldResult::Stay);
     work.shades = (text[0] == 'Y' || text[0] == 'y') ? 1 : 0;
     return Accepted(spot, ShowShades, edit);
 }
@@ -138,8 +138,9 @@ FieldResult EditName(OptionsForm& form, KeyWord key) {
     FieldSpot spot{form};
     OptionsWork& work = Work(form);
     char text[kNameWidth + 1] = {};
-    int edit = FieldEditStart(text, NameText(work, StoreOf(form)).c_str(), kNameWidth, key);
-    if (edit == EditCancelled) return spot.Show(ShowName, FieldResult::Stay);
+    LineEditResult edit =
+        FieldEditStart(text, NameText(work, StoreOf(form)).c_str(), kNameWidth, key);
+    if (edit == LineEditResult::Cancelled) return spot.Show(ShowName, FieldResult::Stay);
     // Taken as typed, blanks and all; the bytes after the terminator stay as they were.
     std::memcpy(work.names[StoreOf(form)], text, std::strlen(text) + 1);
     return Accepted(spot, ShowName, edit);

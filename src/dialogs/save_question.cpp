@@ -13,7 +13,9 @@ FileSave SaveInventory(AppState& app) {
 SaveAnswer SaveChangesQuestion(AppState& app) {
     if (app.session.unsavedChanges != 1) return SaveAnswer::MayEnd;
     char answer[2] = "";
-    if (PromptBox("Do you want to save changes (y/n)? ", answer, 1) <= 0) return SaveAnswer::Stay;
+    if (!PromptBox("Do you want to save changes (y/n)? ", answer, 1).Given()) {
+        return SaveAnswer::Stay;
+    }
     switch (answer[0]) {
         case 'n':
         case 'N':

@@ -112,7 +112,6 @@ struct CommandSession {
         session.inventoryOption = options.inventoryOption;
         TakeToday(session, options.todayDate);
     }
-    ~CommandSession() { ConfigFree(session); }
     CommandSession(const CommandSession&) = delete;
     CommandSession& operator=(const CommandSession&) = delete;
 };

@@ -171,7 +171,7 @@ BarResult ToggleListed(InventoryScreen& screen) {
         RemoveFromListTotals(screen.app.inv, screen.currentItem);
     } else {
         char answer[6] = "";
-        if (PromptBox("Quantity to buy: ", answer, 5) == 0) return BarResult::KeepRunning();
+        if (!PromptBox("Quantity to buy: ", answer, 5).Given()) return BarResult::KeepRunning();
         // The same rule and words as the shop's quantity prompt.
         static constexpr NumberRule kQuantity{
             kSmallestQuantity, kQuantityLimit, true, false, "Bad input", "Input is out of range."};

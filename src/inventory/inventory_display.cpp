@@ -36,7 +36,7 @@ void PrintOver(int column, int row, int width, const char* text) {
 }
 
 void ParkCursor(const InventoryScreen& screen) {
-    if (!screen.locatingOpen) GotoXY(1, 1);
+    if (!screen.LocatingOpen()) GotoXY(1, 1);
 }
 
 // A header figure: above its limit the '#' mark, else cut to its column.
@@ -71,7 +71,7 @@ void DrawInventoryHeader(InventoryScreen& screen) {
     Print("Cost: $");
     GotoXY(24, 3);
     Print("Manuf. Coupons: $");
-    if (!screen.locatingOpen) {  // the box covers the titles' row
+    if (!screen.LocatingOpen()) {  // the box covers the titles' row
         GotoXY(4, 5);
         Print("  Item");
         GotoXY(27, 5);

@@ -31,8 +31,8 @@ BarResult ShowInventoryMenu(InventoryScreen& screen) {
     const char* lines[] = {kBlankLine, kChoicesLine, kBlankLine, nullptr};
     MenuResult result = MenuResult::Close();
     {
-        MenuPtr<InventoryScreen> menu = MenuCreate(1, 1, 0x07, lines, 6, kChoices);
-        result = menu->Run(screen, InventoryMenuKey);
+        Menu<InventoryScreen> menu(1, 1, 0x07, lines, 6, kChoices);
+        result = menu.Run(screen, InventoryMenuKey);
     }
     if (screen.bar) screen.bar->Redraw();
     DrawInventoryHeader(screen);

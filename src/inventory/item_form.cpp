@@ -102,16 +102,16 @@ void ShowRate(ItemFormRun& form) {
     ShowNumber(4, 35, 6, 3, Work(form).rate);
 }
 
-FieldResult Accepted(int editResult) {
-    return editResult == EditBack ? FieldResult::Prev : FieldResult::Next;
+FieldResult Accepted(LineEditResult editResult) {
+    return editResult == LineEditResult::Back ? FieldResult::Prev : FieldResult::Next;
 }
 
 FieldResult EditText(ItemFormRun& form, KeyWord key, char (&value)[21], bool mustHaveText,
                      FieldDisplay show) {
     if (KeyChar(key) == 0x0D) return FieldResult::Next;
     char work[21];
-    int r = FieldEditStart(work, value, 20, key);
-    if (r == EditCancelled) {
+    LineEditResult r = FieldEditStart(work, value, 20, key);
+    if (r == LineEditResult::Cancelled) {
         show(form);
         return FieldResult::Stay;
     }
@@ -147,8 +147,8 @@ FieldResult EditNumber(ItemFormRun& form, KeyWord key, const NumberField& f) {
     std::snprintf(current, sizeof current, "%s",
                   FitFigure(double(*f.value), f.width, f.decimals, Overflow::Cut).c_str());
     std::memcpy(work, current, sizeof work);
-    int r = FieldEditStart(work, current, f.width, key);
-    if (r == EditCancelled) {
+    LineEditResult r = FieldEditStart(work, current, f.width, key);
+    if (r == LineEditResult::Cancelled) {
         f.show(form);
         return FieldResult::Stay;
     }
@@ -190,8 +190,8 @@ FieldResult TaxableInput(ItemFormRun& form, KeyWord key) {
     if (KeyChar(key) == 0x0D) return FieldResult::Next;
     const char* current = Work(form).taxable == 1 ? "Y" : "N";
     char work[2];
-    int r = FieldEditStart(work, current, 1, key);
-    if (r == EditCancelled) {
+    LineEditResult r = FieldEditStart(work, current, 1, key);
+    if (r == LineEditResult::Cancelled) {
         ShowTaxable(form);
         return FieldResult::Stay;
     }

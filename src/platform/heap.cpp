@@ -15,14 +15,14 @@ void FailAllocationAt(const char* module, int site) {
     failSite = site;
 }
 
-bool AllocationShouldFail(const char* module, int site) {
-    return failModule && site == failSite && std::strcmp(module, failModule) == 0;
+bool AllocationShouldFail(HeapSite at) {
+    return failModule && at.site == failSite && std::strcmp(at.module, failModule) == 0;
 }
 
-void OutOfHeap(const char* module, int site) {
+void OutOfHeap(HeapSite at) {
     ClearScreen();
     GotoXY(1, 1);
-    Print("Orvik ran out of heap at line %d in file %s\n", site, module);
+    Print("Orvik ran out of heap at line %d in file %s\n", at.site, at.module);
     ReadKeyOrClick();
     // Give the terminal back so the user is not left with a broken one; nothing is saved.
     if (Backend* b = ConsoleBackend()) b->Close();

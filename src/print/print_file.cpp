@@ -111,7 +111,7 @@ bool WriteShoppingList(const Inventory& inv, ShopTrip& trip, PrintWriter& out, M
     const int count = trip.shopListCount;
     for (int k = 0; k < count; ++k) {
         if (!row(ItemLine(inv, trip, trip.shopList[k], aisleWidth))) return false;
-        MeterSet(meter, float((k + 1) * 70) / float(count * 70));
+        if (meter) meter->Set(float((k + 1) * 70) / float(count * 70));
     }
     const float remaining = RemainingAmount(inv, trip);
     const float coupons = ListedCoupons(inv, trip);
@@ -144,39 +144,39 @@ bool WriteShoppingList(const Inventory& inv, ShopTrip& trip, PrintWriter& out, M
                            double(remaining)));
 }
 
-int OpenPrintFile(Session& session, int* fd) {
+PrintOpenResult OpenPrintFile(Session& session, int* fd) {
     *fd = -1;
     if (!ComposePrintPath(session)) {
         ShowMessage("Print file name too long.");
-        return PrintNameTooLong;
+        return PrintOpenResult::NameTooLong;
     }
     struct stat info;
     if (Files().Stat(session.printPath, &info) == 0 && S_ISREG(info.st_mode)) {
         char answer[2] = "N";
         PromptBox("Overwriting existing Print file (y/n)? ", answer, 1);
-        if (answer[0] != 'y' && answer[0] != 'Y') return PrintDeclined;
+        if (answer[0] != 'y' && answer[0] != 'Y') return PrintOpenResult::Declined;
     }
     int opened = PrintFileOpen(session.printPath, O_WRONLY | O_TRUNC);
     if (opened >= 0) {
         *fd = opened;
-        return PrintOpened;
+        return PrintOpenResult::Opened;
     }
     if (errno == ENOENT) {
         opened = PrintFileOpen(session.printPath, O_WRONLY | O_CREAT | O_TRUNC);
         if (opened >= 0) {
             *fd = opened;
-            return PrintOpened;
+            return PrintOpenResult::Opened;
         }
         const int error = errno;
         ShowMessage("Cannot create Print file.");
         ShowMessage(FileErrorText(error));
-        return PrintCannotCreate;
+        return PrintOpenResult::CannotCreate;
     }
     // The reason on a line of its own: a link planted in a shared folder, a folder in the way.
     const int error = errno;
     ShowMessage("Can't open Print file");
     ShowMessage(FileErrorText(error));
-    return PrintCannotOpen;
+    return PrintOpenResult::CannotOpen;
 }
 
 MenuResult PrintShoppingList(AppState& app) {
@@ -186,14 +186,14 @@ MenuResult PrintShoppingList(AppState& app) {
         return MenuResult::StayOpen();
     }
     int fd = -1;
-    if (OpenPrintFile(app.session, &fd) != PrintOpened) return MenuResult::StayOpen();
+    if (OpenPrintFile(app.session, &fd) != PrintOpenResult::Opened) return MenuResult::StayOpen();
     PrintWriter out(fd);
-    MeterPtr meter(MeterCreate("Printing to file...", 9, 6));
+    auto meter = ToolkitMake<Meter>(kMeterSite, "Printing to file...", 9, 6);
     if (!WriteShoppingList(app.inv, app.trip, out, meter.get(), ShowMessage)) {
         out.Close();  // what was written stays; the meter goes on the way out
         return MenuResult::StayOpen();
     }
-    MeterSet(meter.get(), 1);
+    meter->Set(1);
     if (!out.Close()) {
         // A full disk may only show when the file is closed.
         ShowMessage(kWriteFailed);

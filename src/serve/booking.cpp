@@ -45,10 +45,6 @@ ServedInventory::ServedInventory(const std::string& programPath, const std::stri
     session_.inventoryOption = inventoryFile;
 }
 
-ServedInventory::~ServedInventory() {
-    ConfigFree(session_);
-}
-
 bool ServedInventory::Load(InventoryLock& lock, std::string& errors) {
     CommandReport report(errors, session_);
     errno = 0;

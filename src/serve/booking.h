@@ -17,7 +17,6 @@ class ServedInventory {
     // inventoryFile are the command line's, "" when not given.
     ServedInventory(const std::string& programPath, const std::string& configFile,
                     const std::string& inventoryFile);
-    ~ServedInventory();
     ServedInventory(const ServedInventory&) = delete;
     ServedInventory& operator=(const ServedInventory&) = delete;
 

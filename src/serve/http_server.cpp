@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
+#include <memory>
+
+#include "platform/owned_slot.h"
 
 namespace {
 
@@ -37,8 +39,7 @@ void NotifyConnection(void* cls, MHD_Connection* connection, void**,
 
 void NotifyCompleted(void* cls, MHD_Connection* connection, void** requestState,
                      MHD_RequestTerminationCode) {
-    delete static_cast<RequestState*>(*requestState);
-    *requestState = nullptr;
+    TakeFromSlot<RequestState>(requestState).reset();  // the request is over: its state goes
     ServerOf(cls).RequestEnded(connection);
 }
 
@@ -296,9 +297,8 @@ int HttpServer::Handle(MHD_Connection* connection, const char* url, const char* 
         if (length && std::strtoull(length, nullptr, 10) > limits_.largestBody) {
             return Queue(connection, Plain(413, "Request too large\n"));
         }
-        state = new (std::nothrow) RequestState;
-        if (!state) return false;
-        *requestState = state;
+        // Out of memory is thrown, and answered MHD_NO by Access.
+        PutInSlot(requestState, std::make_unique<RequestState>());
         return true;
     }
     if (*uploadSize > 0) {

@@ -128,7 +128,7 @@ BarResult ShopEditAisle(ShopScreen& screen) {
     int length = FieldLength(Slot(screen, i).aisle);
     if (length > 3) length = 3;
     std::memcpy(answer, Slot(screen, i).aisle, size_t(length));
-    if (PromptBox("Aisle name/no: ", answer, 3) == 0) return BarResult::KeepRunning();
+    if (!PromptBox("Aisle name/no: ", answer, 3).Given()) return BarResult::KeepRunning();
     char word[4] = {};
     if (std::sscanf(answer, "%3s", word) != 1) word[0] = '\0';
     std::memcpy(Slot(screen, i).aisle, word, std::strlen(word) + 1);
@@ -146,7 +146,7 @@ BarResult ShopEditQuantity(ShopScreen& screen) {
     int i = CurrentItem(screen);
     char answer[6];
     std::snprintf(answer, sizeof answer, "%4.1f", double(Item(screen, i).quantity));
-    if (PromptBox("Quantity buying: ", answer, 5) == 0) return BarResult::KeepRunning();
+    if (!PromptBox("Quantity buying: ", answer, 5).Given()) return BarResult::KeepRunning();
     float q = 0;
     if (const char* refusal = NumberRefusal(kQuantity, ReadNumberEntry(kQuantity, answer, q))) {
         return Refuse(refusal);
@@ -165,7 +165,7 @@ BarResult ShopEditUnitPrice(ShopScreen& screen) {
     } else {
         std::snprintf(answer, sizeof answer, "%5.2f", double(Slot(screen, i).unitPrice));
     }
-    if (PromptBox("Store's unit price: $ ", answer, 5) == 0) return BarResult::KeepRunning();
+    if (!PromptBox("Store's unit price: $ ", answer, 5).Given()) return BarResult::KeepRunning();
     float x = 0;
     if (const char* refusal = NumberRefusal(kUnitPrice, ReadNumberEntry(kUnitPrice, answer, x))) {
         return Refuse(refusal);
@@ -190,7 +190,7 @@ BarResult ShopEditTotalPrice(ShopScreen& screen) {
     } else {
         std::snprintf(answer, sizeof answer, "%6.2f", double(t));
     }
-    if (PromptBox("Store's total price: $ ", answer, 6) == 0) return BarResult::KeepRunning();
+    if (!PromptBox("Store's total price: $ ", answer, 6).Given()) return BarResult::KeepRunning();
     float x = 0;
     if (const char* refusal = NumberRefusal(kTotalPrice, ReadNumberEntry(kTotalPrice, answer, x))) {
         return Refuse(refusal);

@@ -50,8 +50,8 @@ BarResult ShowShopMenu(ShopScreen& screen) {
     if (screen.bar) screen.bar->Hide();
     MenuResult result = MenuResult::Close();
     {
-        MenuPtr<ShopScreen> menu = MenuCreate(1, 1, 0x07, kLines, 5, kTable);
-        result = menu->Run(screen, ShopMenuKey);
+        Menu<ShopScreen> menu(1, 1, 0x07, kLines, 5, kTable);
+        result = menu.Run(screen, ShopMenuKey);
     }
     if (screen.bar) screen.bar->Redraw();
     // Options may have changed the tax rate, the store names or the colours.

@@ -44,7 +44,7 @@ constexpr char kEntryMessage[] = "out of mem in AddConfigEntry\n";
 std::string CopyText(const char* text) {
     std::string copy;
     const std::size_t n = std::strlen(text);
-    if (!TryReserve(copy, n, kConfigModule, kConfigTextSite)) OutOfMemory(kTextMessage);
+    if (!TryReserve(copy, n, {kConfigModule, kConfigTextSite})) OutOfMemory(kTextMessage);
     copy.assign(text, n);
     return copy;
 }
@@ -259,7 +259,7 @@ void AddConfigEntry(Session& session, const char* section, const char* key, cons
     // The room grows by doubling, so that appending stays cheap and can fail only here.
     const std::size_t room =
         config.size() < config.capacity() ? config.capacity() : 2 * config.size() + 8;
-    if (!TryReserve(config, room, kConfigModule, kConfigEntrySite)) OutOfMemory(kEntryMessage);
+    if (!TryReserve(config, room, {kConfigModule, kConfigEntrySite})) OutOfMemory(kEntryMessage);
     config.push_back(std::move(entry));
 }
 
@@ -305,11 +305,6 @@ bool ConfigLookupSwitch(const Session& session, const char* section, const char*
         if (strcasecmp(value, word) == 0) return false;
     }
     return fallback;
-}
-
-void ConfigFree(Session& session) {
-    session.config.clear();
-    session.config.shrink_to_fit();
 }
 
 std::string ConfigFileNameFor(const std::string& programPath) {

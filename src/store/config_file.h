@@ -24,8 +24,6 @@ int ConfigLookupNumber(const Session& session, const char* section, const char* 
 // anything else, or no entry, gives the default.
 bool ConfigLookupSwitch(const Session& session, const char* section, const char* key,
                         bool fallback);
-// Releases every entry.
-void ConfigFree(Session& session);
 
 // Where the reader's allocations fail for the tests (FailAllocationAt): the copies of a line's
 // texts, and the entry that holds them.

@@ -45,7 +45,7 @@ CommandBar::CommandBar(const BarLabels& labels, int row, uint8_t attribute)
         std::memcpy(line + kSlots[i].start, labels_[i].label, len);
     }
     const char* lines[] = {line, nullptr};
-    block_.reset(TextBlockCreate(row, kBarColumn, attribute, lines));
+    block_ = ToolkitMake<TextBlock>(kTextBlockSite, row, kBarColumn, attribute, lines);
 }
 
 BarResult CommandBar::Command(int) {
@@ -114,11 +114,11 @@ KeyWord CommandBarDisplay::ReadKeyOrLabel() const {
 }
 
 void CommandBar::Show() {
-    TextBlockShow(block_.get());
+    block_->Show();
 }
 
 void CommandBar::Hide() {
-    TextBlockHide(block_.get());
+    block_->Hide();
 }
 
 void CommandBar::Redraw() {
@@ -126,7 +126,9 @@ void CommandBar::Redraw() {
     Show();
 }
 
-CommandBarPtr CommandBarCreateDisplay(DisplayBar kind) {
+namespace {
+
+BarLabels DisplayLabels(DisplayBar kind) {
     // The line editor's legend is a form's; the others show part of it.
     struct Nobody {};
     BarTable<Nobody> table = FormBar<Nobody>(Nothing, Nothing, Nothing);
@@ -146,6 +148,13 @@ CommandBarPtr CommandBarCreateDisplay(DisplayBar kind) {
             blank(0);
             break;
     }
-    return CommandBarPtr(ToolkitNew<CommandBar>("CMDBAR", 46, LabelsOf(table.data()),
-                                                kToolkitBarRow, kToolkitBarAttribute));
+    return LabelsOf(table.data());
+}
+
+}  // namespace
+
+CommandBarDisplay::CommandBarDisplay(DisplayBar kind)
+    : bar_(ToolkitMake<CommandBar>(kCommandBarSite, DisplayLabels(kind), kToolkitBarRow,
+                                   kToolkitBarAttribute)) {
+    bar_->Show();
 }

@@ -92,7 +92,7 @@ class CommandBar {
   private:
     KeyWord ReadKey() const;
     BarLabels labels_;
-    TextBlockPtr block_;
+    std::unique_ptr<TextBlock> block_;
     int16_t row_;
 };
 
@@ -121,15 +121,8 @@ class CommandBarFor final : public CommandBar {
     T& context_;
 };
 
-using CommandBarPtr = std::unique_ptr<CommandBar>;
-
-// Builds the bar from ten commands working on context; nothing is drawn yet.
-template <class T>
-CommandBarPtr CommandBarCreate(const BarCommand<T>* table, int row, uint8_t attribute,
-                               OtherKeyHandler<T> other, T& context) {
-    return CommandBarPtr(
-        ToolkitNew<CommandBarFor<T>>("CMDBAR", 46, table, row, attribute, other, context));
-}
+// Where bars are made (ToolkitMake).
+constexpr HeapSite kCommandBarSite{"CMDBAR", 46};
 
 // Names the running bar for its lifetime, so that the screen's menu bar can hide and redraw it.
 class RunningBar {
@@ -143,26 +136,23 @@ class RunningBar {
     CommandBar*& running_;
 };
 
-// A screen's bar at row 18 in 0x70, run with the context and freed; `running` names it while it
-// runs.
+// A screen's bar at row 18 in 0x70, run with the context and released; `running` names it while
+// it runs.
 template <class T>
 BarResult CommandBarRunScreen(const BarCommand<T>* table, OtherKeyHandler<T> other,
                               CommandBar*& running, T& context) {
-    CommandBarPtr bar = CommandBarCreate(table, 18, 0x70, other, context);
+    auto bar = ToolkitMake<CommandBarFor<T>>(kCommandBarSite, table, 18, 0x70, other, context);
     RunningBar named(running, bar.get());
     return bar->Run();
 }
 
 // The toolkit's display-only bars, at row 18 in 0x70.
 enum class DisplayBar { MenuChoices, TextPopup, LineEditor, PromptQuestion };
-CommandBarPtr CommandBarCreateDisplay(DisplayBar kind);
 
-// A display-only bar on screen for the lifetime of the guard, then hidden and freed.
+// A display-only bar on screen for the lifetime of the guard, then hidden and released.
 class CommandBarDisplay {
   public:
-    explicit CommandBarDisplay(DisplayBar kind) : bar_(CommandBarCreateDisplay(kind)) {
-        bar_->Show();
-    }
+    explicit CommandBarDisplay(DisplayBar kind);
     ~CommandBarDisplay() { bar_->Hide(); }
     KeyWord KeyAt(const MouseEvent& m) const { return bar_->KeyAt(m); }
     // The next key; a click on a label is its function key, other mouse events are passed over.
@@ -171,5 +161,5 @@ class CommandBarDisplay {
     CommandBarDisplay& operator=(const CommandBarDisplay&) = delete;
 
   private:
-    CommandBarPtr bar_;
+    std::unique_ptr<CommandBar> bar_;
 };

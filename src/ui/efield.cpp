@@ -1,6 +1,7 @@
 #include "ui/efield.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
@@ -11,158 +12,153 @@
 
 namespace {
 
-int Length(const EditField* f) {
-    return int(f->text.size());
-}
+// Where a field's text is given its room.
+constexpr HeapSite kTextSite{"EFIELD", 38};
 
-void CursorTo(const EditField* f, int p) {
-    GotoXY(f->column + p - 1, f->row);
+}  // namespace
+
+void EditField::CursorTo(int p) const {
+    GotoXY(column_ + p - 1, row_);
 }
 
 // Text from position p (1-based) to the end.
-const char* From(const EditField* f, int p) {
-    return f->text.c_str() + (p - 1);
+const char* EditField::From(int p) const {
+    return text_.c_str() + (p - 1);
 }
 
-void TypeCharacter(EditField* f, char c) {
-    int len = Length(f);
-    int p = f->position;
-    if (len == f->width) {
+void EditField::TypeCharacter(char c) {
+    int len = int(text_.size());
+    int p = position_;
+    if (len == width_) {
         Beep();
         return;
     }
     // Within the room reserved when the field was made: no allocation.
     if (p == len + 1) {
-        f->text.push_back(c);
-        CursorTo(f, p);
+        text_.push_back(c);
+        CursorTo(p);
         PutChar(c);
-        f->position = int16_t(p + 1);
-        if (f->position > f->width) SetCursorShape(CursorNormal);
+        position_ = int16_t(p + 1);
+        if (position_ > width_) SetCursorShape(CursorNormal);
         return;
     }
-    f->text.insert(std::size_t(p - 1), 1, c);
-    CursorTo(f, p);
-    Print("%s", From(f, p));
-    f->position = int16_t(p + 1);
-    CursorTo(f, f->position);
+    text_.insert(std::size_t(p - 1), 1, c);
+    CursorTo(p);
+    Print("%s", From(p));
+    position_ = int16_t(p + 1);
+    CursorTo(position_);
 }
 
 // Removes the character at position at, redraws from the cursor and erases the old last cell.
 // Backspace redraws in the default attribute, Del keeps the cells' own.
-void RemoveAndRedraw(EditField* f, int at, bool keepAttributes) {
-    f->text.erase(std::size_t(at - 1), 1);
-    CursorTo(f, f->position);
+void EditField::RemoveAndRedraw(int at, bool keepAttributes) {
+    text_.erase(std::size_t(at - 1), 1);
+    CursorTo(position_);
     if (keepAttributes) {
-        Print("%s", From(f, f->position));
+        Print("%s", From(position_));
     } else {
-        PutText(From(f, f->position));
+        PutText(From(position_));
     }
-    CursorTo(f, Length(f) + 1);
+    CursorTo(int(text_.size()) + 1);
     PutChar(' ');
-    CursorTo(f, f->position);
+    CursorTo(position_);
 }
 
-}  // namespace
-
-EditField* EditFieldCreate(const char* initial, int width, int row, int column, uint8_t attribute) {
+EditField::EditField(const char* initial, int width, int row, int column, uint8_t attribute)
+    : row_(int16_t(row)), column_(int16_t(column)) {
     if (width < 1) width = 1;
-    EditField* f = ToolkitNew<EditField>("EFIELD", 35);
-    ToolkitReserve(f->text, std::size_t(width), "EFIELD", 38);
+    ToolkitReserve(text_, std::size_t(width), kTextSite);
     std::size_t len = strnlen(initial ? initial : "", std::size_t(width));
-    f->text.assign(initial ? initial : "", len);
-    f->width = int16_t(width);
-    f->position = int16_t(len + 1);
-    f->row = int16_t(row);
-    f->column = int16_t(column);
+    text_.assign(initial ? initial : "", len);
+    width_ = int16_t(width);
+    position_ = int16_t(len + 1);
 
-    std::string line(f->text);
+    std::string line(text_);
     line.resize(std::size_t(width), ' ');
     const char* lines[] = {line.c_str(), nullptr};
-    f->block.reset(TextBlockCreate(row, column, attribute, lines));
-    TextBlockShow(f->block.get());
+    block_ = ToolkitMake<TextBlock>(kTextBlockSite, row, column, attribute, lines);
+    block_->Show();
     SetCursorShape(int(len) < width ? CursorSolid : CursorNormal);
-    CursorTo(f, f->position);
-    return f;
+    CursorTo(position_);
 }
 
-const char* EditFieldKey(EditField* f, KeyWord key) {
+EditField::~EditField() {
+    block_->Hide();
+    SetCursorShape(CursorHidden);
+}
+
+const char* EditField::Key(KeyWord key) {
     uint8_t ch = KeyChar(key);
     if (ch >= 0x20) {
-        TypeCharacter(f, char(ch));
-        return f->text.c_str();
+        TypeCharacter(char(ch));
+        return text_.c_str();
     }
-    int len = Length(f);
-    int p = f->position;
+    int len = int(text_.size());
+    int p = position_;
     switch (KeyScan(key)) {
         case ScanBackspace:
             if (p == 1) {
                 Beep();
                 break;
             }
-            f->position = int16_t(p - 1);
-            if (f->position <= f->width) SetCursorShape(CursorSolid);
-            RemoveAndRedraw(f, p - 1, false);
+            position_ = int16_t(p - 1);
+            if (position_ <= width_) SetCursorShape(CursorSolid);
+            RemoveAndRedraw(p - 1, false);
             break;
         case ScanLeft:
             if (p == 1) {
                 Beep();
                 break;
             }
-            f->position = int16_t(p - 1);
-            CursorTo(f, f->position);
+            position_ = int16_t(p - 1);
+            CursorTo(position_);
             SetCursorShape(CursorSolid);
             break;
         case ScanRight:
-            if (p > len || p == f->width) {
+            if (p > len || p == width_) {
                 Beep();
                 break;
             }
-            f->position = int16_t(p + 1);
-            CursorTo(f, f->position);
+            position_ = int16_t(p + 1);
+            CursorTo(position_);
             break;
         case ScanDel:
-            if (len == 0 || p > len || p > f->width) {
+            if (len == 0 || p > len || p > width_) {
                 Beep();
                 break;
             }
-            RemoveAndRedraw(f, p, true);
+            RemoveAndRedraw(p, true);
             SetCursorShape(CursorSolid);
             break;
         default:
             Beep();
     }
-    return f->text.c_str();
+    return text_.c_str();
 }
 
-void EditFieldFree(EditField* f) {
-    if (!f) return;
-    TextBlockHide(f->block.get());
-    delete f;
-    SetCursorShape(CursorHidden);
-}
-
-int LineEdit(char* text, int width) {
+LineEditResult LineEdit(char* text, int width) {
     if (width < 1) width = 1;
     int x = WhereX(), y = WhereY();
-    int result = 0;
+    std::optional<LineEditResult> result;
     {
         CommandBarDisplay bar(DisplayBar::LineEditor);
-        EditFieldPtr field(EditFieldCreate(text, width, y, x, 0x07));
-        while (result == 0) {
+        auto field = ToolkitMake<EditField>(kEditFieldSite, text, width, y, x, 0x07);
+        while (!result) {
             KeyWord key = bar.ReadKeyOrLabel();
             switch (KeyScan(key)) {
                 case ScanEsc:
                 case ScanF9:
-                    result = EditCancelled;
+                    result = LineEditResult::Cancelled;
                     break;
                 case ScanTab:
-                    result = (ShiftState() & ShiftEither) ? EditBack : EditAccepted;
+                    result = (ShiftState() & ShiftEither) ? LineEditResult::Back
+                                                          : LineEditResult::Accepted;
                     break;
                 case ScanEnter:
-                    result = EditAccepted;
+                    result = LineEditResult::Accepted;
                     break;
                 case ScanF10:
-                    result = EditF10;
+                    result = LineEditResult::F10;
                     break;
                 case ScanF1:
                     HelpLineEditor();
@@ -172,23 +168,23 @@ int LineEdit(char* text, int width) {
                     Beep();
                     break;
                 default:
-                    EditFieldKey(field.get(), key);
+                    field->Key(key);
             }
         }
-        std::memcpy(text, field->text.c_str(), field->text.size() + 1);
+        std::memcpy(text, field->text().c_str(), field->text().size() + 1);
         field.reset();
         GotoXY(x, y);
         SetCursorShape(CursorHidden);
     }
-    std::string shown = result == EditCancelled ? std::string() : std::string(text);
+    std::string shown = result == LineEditResult::Cancelled ? std::string() : std::string(text);
     shown.resize(std::size_t(width), ' ');
     GotoXY(x, y);
     PutText(shown.c_str());
     GotoXY(x, y);
-    return result;
+    return *result;
 }
 
-int FieldEditStart(char* work, const char* current, int width, KeyWord key) {
+LineEditResult FieldEditStart(char* work, const char* current, int width, KeyWord key) {
     std::string start;
     switch (KeyScan(key)) {
         case ScanLeft:
@@ -202,7 +198,7 @@ int FieldEditStart(char* work, const char* current, int width, KeyWord key) {
                 start = char(KeyChar(key));
             } else {
                 Beep();
-                return EditCancelled;
+                return LineEditResult::Cancelled;
             }
     }
     if (width < 1) width = 1;
@@ -216,14 +212,4 @@ bool IsBlank(const char* text) {
         if (!std::strchr(" \t\r\n\v\f", *p)) return false;
     }
     return true;
-}
-
-void CloseTypeAheadBox(bool& open, TextBlock*& block, EditField*& field) {
-    if (!open) return;
-    open = false;
-    EditFieldFree(field);
-    field = nullptr;
-    TextBlockHide(block);
-    TextBlockFree(block);
-    block = nullptr;
 }

@@ -5,11 +5,12 @@
 #include "ui/promptbox.h"
 
 void FileReport::ProgressBegin(FileJob job) {
-    meter_.reset(MeterCreate(job == FileJob::Load ? "Loading..." : "Saving...", 9, 6));
+    meter_ =
+        ToolkitMake<Meter>(kMeterSite, job == FileJob::Load ? "Loading..." : "Saving...", 9, 6);
 }
 
 void FileReport::Progress(float fraction) {
-    if (meter_) MeterSet(meter_.get(), fraction);
+    if (meter_) meter_->Set(fraction);
 }
 
 void FileReport::ProgressEnd() {

@@ -1,5 +1,7 @@
 // Shows what the inventory file reports while it is read or written: the meter and the messages.
 #pragma once
+#include <memory>
+
 #include "store/inventory_file.h"
 #include "ui/textblock.h"
 
@@ -18,5 +20,5 @@ class FileReport : public FileObserver {
     void BackupNotKept(const char* backup, const char* reason) override;
 
   private:
-    MeterPtr meter_;
+    std::unique_ptr<Meter> meter_;
 };

@@ -14,12 +14,6 @@ void Paint(const ChoiceOwner& owner, int line, int first, int last, uint8_t attr
     }
 }
 
-// Hides the form's block on every way out of a run, an unwinding one too.
-struct HideOnExit {
-    TextBlock* block;
-    ~HideOnExit() { TextBlockHide(block); }
-};
-
 }  // namespace
 
 void ChoiceHighlight(const ChoiceOwner& owner, int line, int first, int last) {
@@ -33,15 +27,15 @@ void ChoiceUnhighlight(const ChoiceOwner& owner, int line, int first, int last) 
 
 FormResult FormBase::Run(int row, int column, uint8_t attribute, const char* const* lines,
                          CommandBar& bar) {
-    block_.reset(TextBlockCreate(row, column, attribute, lines));
-    if (!block_) return FormResult::Closed;  // no lines: nothing to show or run
+    block_ = ToolkitMake<TextBlock>(kTextBlockSite, row, column, attribute, lines);
+    if (block_->Empty()) return FormResult::Closed;  // no lines: nothing to show or run
     attribute_ = attribute;
     current_ = 0;
     closedItself_ = false;
 
-    TextBlockShow(block_.get());
-    HideOnExit hide{block_.get()};
-    ChoiceOwner owner{block_->row, block_->column, attribute_};
+    // Hidden on every way out of the run, an unwinding one too.
+    BlockShown shown(*block_);
+    ChoiceOwner owner{block_->row(), block_->column(), attribute_};
     int count = int(places_.size());
     for (int i = 0; i < count; ++i) {
         ChoiceHighlight(owner, places_[std::size_t(i)]);
@@ -57,7 +51,7 @@ FormResult FormBase::Run(int row, int column, uint8_t attribute, const char* con
 
 BarResult FormBase::Key(KeyWord key) {
     int n = int(places_.size());
-    if (!block_ || n <= 0) {
+    if (!block_ || block_->Empty() || n <= 0) {
         if (KeyScan(key) == ScanEsc) {
             closedItself_ = true;
             return BarResult::Close();
@@ -65,7 +59,7 @@ BarResult FormBase::Key(KeyWord key) {
         Beep();
         return BarResult::KeepRunning();
     }
-    ChoiceOwner owner{block_->row, block_->column, attribute_};
+    ChoiceOwner owner{block_->row(), block_->column(), attribute_};
     int c = current_;
     auto place = [this](int i) -> const Place& { return places_[std::size_t(i)]; };
     auto next = [n](int i) { return i + 1 == n ? 0 : i + 1; };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/heap.h"
 #include "platform/keys.h"
 #include "ui/cmdbar.h"
 #include "ui/results.h"
@@ -33,6 +34,9 @@ struct FormField {
     uint8_t altKey;  // scan code of the Alt letter, 0 for none
 };
 
+// Where a form's tables get their room; the form itself is held by value.
+constexpr HeapSite kFormSite{"FORM", 144};
+
 // What every form does, whatever it works for: its block on screen, the highlight, moving
 // between fields and handing keys to the current one.
 class FormBase {
@@ -50,7 +54,8 @@ class FormBase {
 
   protected:
     using Place = ChoicePlace;
-    FormBase() = default;
+    // Room for count fields.
+    explicit FormBase(int count) { ToolkitReserve(places_, std::size_t(count), kFormSite); }
     std::vector<Place> places_;
 
   private:
@@ -58,7 +63,7 @@ class FormBase {
     virtual FieldResult Input(int field, KeyWord key) = 0;
     virtual void Display(int field) = 0;
 
-    TextBlockPtr block_;
+    std::unique_ptr<TextBlock> block_;
     uint8_t attribute_ = 0;
     int current_ = 0;
     bool closedItself_ = false;
@@ -68,7 +73,8 @@ class FormBase {
 template <class T>
 class Form final : public FormBase {
   public:
-    Form(const FormField<T>* fields, int count, T& work) : context(work) {
+    Form(const FormField<T>* fields, int count, T& work) : FormBase(count), context(work) {
+        ToolkitReserve(fields_, std::size_t(count), kFormSite);
         for (int i = 0; i < count; ++i) {
             const FormField<T>& f = fields[i];
             fields_.push_back(f);
@@ -106,9 +112,10 @@ BarResult FormCancel(Form<T>&) {
 template <class T>
 FormResult FormRun(int row, int column, uint8_t attribute, const char* const* lines, int count,
                    const FormField<T>* fields, const BarCommand<Form<T>>* barTable, T& context) {
-    std::unique_ptr<Form<T>> form(ToolkitNew<Form<T>>("FORM", 144, fields, count, context));
-    CommandBarPtr bar = CommandBarCreate(barTable, 18, 0x70, FormKey<T>, *form);
-    return form->Run(row, column, attribute, lines, *bar);
+    Form<T> form(fields, count, context);
+    auto bar =
+        ToolkitMake<CommandBarFor<Form<T>>>(kCommandBarSite, barTable, 18, 0x70, FormKey<T>, form);
+    return form.Run(row, column, attribute, lines, *bar);
 }
 
 // Where the block of a form or menu stands, and the attribute of its entries when not highlighted.

@@ -24,17 +24,6 @@ bool Empty(ListWindow& w) {
     return w.Count() == 0;
 }
 
-void OpenLocatingBox(ListWindow& w) {
-    char line[kListLineWidth + 1];
-    PadCopy(0, "Locating:", line, kListLineWidth);
-    line[kListLineWidth] = '\0';
-    const char* lines[] = {line, nullptr};
-    w.locatingBlock = TextBlockCreate(5, 2, 0x07, lines);
-    TextBlockShow(w.locatingBlock);
-    w.locatingField = EditFieldCreate("", kSearchWidth, 5, 12, 0x07);
-    w.locatingOpen = true;
-}
-
 bool StartsWith(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (size_t k = 0; k < prefix.size(); ++k) {
@@ -44,6 +33,21 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 }  // namespace
+
+LocatingBox::LocatingBox() {
+    char line[kListLineWidth + 1];
+    PadCopy(0, "Locating:", line, kListLineWidth);
+    line[kListLineWidth] = '\0';
+    const char* lines[] = {line, nullptr};
+    block_ = ToolkitMake<TextBlock>(kTextBlockSite, 5, 2, 0x07, lines);
+    block_->Show();
+    field_ = ToolkitMake<EditField>(kEditFieldSite, "", kSearchWidth, 5, 12, 0x07);
+}
+
+LocatingBox::~LocatingBox() {
+    field_.reset();
+    block_->Hide();
+}
 
 void ListWindowWriteLine(ListWindow& w, int line, const char* text, uint8_t attribute) {
     if (Covered(w)) return;
@@ -119,7 +123,7 @@ void ListWindowRedrawCursorLine(ListWindow& w) {
 }
 
 void ListWindowCloseLocating(ListWindow& w) {
-    CloseTypeAheadBox(w.locatingOpen, w.locatingBlock, w.locatingField);
+    w.locating.reset();
 }
 
 BarResult ListWindowUp(ListWindow& w) {
@@ -208,15 +212,16 @@ BarResult ListWindowLocateKey(ListWindow& w, KeyWord key) {
         ListWindowCloseLocating(w);
         return BarResult::KeepRunning();
     }
-    if (!w.locatingOpen) {
+    if (!w.LocatingOpen()) {
         uint8_t ch = KeyChar(key);
         if (ch < 32 || ch > 126) {
             Beep();
             return BarResult::KeepRunning();
         }
-        OpenLocatingBox(w);
+        w.locating.emplace();
     }
-    const char* typed = EditFieldKey(w.locatingField, key);
+    EditField& field = w.locating->Field();
+    const char* typed = field.Key(key);
     std::string_view prefix = typed ? typed : "";
     for (int entry = 0; entry < w.Count(); ++entry) {
         if (StartsWith(w.LocateText(entry), prefix)) {
@@ -228,7 +233,7 @@ BarResult ListWindowLocateKey(ListWindow& w, KeyWord key) {
         }
     }
     Beep();
-    EditFieldKey(w.locatingField, MakeKey(ScanBackspace, 0));
+    field.Key(MakeKey(ScanBackspace, 0));
     return BarResult::KeepRunning();
 }
 
@@ -311,7 +316,7 @@ ListCommand RouteKey(ListWindow& w, KeyWord key) {
     }
     for (const ListKey& k : kListKeys) {
         if (k.scan != scan) continue;
-        if (w.locatingOpen && !k.evenWhileLocating) break;
+        if (w.LocatingOpen() && !k.evenWhileLocating) break;
         return k.command;
     }
     ListWindowLocateKey(w, key);

@@ -3,17 +3,36 @@
 // a ListWindow: it answers for its entries and the window's fields are its own.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/keys.h"
 #include "ui/results.h"
 
-struct TextBlock;
-struct EditField;
+class TextBlock;
+class EditField;
 
 constexpr int kListFirstRow = 7;
 constexpr int kListLines = 10;
 constexpr int kListLineWidth = 62;  // columns 2-63
+
+// The type-ahead Locating box: a line with its label and an edit field in it, on screen while it
+// lives.
+class LocatingBox {
+  public:
+    LocatingBox();
+    // The field goes first, then the line: the screen is as it was before the box.
+    ~LocatingBox();
+    LocatingBox(const LocatingBox&) = delete;
+    LocatingBox& operator=(const LocatingBox&) = delete;
+
+    EditField& Field() { return *field_; }
+
+  private:
+    std::unique_ptr<TextBlock> block_;
+    std::unique_ptr<EditField> field_;
+};
 
 // A screen's list as the window sees it. The screen derives from it, keeps the window's fields
 // (they keep their values between visits) and answers for its entries.
@@ -26,10 +45,9 @@ class ListWindow {
 
     int16_t* cursor;
     int16_t top = 0;  // entry on the window's first line
-    // The Locating box; the block and field exist only while it is open.
-    bool locatingOpen = false;
-    TextBlock* locatingBlock = nullptr;
-    EditField* locatingField = nullptr;
+    // The Locating box while it is open.
+    std::optional<LocatingBox> locating;
+    bool LocatingOpen() const { return locating.has_value(); }
     // While true the window draws nothing.
     bool covered = false;
 

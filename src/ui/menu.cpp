@@ -12,7 +12,8 @@ namespace {
 class TextPopup final : public MenuBase {
   public:
     using MenuBase::Block;
-    using MenuBase::MenuBase;
+    TextPopup(int row, int column, uint8_t attribute, const char* const* lines)
+        : MenuBase(row, column, attribute, lines, 0) {}
 
   private:
     bool HasAction(int) const override { return false; }
@@ -23,22 +24,25 @@ class TextPopup final : public MenuBase {
 
 }  // namespace
 
-MenuBase::MenuBase(int row, int column, uint8_t attribute, const char* const* lines)
-    : block_(TextBlockCreate(row, column, attribute, lines)), attribute_(attribute) {}
+MenuBase::MenuBase(int row, int column, uint8_t attribute, const char* const* lines, int count)
+    : attribute_(attribute) {
+    ToolkitReserve(places_, std::size_t(count), kMenuSite);
+    block_ = ToolkitMake<TextBlock>(kTextBlockSite, row, column, attribute, lines);
+}
 
 KeyWord MenuBase::ReadKey(const CommandBarDisplay& bar, int& clicked) const {
     clicked = -1;
-    const TextBlock* b = block_.get();
+    const TextBlock& b = *block_;
     for (;;) {
         KeyEvent in = ReadInput();
         if (in.key != kMouseKey) return in.key;
         const MouseEvent& m = in.mouse;
         if (m.action != MouseAction::Press) continue;
         if (KeyWord key = bar.KeyAt(m)) return key;
-        bool inside = m.y >= b->row && m.y < b->row + b->lines && m.x >= b->column &&
-                      m.x < b->column + b->width / 2;
+        bool inside = m.y >= b.row() && m.y < b.row() + b.lines() && m.x >= b.column() &&
+                      m.x < b.column() + b.width() / 2;
         if (!inside) return MakeKey(ScanEsc, 0x1B);
-        ChoiceOwner owner{b->row, b->column, attribute_};
+        ChoiceOwner owner{b.row(), b.column(), attribute_};
         clicked = ChoiceAt(owner, int(places_.size()), places_.data(), m);
         if (clicked >= 0) return MakeKey(ScanEnter, 0x0D);
     }
@@ -46,10 +50,10 @@ KeyWord MenuBase::ReadKey(const CommandBarDisplay& bar, int& clicked) const {
 
 MenuResult MenuBase::RunChoices() {
     int n = int(places_.size());
-    if (!block_ || n == 0) return MenuResult::Close();
+    if (block_->Empty() || n == 0) return MenuResult::Close();
     CommandBarDisplay bar(DisplayBar::MenuChoices);
-    BlockShown shown(block_.get());
-    ChoiceOwner owner{block_->row, block_->column, attribute_};
+    BlockShown shown(*block_);
+    ChoiceOwner owner{block_->row(), block_->column(), attribute_};
     auto place = [this](int i) -> const Place& { return places_[std::size_t(i)]; };
     for (int i = 0; i < n; ++i) {
         ChoiceHighlight(owner, place(i));
@@ -107,11 +111,10 @@ MenuResult MenuBase::RunChoices() {
 
 void ShowTextPopup(int row, int column, uint8_t attribute, const char* const* lines,
                    void (*reader)()) {
-    std::unique_ptr<TextPopup> popup(
-        ToolkitNew<TextPopup>("MENU", 230, row, column, attribute, lines));
-    if (!popup->Block()) return;
+    TextPopup popup(row, column, attribute, lines);
+    if (popup.Block().Empty()) return;
     CommandBarDisplay bar(DisplayBar::TextPopup);
-    BlockShown shown(popup->Block());
+    BlockShown shown(popup.Block());
     if (reader) {
         reader();
     } else {

@@ -24,10 +24,14 @@ struct MenuChoice {
 template <class T>
 using MenuKeyHandler = MenuResult (*)(T&, int16_t scan);
 
+// Where a menu's tables get their room; the menu itself is held by value.
+constexpr HeapSite kMenuSite{"MENU", 230};
+
 // What every menu does, whatever it works for: its block, the highlight and the keys.
 class MenuBase {
   public:
-    MenuBase(int row, int column, uint8_t attribute, const char* const* lines);
+    // Room for count choices; the block shows lines (an empty list: nothing to show).
+    MenuBase(int row, int column, uint8_t attribute, const char* const* lines, int count);
     virtual ~MenuBase() = default;
     MenuBase(const MenuBase&) = delete;
     MenuBase& operator=(const MenuBase&) = delete;
@@ -37,7 +41,7 @@ class MenuBase {
     // Shows the menu with its own bar at row 18, reads keys until a choice or Esc closes it and
     // hides both again; Close when there is nothing to show.
     MenuResult RunChoices();
-    TextBlock* Block() const { return block_.get(); }
+    TextBlock& Block() { return *block_; }
     std::vector<Place> places_;
 
   private:
@@ -49,7 +53,7 @@ class MenuBase {
     // the bar its function key, outside the menu Esc; other mouse events are passed over.
     KeyWord ReadKey(const class CommandBarDisplay& bar, int& clicked) const;
 
-    TextBlockPtr block_;
+    std::unique_ptr<TextBlock> block_;
     uint8_t attribute_;
 };
 
@@ -59,7 +63,8 @@ class Menu final : public MenuBase {
   public:
     Menu(int row, int column, uint8_t attribute, const char* const* lines, int count,
          const MenuChoice<T>* choices)
-        : MenuBase(row, column, attribute, lines) {
+        : MenuBase(row, column, attribute, lines, count) {
+        ToolkitReserve(choices_, std::size_t(count), kMenuSite);
         for (int i = 0; i < count; ++i) {
             const MenuChoice<T>& c = choices[i];
             choices_.push_back(c);
@@ -90,16 +95,6 @@ class Menu final : public MenuBase {
     T* context_ = nullptr;
     MenuKeyHandler<T> handler_ = nullptr;
 };
-
-template <class T>
-using MenuPtr = std::unique_ptr<Menu<T>>;
-
-template <class T>
-MenuPtr<T> MenuCreate(int row, int column, uint8_t attribute, const char* const* lines, int count,
-                      const MenuChoice<T>* choices) {
-    return MenuPtr<T>(
-        ToolkitNew<Menu<T>>("MENU", 230, row, column, attribute, lines, count, choices));
-}
 
 // A text pop-up with its blank bar at row 18 until any key or click, which is dropped; with a
 // reader, until the reader returns (it reads the keyboard itself).

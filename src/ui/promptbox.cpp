@@ -19,7 +19,7 @@ constexpr int kWorkingColumns = 64;
 constexpr size_t kBoxColumns = kWorkingColumns - 2;
 
 // Asks with the box already up; the first key decides what happens to the default answer.
-int Ask(char* answer, int n, int inputColumn) {
+PromptAnswer Ask(char* answer, int n, int inputColumn) {
     CommandBarDisplay bar(DisplayBar::PromptQuestion);
     GotoXY(inputColumn, kMessageRow);
     Print("%.*s", n, answer);
@@ -30,10 +30,10 @@ int Ask(char* answer, int n, int inputColumn) {
     switch (KeyScan(key)) {
         case ScanEsc:
         case ScanF9:
-            return 0;
+            return PromptAnswer::None();
         case ScanEnter:
         case ScanF10:
-            return int(std::strlen(answer));
+            return PromptAnswer::Of(int(std::strlen(answer)));
         case ScanBackspace:
             break;
         case ScanLeft:
@@ -52,10 +52,10 @@ int Ask(char* answer, int n, int inputColumn) {
     std::string edited(std::size_t(n) + 1, '\0');
     std::memcpy(edited.data(), work.c_str(), work.size() + 1);
     GotoXY(inputColumn, kMessageRow);
-    if (LineEdit(edited.data(), n) == EditCancelled) return 0;
+    if (LineEdit(edited.data(), n) == LineEditResult::Cancelled) return PromptAnswer::None();
     std::size_t len = std::strlen(edited.c_str());
     std::memcpy(answer, edited.c_str(), len + 1);
-    return int(len);
+    return PromptAnswer::Of(int(len));
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ namespace {
 
 // A framed box of lines from row 9, each padded to the longest, centred in the working columns
 // (never left of column 1); its first text column.
-TextBlockPtr LinesBox(const std::vector<std::string>& lines, int& textColumn) {
+std::unique_ptr<TextBlock> LinesBox(const std::vector<std::string>& lines, int& textColumn) {
     size_t width = 0;
     for (const std::string& line : lines) width = std::max(width, line.size());
     std::vector<std::string> rows;
@@ -83,11 +83,11 @@ TextBlockPtr LinesBox(const std::vector<std::string>& lines, int& textColumn) {
     int column = (kWorkingColumns - int(width) - 2) / 2;
     if (column < 1) column = 1;
     textColumn = column + 1;
-    return TextBlockPtr(TextBlockCreate(kBoxRow, column, 0x27, pointers.data()));
+    return ToolkitMake<TextBlock>(kTextBlockSite, kBoxRow, column, 0x27, pointers.data());
 }
 
 // The box with message and room for an n-character answer; its message's first column.
-TextBlockPtr MessageBox(const char* message, int n, int& messageColumn) {
+std::unique_ptr<TextBlock> MessageBox(const char* message, int n, int& messageColumn) {
     // A box wider than the screen is cut down to its message's first characters.
     int m = int(std::strlen(message));
     if (n > 78) n = 78;
@@ -101,8 +101,8 @@ void ShowNamed(const std::string& text, const std::string& name, bool untilKey) 
     auto show = [untilKey](const std::string& message, bool last) {
         if (!(untilKey && last)) return ShowMessage(message.c_str());
         int column = 0;
-        TextBlockPtr box(MessageBox(message.c_str(), 0, column));
-        BlockShown shown(box.get());
+        std::unique_ptr<TextBlock> box = MessageBox(message.c_str(), 0, column);
+        BlockShown shown(*box);
         ReadKeyOrClick();
     };
     if (text.size() + name.size() <= kBoxColumns) return show(text + name, true);
@@ -116,16 +116,16 @@ void ShowNamed(const std::string& text, const std::string& name, bool untilKey) 
 
 }  // namespace
 
-int PromptBox(const char* message, char* answer, int n) {
+PromptAnswer PromptBox(const char* message, char* answer, int n) {
     if (n < 0) n = 0;
     if (n > 78) n = 78;
     int column = 0;
-    TextBlockPtr box(MessageBox(message, n, column));
-    BlockShown shown(box.get());
+    std::unique_ptr<TextBlock> box = MessageBox(message, n, column);
+    BlockShown shown(*box);
     if (n == 0 || !answer) {
         // Keys pressed meanwhile stay queued for the next read.
         SleepSeconds(PromptDelay());
-        return 0;
+        return PromptAnswer::None();
     }
     int m = int(std::strlen(message));
     if (m + n + 2 > 80) m = 80 - 2 - n;
@@ -157,8 +157,8 @@ void ShowNamedAdviceUntilKey(const std::string& text, const std::string& name,
         if (line.size() > kBoxColumns) line.resize(kBoxColumns);
     }
     int column = 0;
-    TextBlockPtr box(LinesBox(lines, column));
-    BlockShown shown(box.get());
+    std::unique_ptr<TextBlock> box = LinesBox(lines, column);
+    BlockShown shown(*box);
     ReadKeyOrClick();
 }
 

@@ -2,9 +2,24 @@
 #pragma once
 #include <string>
 
-// n <= 0: shows message for the prompt delay, returns 0. n > 0: asks, answer holds the default
-// (room for n + 1); returns 0 when cancelled or empty, else the accepted answer's length.
-int PromptBox(const char* message, char* answer, int n);
+// What a question got: nothing (it was cancelled, or the answer left empty), or an answer.
+class PromptAnswer {
+  public:
+    static constexpr PromptAnswer None() { return PromptAnswer(0); }
+    static constexpr PromptAnswer Of(int length) { return PromptAnswer(length); }
+    constexpr bool Given() const { return length_ > 0; }
+    // The accepted answer's length; 0 for None.
+    constexpr int Length() const { return length_; }
+    friend constexpr bool operator==(const PromptAnswer&, const PromptAnswer&) = default;
+
+  private:
+    constexpr explicit PromptAnswer(int length) : length_(length > 0 ? length : 0) {}
+    int length_;
+};
+
+// n <= 0: shows message for the prompt delay, answers None. n > 0: asks, answer holds the default
+// (room for n + 1) and then what was accepted.
+PromptAnswer PromptBox(const char* message, char* answer, int n);
 // Message mode.
 void ShowMessage(const char* message);
 // Shows text followed by a file's name; when the two do not fit in the box, the name follows

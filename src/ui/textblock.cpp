@@ -13,59 +13,49 @@ namespace {
 constexpr uint8_t kMeterAttribute = 0x27;
 constexpr int kBarCells = 50;
 constexpr int kMeterChars = 54;
+// Where a block's cells, and the screen's cells under it, are given their room.
+constexpr HeapSite kImageSite{"MENU", 337};
+constexpr HeapSite kSavedSite{"MENU", 344};
 
 }  // namespace
 
-TextBlock* TextBlockCreate(int row, int column, uint8_t attribute, const char* const* lines) {
-    if (!lines) return nullptr;
+TextBlock::TextBlock(int row, int column, uint8_t attribute, const char* const* lines)
+    : row_(int16_t(row)), column_(int16_t(column)) {
     int count = 0;
-    while (lines[count]) ++count;
-    if (count == 0) return nullptr;
+    while (lines && lines[count]) ++count;
+    if (count == 0) return;
     int chars = int(std::strlen(lines[0]));
 
-    TextBlockPtr block(ToolkitNew<TextBlock>("MENU", 332));
     std::size_t bytes = std::size_t(chars) * 2 * std::size_t(count);
-    ToolkitReserve(block->image, bytes, "MENU", 337);
-    ToolkitReserve(block->saved, bytes, "MENU", 344);
-    block->image.resize(bytes);  // within what was reserved: no allocation
-    block->saved.resize(bytes);
-    block->row = int16_t(row);
-    block->column = int16_t(column);
-    block->width = int16_t(chars * 2);
-    block->lines = int16_t(count);
+    ToolkitReserve(image_, bytes, kImageSite);
+    ToolkitReserve(saved_, bytes, kSavedSite);
+    image_.resize(bytes);  // within what was reserved: no allocation
+    saved_.resize(bytes);
+    width_ = int16_t(chars * 2);
+    lines_ = int16_t(count);
     for (int j = 0; j < count; ++j) {
         // A line shorter than the first is read only up to its end and blank after it, so a
         // careless template cannot make the block read past its string.
         std::size_t len = std::strlen(lines[j]);
-        uint8_t* cell = block->image.data() + std::size_t(j) * std::size_t(block->width);
+        uint8_t* cell = image_.data() + std::size_t(j) * std::size_t(width_);
         for (int k = 0; k < chars; ++k) {
             cell[2 * k] = std::size_t(k) < len ? uint8_t(lines[j][k]) : uint8_t(' ');
             cell[2 * k + 1] = attribute;
         }
     }
-    return block.release();
 }
 
-void TextBlockShow(TextBlock* block) {
-    if (!block) return;
-    for (int i = 0; i < block->lines; ++i) {
-        uint8_t* saved = block->saved.data() + i * block->width;
-        ScreenRead(saved, block->row + i, block->column, block->width);
-        ScreenWrite(block->row + i, block->column, block->image.data() + i * block->width,
-                    block->width, 0);
+void TextBlock::Show() {
+    for (int i = 0; i < lines_; ++i) {
+        ScreenRead(saved_.data() + i * width_, row_ + i, column_, width_);
+        ScreenWrite(row_ + i, column_, image_.data() + i * width_, width_, 0);
     }
 }
 
-void TextBlockHide(TextBlock* block) {
-    if (!block) return;
-    for (int i = block->lines - 1; i >= 0; --i) {
-        ScreenWrite(block->row + i, block->column, block->saved.data() + i * block->width,
-                    block->width, 0);
+void TextBlock::Hide() {
+    for (int i = lines_ - 1; i >= 0; --i) {
+        ScreenWrite(row_ + i, column_, saved_.data() + i * width_, width_, 0);
     }
-}
-
-void TextBlockFree(TextBlock* block) {
-    delete block;
 }
 
 void PadCopy(int offset, const char* text, char* line, int width) {
@@ -74,14 +64,11 @@ void PadCopy(int offset, const char* text, char* line, int width) {
     while (written < width) line[offset + written++] = ' ';
 }
 
-Meter* MeterCreate(const char* title, int row, int column) {
-    Meter* meter = ToolkitNew<Meter>("METER", 26);
-    meter->barRow = int16_t(row + 2);
-    meter->barColumn = int16_t(column + 2);
-    meter->fraction = 0;
+Meter::Meter(const char* title, int row, int column)
+    : barRow_(int16_t(row + 2)), barColumn_(int16_t(column + 2)) {
     for (int i = 0; i < kBarCells; ++i) {
-        meter->bar[2 * i] = 0xB1;
-        meter->bar[2 * i + 1] = kMeterAttribute;
+        bar_[2 * i] = 0xB1;
+        bar_[2 * i + 1] = kMeterAttribute;
     }
 
     char top[kMeterChars + 1], middle[kMeterChars + 1], bar[kMeterChars + 1],
@@ -105,34 +92,30 @@ Meter* MeterCreate(const char* title, int row, int column) {
     std::memcpy(middle + at, title, std::size_t(len));
 
     const char* lines[] = {top, middle, bar, bottom, nullptr};
-    meter->box.reset(TextBlockCreate(row, column, kMeterAttribute, lines));
-    TextBlockShow(meter->box.get());
-    return meter;
+    box_ = ToolkitMake<TextBlock>(kTextBlockSite, row, column, kMeterAttribute, lines);
+    box_->Show();
 }
 
-void MeterSet(Meter* meter, float fraction) {
-    if (!meter) return;
-    meter->fraction = fraction;  // the fraction as stored, in single precision
+Meter::~Meter() {
+    box_->Hide();
+}
+
+void Meter::Set(float fraction) {
+    fraction_ = fraction;  // the fraction as stored, in single precision
     if (!(fraction >= 0.0f && fraction <= 1.0f)) {
         ConsoleClose();
         std::fputs("Abnormal program termination\n", stderr);
         std::exit(ExitInternal);
     }
     // Widened exactly, so 0.7f (just below 0.7) fills 34 cells, not 35.
-    int filled = int(double(meter->fraction) * 100.0 / 2.0);
+    int filled = int(double(fraction_) * 100.0 / 2.0);
     // A load reports every hundredth, the bar shows every second one: the same bar is not
     // written again.
-    if (filled == meter->filled) return;
-    meter->filled = int16_t(filled);
+    if (filled == filled_) return;
+    filled_ = int16_t(filled);
     for (int i = 0; i < kBarCells; ++i) {
-        meter->bar[2 * i] = i < filled ? 0xDB : 0xB1;
-        meter->bar[2 * i + 1] = kMeterAttribute;
+        bar_[2 * i] = i < filled ? 0xDB : 0xB1;
+        bar_[2 * i + 1] = kMeterAttribute;
     }
-    ScreenWrite(meter->barRow, meter->barColumn, meter->bar, sizeof meter->bar, 0);
-}
-
-void MeterFree(Meter* meter) {
-    if (!meter) return;
-    TextBlockHide(meter->box.get());
-    delete meter;
+    ScreenWrite(barRow_, barColumn_, bar_, sizeof bar_, 0);
 }

@@ -75,7 +75,6 @@ TEST_F(InventoryJourney, QuittingWithChangesAsksFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         std::remove(dir.File("SHOPLIST.ORV").c_str());
-        ConfigFree(state.session);
         state = AppState{};
         // F10 ends the entry, F10 accepts the form, F10 opens the menu.
         EXPECT_EQ(Run(std::string("F2 \"Tea\" F10 F10 F10 \"q\" ") + c.answer), c.status);

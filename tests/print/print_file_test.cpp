@@ -282,7 +282,7 @@ TEST_F(PrintTest, FailuresShowTheirMessageAndChangeNothing) {
         EXPECT_EQ(Tables(), before);
         EXPECT_EQ(state.session.unsavedChanges, 0);
         installed.Remove();
-        ConfigFree(state.session);
+        state.session.config = {};
         rmdir(dir.File("SHOPLIST.PRN").c_str());
         unlink(dir.File("SHOPLIST.PRN").c_str());
     }

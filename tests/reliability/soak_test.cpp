@@ -75,7 +75,7 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndTheInventorySavesAndLoadsWhole) {
     ASSERT_EQ(SaveInventory(state), FileSave::Saved);
     EXPECT_TRUE(dir.Read("SHOPLIST.ORV") == saved) << "a load and save changed the inventory";
     ConsoleAttach(nullptr);
-    ConfigFree(state.session);
+    state.session.config = {};
 }
 
 }  // namespace

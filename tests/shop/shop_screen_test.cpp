@@ -229,7 +229,7 @@ TEST_F(ShopScreenTest, LocatingSearchesInListOrder) {
     EXPECT_EQ(Enter("\"mi\""), 0);
     EXPECT_EQ(shop.shopCursor, 1);  // milk comes before Mints in the store
     EXPECT_EQ(keys.Seen(5, 2, 12), "Locating: mi");
-    EXPECT_EQ(shop.locatingOpen, false);  // closed when the screen was left
+    EXPECT_EQ(shop.LocatingOpen(), false);  // closed when the screen was left
 
     EXPECT_EQ(Enter("\"min\" F9"), 2);
     EXPECT_EQ(inventory.currentItem, 0);

@@ -16,7 +16,6 @@ class BackupFiles : public StoreTest {
 
     // One run of the program: load, change the first item's stock, save saves times.
     void Run(float stock, int saves = 1) {
-        ConfigFree(state.session);
         ResetProgram(state, &backend);
         ASSERT_EQ(Load(), FileLoad::Done);
         for (int k = 0; k < saves; ++k) {

@@ -100,7 +100,7 @@ TEST_F(ConfigFileTest, OnlyARegularFileOfAtMost1MiBIsRead) {
     ASSERT_EQ(largest.size(), size_t(1) << 20);
     Read(largest);
     EXPECT_EQ(Get("S", "K"), "V") << "1 MiB is read";
-    ConfigFree(state.session);
+    state.session.config = {};
     Read(largest + "\n");
     EXPECT_EQ(Get("S", "K"), "<default>") << "a byte more is not";
     ASSERT_EQ(mkfifo(dir.File("fifo.cfg").c_str(), 0600), 0);
@@ -158,7 +158,7 @@ TEST_F(ConfigFileTest, NumbersComeFromLeadingDigits) {
                  {"N=65541", 3600},
                  {"N=99999999999999999999", 3600}};
     for (const Case& c : cases) {
-        ConfigFree(state.session);
+        state.session.config = {};
         Read(std::string("[D]\n") + c.line + "\n");
         EXPECT_EQ(ConfigLookupNumber(state.session, "D", "N", 3), c.expected) << c.line;
     }
@@ -230,7 +230,7 @@ TEST_F(ConfigFileTest, FileNamesAreComposedFromTheConfiguration) {
          "/home/name/.local/share/orvik/SHOPLIST.ORV", "SHOPLIST.PRN"},
     };
     for (const auto& c : cases) {
-        ConfigFree(state.session);
+        state.session.config = {};
         Read(c.config);
         EXPECT_EQ(ComposeInventoryPath(state.session), 1) << c.config;
         EXPECT_EQ(ComposePrintPath(state.session), 1) << c.config;
@@ -456,7 +456,6 @@ TEST_F(ProgramConfig, TheInstallationsConfigurationIsFoundWhereTheProgramReallyI
         {"elsewhere/orvik", nullptr, "SHOPLIST"},
     };
     for (const Case& c : cases) {
-        ConfigFree(state.session);
         state.session = Session{};
         if (c.told) KnowResolvedProgram(state.session, dir.File(c.program), dir.File(c.told));
         StartUpFailure failure;
@@ -506,7 +505,6 @@ TEST_F(InstalledConfig, FilesMergeKeyByKeyAndThePantryLivesInTheDataFolder) {
     EXPECT_EQ(Bytes("SHOPLIST.ORV"), old);
 
     // The next start, from anywhere, opens that pantry without a word.
-    ConfigFree(state.session);
     state = AppState{};
     backend.messages.clear();
     dir.Write("home/.local/share/orvik/SYSTEM.ORV", dir.Read("home/.local/share/orvik/SYSTEM.ORV"));

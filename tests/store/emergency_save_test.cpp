@@ -67,7 +67,6 @@ TEST_F(EmergencyCopy, TheNextStartTellsWhereTheChangesAreOnlyWhileTheCopyIsNewer
     ASSERT_EQ(utime(dir.File("SHOPLIST.ORV").c_str(), &old), 0);
 
     rec.frames.clear();
-    ConfigFree(state.session);
     state = AppState{};
     RunWith("Down");
     EXPECT_TRUE(Shown("Unsaved changes of the last run are kept in SHOPLIST.ORV.save"));
@@ -80,7 +79,6 @@ TEST_F(EmergencyCopy, TheNextStartTellsWhereTheChangesAreOnlyWhileTheCopyIsNewer
     };
     ASSERT_EQ(utime(dir.File("SHOPLIST.ORV.save").c_str(), &older), 0);
     rec.frames.clear();
-    ConfigFree(state.session);
     state = AppState{};
     RunWith("Down");
     EXPECT_FALSE(Shown("Unsaved changes of the last run"));

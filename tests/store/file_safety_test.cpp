@@ -138,7 +138,6 @@ TEST_F(FileSafety, AFailedStartNamesTheFileAndTheReasonOnStandardError) {
         installed.Remove();
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "orvik: " + dir.File("SHOPLIST.ORV") + ": " + c.reason + "\n");
-        ConfigFree(state.session);
         state = AppState{};
     }
 }
@@ -175,7 +174,6 @@ TEST_P(ChangedFile, IsNotSavedOverAndTheChangesGoToTheEmergencyCopy) {
 
     // The copy is the inventory with the change.
     ASSERT_EQ(rename("SHOPLIST.ORV.save", "SHOPLIST.ORV"), 0);
-    ConfigFree(state.session);
     state = AppState{};
     ASSERT_EQ(Load(), FileLoad::Done);
     EXPECT_STREQ(state.inv.items[0].name, "Mine");
@@ -278,7 +276,6 @@ TEST_F(FileSafety, ANewFileAppearsWholeWhicheverStepFails) {
     int counted[16] = {};
     {
         std::remove("SHOPLIST.ORV");
-        ConfigFree(state.session);
         state = AppState{};
         FaultyFileOps counter;
         InstalledFileOps installed(counter);
@@ -292,7 +289,6 @@ TEST_F(FileSafety, ANewFileAppearsWholeWhicheverStepFails) {
             SCOPED_TRACE("call kind " + std::to_string(int(call)) + " number " +
                          std::to_string(nth));
             std::remove("SHOPLIST.ORV");
-            ConfigFree(state.session);
             state = AppState{};
             backend.messages.clear();
             FaultyFileOps faults;
@@ -312,7 +308,6 @@ TEST_F(FileSafety, ANewFileAppearsWholeWhicheverStepFails) {
                                           std::strerror(ENOSPC) + "\n");
             }
             // The next start works.
-            ConfigFree(state.session);
             state = AppState{};
             EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
             EXPECT_EQ(Bytes("SHOPLIST.ORV"), image);

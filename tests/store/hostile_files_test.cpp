@@ -99,7 +99,6 @@ TEST_F(HostileFiles, CopiesTakeTheInventorysModeWithinTheUmask) {
         EXPECT_EQ(Info(copy).st_mode & 07777, c.copy);
         unlink(copy.c_str());
         unlink("SHOPLIST.ORV");
-        ConfigFree(state.session);
         state = AppState{};
     }
 }

@@ -101,7 +101,6 @@ TEST_F(ReadOnlyFile, AnEarlierRunsCopyIsOfferedAndTakenOnlyWhenTheUserSaysSo) {
         EXPECT_EQ(Bytes("SHOPLIST.ORV").size(), (c.taken ? kOneItem : kTwoItems).size());
         EXPECT_EQ(dir.Exists("SHOPLIST.ORV.save"), !c.taken);
         EXPECT_TRUE(dir.Exists("SHOPLIST.ORV.save.1"));
-        ConfigFree(state.session);
         state = AppState{};
     }
 }

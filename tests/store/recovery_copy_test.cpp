@@ -45,7 +45,6 @@ class RecoveryCopy : public StoreTest {
         return session;
     }
     void NextRun() {
-        ConfigFree(state.session);
         state = AppState{};
         backend.messages.clear();
     }

@@ -67,8 +67,11 @@ class ConsoleTest : public ::testing::Test {
     Screens screens{state};
     InventoryScreen& inventory = screens.inventory;
     ShopScreen& shop = screens.shop;
-    // Fresh screens for a whole run of the program, as a new process has; kept after it ends.
-    Screens& NewRun() { return lastRun.emplace(state); }
+    // Fresh screens and no configuration read yet, as a new process has; kept after it ends.
+    Screens& NewRun() {
+        state.session.config = {};
+        return lastRun.emplace(state);
+    }
     std::optional<Screens> lastRun;
 };
 

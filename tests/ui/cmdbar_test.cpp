@@ -45,7 +45,8 @@ class CommandBars : public UiTest {
     // What the run ended with; empty when the keys ran out with the bar still reading.
     std::optional<BarResult> Run(const std::string& script, int& context) {
         Keys(script);
-        CommandBarPtr bar = CommandBarCreate(kTable, 18, 0x70, OtherKey, context);
+        auto bar =
+            ToolkitMake<CommandBarFor<int>>(kCommandBarSite, kTable, 18, 0x70, OtherKey, context);
         std::optional<BarResult> result;
         RunUntilScriptEnds([&] { result = bar->Run(); });
         return result;
@@ -134,7 +135,8 @@ TEST_F(CommandBarsDeathTest, HeapFailureEndsTheProgram) {
             Keys("Enter");
             FailingAllocation failing("CMDBAR", 46);
             int context = 0;
-            CommandBarPtr bar = CommandBarCreate(kTable, 18, 0x70, OtherKey, context);
+            auto bar = ToolkitMake<CommandBarFor<int>>(kCommandBarSite, kTable, 18, 0x70, OtherKey,
+                                                       context);
         },
         ::testing::ExitedWithCode(1), "");
 }

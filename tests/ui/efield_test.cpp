@@ -17,61 +17,61 @@ constexpr KeyWord kDel = MakeKey(ScanDel, 0);
 
 class EditFields : public UiTest {
   protected:
-    EditFieldPtr Field(const char* text, int width) {
-        return EditFieldPtr(EditFieldCreate(text, width, 10, 20, 0x07));
+    std::unique_ptr<EditField> Field(const char* text, int width) {
+        return ToolkitMake<EditField>(kEditFieldSite, text, width, 10, 20, 0x07);
     }
-    void Type(EditField* f, const char* text) {
-        for (const char* p = text; *p; ++p) EditFieldKey(f, Typed(*p));
+    void Type(EditField& f, const char* text) {
+        for (const char* p = text; *p; ++p) f.Key(Typed(*p));
     }
 };
 
 TEST_F(EditFields, FullFieldStartsWithTheUnderlineAndRefusesTyping) {
-    EditFieldPtr f = Field("12.50", 5);
-    EXPECT_EQ(f->position, 6);
+    std::unique_ptr<EditField> f = Field("12.50", 5);
+    EXPECT_EQ(f->position(), 6);
     EXPECT_EQ(CursorShapeNow(), CursorNormal);
     EXPECT_EQ(WhereX(), 25);
-    EditFieldKey(f.get(), Typed('3'));
+    f->Key(Typed('3'));
     EXPECT_EQ(Beeps(), 1);
-    EXPECT_STREQ(f->text.c_str(), "12.50");
+    EXPECT_STREQ(f->text().c_str(), "12.50");
     EXPECT_EQ(Text(10, 20, 6), "12.50 ");
 }
 
 TEST_F(EditFields, TypingAppendsAndInsertsAtTheCursor) {
     Pattern();
-    EditFieldPtr f = Field("", 20);
+    std::unique_ptr<EditField> f = Field("", 20);
     EXPECT_EQ(Text(10, 20, 20), std::string(20, ' '));
     EXPECT_EQ(Attr(10, 39), 0x07);
     EXPECT_EQ(CursorShapeNow(), CursorSolid);
-    Type(f.get(), "abc");
-    EXPECT_STREQ(f->text.c_str(), "abc");
-    EXPECT_EQ(f->position, 4);
+    Type(*f, "abc");
+    EXPECT_STREQ(f->text().c_str(), "abc");
+    EXPECT_EQ(f->position(), 4);
     EXPECT_EQ(CursorShapeNow(), CursorSolid);
-    EditFieldKey(f.get(), kLeft);
-    EditFieldKey(f.get(), kLeft);
-    EditFieldKey(f.get(), Typed('X'));
-    EXPECT_STREQ(f->text.c_str(), "aXbc");
-    EXPECT_EQ(f->position, 3);
+    f->Key(kLeft);
+    f->Key(kLeft);
+    f->Key(Typed('X'));
+    EXPECT_STREQ(f->text().c_str(), "aXbc");
+    EXPECT_EQ(f->position(), 3);
     EXPECT_EQ(WhereX(), 22);
     EXPECT_EQ(Text(10, 20, 5), "aXbc ");
-    EditFieldKey(f.get(), MakeKey(0x00, 0x82));  // a code page 437 letter is typed too
-    EXPECT_STREQ(f->text.c_str(),
+    f->Key(MakeKey(0x00, 0x82));  // a code page 437 letter is typed too
+    EXPECT_STREQ(f->text().c_str(),
                  "aX\x82"
                  "bc");
     EXPECT_EQ(Beeps(), 0);
 }
 
 TEST_F(EditFields, BackspaceAndDelRedrawAndEraseTheOldLastCell) {
-    EditFieldPtr f = Field("abcd", 10);
-    EditFieldKey(f.get(), kLeft);
-    EditFieldKey(f.get(), kLeft);  // on c
-    EditFieldKey(f.get(), kBackspace);
-    EXPECT_STREQ(f->text.c_str(), "acd");
-    EXPECT_EQ(f->position, 2);
+    std::unique_ptr<EditField> f = Field("abcd", 10);
+    f->Key(kLeft);
+    f->Key(kLeft);  // on c
+    f->Key(kBackspace);
+    EXPECT_STREQ(f->text().c_str(), "acd");
+    EXPECT_EQ(f->position(), 2);
     EXPECT_EQ(Text(10, 20, 5), "acd  ");
     EXPECT_EQ(WhereX(), 21);
-    EditFieldKey(f.get(), kDel);
-    EXPECT_STREQ(f->text.c_str(), "ad");
-    EXPECT_EQ(f->position, 2);
+    f->Key(kDel);
+    EXPECT_STREQ(f->text().c_str(), "ad");
+    EXPECT_EQ(f->position(), 2);
     EXPECT_EQ(Text(10, 20, 4), "ad  ");
     EXPECT_EQ(Beeps(), 0);
 }
@@ -90,33 +90,33 @@ TEST_F(EditFields, RefusedKeysBeepOnceAndChangeNothing) {
           Case{"Right after the text", "ab", 5, 0, kRight},
           Case{"Right at W in a full field", "abcde", 5, 1, kRight},
           Case{"a key that is no edit", "ab", 5, 0, MakeKey(ScanHome, 0)}}) {
-        EditFieldPtr f = Field(c.text, c.width);
-        for (int i = 0; i < c.lefts; ++i) EditFieldKey(f.get(), kLeft);
-        int position = f->position;
+        std::unique_ptr<EditField> f = Field(c.text, c.width);
+        for (int i = 0; i < c.lefts; ++i) f->Key(kLeft);
+        int position = f->position();
         rec.ResetCounts();
-        EditFieldKey(f.get(), c.key);
+        f->Key(c.key);
         EXPECT_EQ(Beeps(), 1) << c.name;
-        EXPECT_STREQ(f->text.c_str(), c.text) << c.name;
-        EXPECT_EQ(f->position, position) << c.name;
+        EXPECT_STREQ(f->text().c_str(), c.text) << c.name;
+        EXPECT_EQ(f->position(), position) << c.name;
     }
 }
 
 TEST_F(EditFields, FillingTheLastCellSwitchesToTheUnderlineAndBackspaceBringsBackTheBlock) {
-    EditFieldPtr f = Field("ab", 3);
+    std::unique_ptr<EditField> f = Field("ab", 3);
     EXPECT_EQ(CursorShapeNow(), CursorSolid);
-    Type(f.get(), "c");
-    EXPECT_EQ(f->position, 4);
+    Type(*f, "c");
+    EXPECT_EQ(f->position(), 4);
     EXPECT_EQ(CursorShapeNow(), CursorNormal);
-    EditFieldKey(f.get(), kBackspace);
-    EXPECT_EQ(f->position, 3);
+    f->Key(kBackspace);
+    EXPECT_EQ(f->position(), 3);
     EXPECT_EQ(CursorShapeNow(), CursorSolid);
 }
 
 TEST_F(EditFields, FreeRestoresTheScreenAndHidesTheCursor) {
     Pattern();
     std::vector<uint8_t> before = Snapshot();
-    EditFieldPtr f = Field("abc", 8);
-    Type(f.get(), "xyz");
+    std::unique_ptr<EditField> f = Field("abc", 8);
+    Type(*f, "xyz");
     f.reset();
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(CursorShapeNow(), CursorHidden);
@@ -124,10 +124,10 @@ TEST_F(EditFields, FreeRestoresTheScreenAndHidesTheCursor) {
 
 class LineEditor : public UiTest {
   protected:
-    int Edit(char* text, int width, const std::string& script) {
+    LineEditResult Edit(char* text, int width, const std::string& script) {
         Keys(script);
         GotoXY(20, 10);
-        int code = 0;
+        LineEditResult code{};
         RunUntilScriptEnds([&] { code = LineEdit(text, width); });
         return code;
     }
@@ -136,17 +136,18 @@ class LineEditor : public UiTest {
 TEST_F(LineEditor, EndingKeysGiveTheirCodes) {
     struct Case {
         const char* keys;
-        int code;
+        LineEditResult code;
     };
-    for (Case c : {Case{"Enter", 28}, Case{"Tab", 28}, Case{"S-Tab", 29}, Case{"F10", 68},
-                   Case{"Esc", 27}, Case{"F9", 27}}) {
+    using enum LineEditResult;
+    for (Case c : {Case{"Enter", Accepted}, Case{"Tab", Accepted}, Case{"S-Tab", Back},
+                   Case{"F10", F10}, Case{"Esc", Cancelled}, Case{"F9", Cancelled}}) {
         char text[8] = "ab";
         EXPECT_EQ(Edit(text, 5, std::string("\"c\" ") + c.keys), c.code) << c.keys;
         EXPECT_STREQ(text, "abc") << c.keys;  // the final contents, also after a cancel
         EXPECT_EQ(WhereX(), 20);
         EXPECT_EQ(WhereY(), 10);
         EXPECT_EQ(CursorShapeNow(), CursorHidden);
-        EXPECT_EQ(Text(10, 20, 6), c.code == 27 ? "      " : "abc   ") << c.keys;
+        EXPECT_EQ(Text(10, 20, 6), c.code == Cancelled ? "      " : "abc   ") << c.keys;
     }
 }
 
@@ -154,7 +155,7 @@ TEST_F(LineEditor, ShowsItsBarAndFieldWhileEditingAndRemovesThem) {
     Pattern();
     std::vector<uint8_t> before = Snapshot();
     char text[8] = "ab";
-    EXPECT_EQ(Edit(text, 5, "Up Down Enter"), 28);
+    EXPECT_EQ(Edit(text, 5, "Up Down Enter"), LineEditResult::Accepted);
     EXPECT_EQ(Beeps(), 2);
     const Frame& f = FrameAt(0);
     EXPECT_EQ(f.Text(18, 3, 6), " Help ");
@@ -176,7 +177,7 @@ TEST_F(LineEditor, ShowsItsBarAndFieldWhileEditingAndRemovesThem) {
 
 TEST_F(LineEditor, HelpShowsOverTheFieldAndEditingGoesOn) {
     char text[8] = "";
-    EXPECT_EQ(Edit(text, 5, "\"a\" F1 F10 \"b\" Enter"), 28);
+    EXPECT_EQ(Edit(text, 5, "\"a\" F1 F10 \"b\" Enter"), LineEditResult::Accepted);
     EXPECT_STREQ(text, "ab");  // F10 only closed the help
     const Frame& help = FrameAt(2);
     EXPECT_EQ(help.Char(11, 9), 0xDA);
@@ -192,17 +193,20 @@ TEST_F(LineEditor, FieldEditStartTurnsTheFirstKeyIntoTheStartingText) {
         KeyWord key;
         const char* keys;
         const char* result;
-        int code;
+        LineEditResult code;
         int beeps;
     };
+    using enum LineEditResult;
     for (Case c :
-         {Case{Typed('7'), "Enter", "7", 28, 0}, Case{kLeft, "Enter", "12", 28, 0},
-          Case{kRight, "\"3\" Enter", "123", 28, 0}, Case{kBackspace, "Enter", "", 28, 0},
-          Case{MakeKey(ScanHome, 0), "", "", 27, 1}, Case{MakeKey(ScanF2, 0), "", "", 27, 1}}) {
+         {Case{Typed('7'), "Enter", "7", Accepted, 0}, Case{kLeft, "Enter", "12", Accepted, 0},
+          Case{kRight, "\"3\" Enter", "123", Accepted, 0},
+          Case{kBackspace, "Enter", "", Accepted, 0},
+          Case{MakeKey(ScanHome, 0), "", "", Cancelled, 1},
+          Case{MakeKey(ScanF2, 0), "", "", Cancelled, 1}}) {
         rec.ResetCounts();
         Keys(c.keys);
         char work[8] = "";
-        int code = 0;
+        LineEditResult code{};
         GotoXY(20, 10);
         RunUntilScriptEnds([&] { code = FieldEditStart(work, "12", 5, c.key); });
         EXPECT_EQ(code, c.code) << c.keys;
@@ -235,7 +239,7 @@ TEST_F(EditFieldsDeathTest, HeapFailureEndsTheProgram) {
             {
                 Keys("Enter");
                 FailingAllocation failing("EFIELD", site);
-                EditFieldPtr f = Field("x", 5);
+                std::unique_ptr<EditField> f = Field("x", 5);
             },
             ::testing::ExitedWithCode(1), "")
             << site;

@@ -182,8 +182,8 @@ TEST_F(Forms, InputHandlerEditingWithTheLineEditorKeepsTheFormIntact) {
     FormField<int> fields[] = {{1, 8, 15,
                                 [](Form<int>&, KeyWord key) -> FieldResult {
                                     char work[9];
-                                    int code = FieldEditStart(work, value, 8, key);
-                                    if (code == EditCancelled) return FieldResult::Stay;
+                                    LineEditResult code = FieldEditStart(work, value, 8, key);
+                                    if (code == LineEditResult::Cancelled) return FieldResult::Stay;
                                     snprintf(value, sizeof value, "%s", work);
                                     return FieldResult::Next;
                                 },

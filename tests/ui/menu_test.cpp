@@ -43,9 +43,9 @@ class Menus : public UiTest {
     std::optional<MenuResult> Run(const std::string& script, int& context,
                                   MenuKeyHandler<int> handler = KeyHandler) {
         Keys(script);
-        MenuPtr<int> menu = MenuCreate(1, 1, 0x07, kLines, 4, kChoices);
+        Menu<int> menu(1, 1, 0x07, kLines, 4, kChoices);
         std::optional<MenuResult> result;
-        RunUntilScriptEnds([&] { result = menu->Run(context, handler); });
+        RunUntilScriptEnds([&] { result = menu.Run(context, handler); });
         return result;
     }
     std::optional<MenuResult> Run(const std::string& script) { return Run(script, owner); }
@@ -191,7 +191,7 @@ TEST_F(MenusDeathTest, HeapFailureEndsTheProgram) {
         {
             Keys("Enter");
             FailingAllocation failing("MENU", 230);
-            MenuPtr<int> menu = MenuCreate(1, 1, 0x07, kLines, 4, kChoices);
+            Menu<int> menu(1, 1, 0x07, kLines, 4, kChoices);
         },
         ::testing::ExitedWithCode(1), "");
 }

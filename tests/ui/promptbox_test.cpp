@@ -10,10 +10,11 @@ constexpr const char* kSaveQuestion = "Do you want to save changes (y/n)? ";
 
 class PromptQuestions : public UiTest {
   protected:
+    // The answer's length; -99 when the keys ran out with the question still open.
     int Ask(const char* message, char* answer, int n, const std::string& script) {
         Keys(script);
         int result = -99;
-        RunUntilScriptEnds([&] { result = PromptBox(message, answer, n); });
+        RunUntilScriptEnds([&] { result = PromptBox(message, answer, n).Length(); });
         return result;
     }
 };

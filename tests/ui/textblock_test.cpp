@@ -17,11 +17,10 @@ TEST_F(TextBlocks, HideRestoresTheCellsUnderTheBlockEvenAfterOthersWroteOverIt) 
     Pattern();
     std::vector<uint8_t> before = Snapshot();
     const char* lines[] = {"abcd", "efgh", "ijkl", nullptr};
-    TextBlockPtr block(TextBlockCreate(9, 30, 0x27, lines));
-    ASSERT_TRUE(block);
-    EXPECT_EQ(block->width, 8);
-    EXPECT_EQ(block->lines, 3);
-    TextBlockShow(block.get());
+    TextBlock block(9, 30, 0x27, lines);
+    EXPECT_EQ(block.width(), 8);
+    EXPECT_EQ(block.lines(), 3);
+    block.Show();
     EXPECT_EQ(Text(9, 30, 4), "abcd");
     EXPECT_EQ(Text(11, 30, 4), "ijkl");
     EXPECT_EQ(Attr(10, 33), 0x27);
@@ -29,15 +28,20 @@ TEST_F(TextBlocks, HideRestoresTheCellsUnderTheBlockEvenAfterOthersWroteOverIt) 
 
     GotoXY(31, 10);
     Print("ZZ");
-    TextBlockHide(block.get());
+    block.Hide();
     EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(TextBlocks, EmptyListGivesNoBlockAndFreeingNothingIsHarmless) {
+TEST_F(TextBlocks, EmptyListGivesAnEmptyBlockThatShowsNothing) {
+    Pattern();
+    std::vector<uint8_t> before = Snapshot();
     const char* none[] = {nullptr};
-    EXPECT_EQ(TextBlockCreate(1, 1, 0x27, none), nullptr);
-    TextBlockFree(nullptr);
-    MeterFree(nullptr);
+    TextBlock block(1, 1, 0x27, none);
+    EXPECT_TRUE(block.Empty());
+    block.Show();
+    EXPECT_EQ(Snapshot(), before);
+    block.Hide();
+    EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(TextBlocks, PadCopyFillsToWidthFromTheOffsetWithoutATerminator) {
@@ -58,7 +62,7 @@ TEST_F(TextBlocks, MeterBoxTitleAndBarGeometry) {
     };
     for (Case c :
          {Case{"Loading...", 20}, Case{"Saving...", 20}, Case{"Printing to file...", 15}}) {
-        MeterPtr meter(MeterCreate(c.title, 9, 6));
+        auto meter = ToolkitMake<Meter>(kMeterSite, c.title, 9, 6);
         EXPECT_EQ(Char(9, 6), 0xDA);
         EXPECT_EQ(Char(9, 59), 0xBF);
         EXPECT_EQ(Char(12, 6), 0xC0);
@@ -68,8 +72,8 @@ TEST_F(TextBlocks, MeterBoxTitleAndBarGeometry) {
         EXPECT_EQ(Text(11, 6, 3), "\xB3 \xB1");
         EXPECT_EQ(Text(11, 57, 3), "\xB1 \xB3");
         EXPECT_EQ(Attr(11, 30), 0x27);
-        EXPECT_EQ(meter->barRow, 11);
-        EXPECT_EQ(meter->barColumn, 8);
+        EXPECT_EQ(meter->barRow(), 11);
+        EXPECT_EQ(meter->barColumn(), 8);
         meter.reset();
         EXPECT_EQ(Snapshot(), before) << c.title;
     }
@@ -80,10 +84,10 @@ TEST_F(TextBlocks, MeterFillsTruncatedSinglePrecisionCells) {
         float fraction;
         int filled;
     };
-    MeterPtr meter(MeterCreate("Saving...", 9, 6));
+    auto meter = ToolkitMake<Meter>(kMeterSite, "Saving...", 9, 6);
     for (Case c : {Case{1.0f, 50}, Case{0.5f, 25}, Case{0.999f, 49}, Case{0.7f, 34}, Case{0.04f, 1},
                    Case{0.02f, 0}, Case{0.0f, 0}}) {
-        MeterSet(meter.get(), c.fraction);
+        meter->Set(c.fraction);
         int filled = 0;
         while (filled < 50 && Char(11, 8 + filled) == 0xDB) ++filled;
         EXPECT_EQ(filled, c.filled) << c.fraction;
@@ -99,8 +103,8 @@ TEST_F(TextBlocksDeathTest, MeterOutOfRangeEndsTheProgramAbnormally) {
     for (float bad : {1.0001f, -0.01f, std::nanf("")}) {
         EXPECT_EXIT(
             {
-                MeterPtr meter(MeterCreate("Saving...", 9, 6));
-                MeterSet(meter.get(), bad);
+                auto meter = ToolkitMake<Meter>(kMeterSite, "Saving...", 9, 6);
+                meter->Set(bad);
             },
             ::testing::ExitedWithCode(3), "Abnormal program termination")
             << bad;
@@ -117,7 +121,7 @@ TEST_F(TextBlocksDeathTest, HeapFailureReportsTheModuleAndSite) {
             {
                 Keys("Enter");
                 FailingAllocation failing(s.module, s.site);
-                MeterPtr meter(MeterCreate("Loading...", 9, 6));
+                auto meter = ToolkitMake<Meter>(kMeterSite, "Loading...", 9, 6);
             },
             ::testing::ExitedWithCode(1), "")
             << s.module << " " << s.site;
@@ -154,7 +158,7 @@ TEST_F(Messages, DelayIsTheLastReadConfigurations) {
     report.ConfigurationRead(state.session);
     ShowMessage("Bad input.");
     EXPECT_EQ(rec.sleptSeconds(), 5);
-    ConfigFree(state.session);
+    state.session.config = {};
     ReadConfigurationFile(state.session, dir.File("b.cfg").c_str());
     report.ConfigurationRead(state.session);
     ShowMessage("Bad input.");
