@@ -220,12 +220,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         std::string refusal;
         const ArgTaken read = TakeCommonArg(i, argc, argv, common, refusal);
-        if (read == ArgTaken::Refused) return Refused(refusal);
-        if (read == ArgTaken::Help || read == ArgTaken::Version) {
-            line.action =
-                read == ArgTaken::Help ? CommandLine::Action::Help : CommandLine::Action::Version;
-            return line;
-        }
+        if (auto end = EndAtCommonArg<CommandLine>(read, refusal, common)) return *end;
         if (read == ArgTaken::Taken) continue;
         const std::string arg = argv[i];
         if (arg == "--no-mouse") {

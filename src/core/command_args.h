@@ -1,6 +1,7 @@
 // What orvik and orvik-serve read alike from their command lines, and how they end after writing
 // to standard output.
 #pragma once
+#include <optional>
 #include <string>
 
 // The arguments both programs take the same way: the inventory named (one operand), "--", help,
@@ -27,6 +28,28 @@ int ValueOption(const std::string& arg, const char* name, int& i, int argc, cons
 
 // The lines for standard error of a refused command line.
 std::string RefusalText(const std::string& what);
+
+// Where a common argument ends the reading (help, version, a refusal), the whole answer of a
+// parser whose result T has an action Help, Version or Error, an error text and the files: help
+// names the files of the arguments read before it.
+template <class T>
+std::optional<T> EndAtCommonArg(ArgTaken read, const std::string& refusal,
+                                const CommonArgs& common) {
+    if (read != ArgTaken::Refused && read != ArgTaken::Help && read != ArgTaken::Version) {
+        return std::nullopt;
+    }
+    T answer;
+    answer.action = read == ArgTaken::Help      ? T::Action::Help
+                    : read == ArgTaken::Version ? T::Action::Version
+                                                : T::Action::Error;
+    if (read == ArgTaken::Refused) {
+        answer.error = RefusalText(refusal);
+    } else {
+        answer.configFile = common.configFile;
+        answer.inventoryFile = common.inventoryFile;
+    }
+    return answer;
+}
 
 // status, or the status of a failed write when standard output could not take what was written.
 int StatusAfterOutput(int status);

@@ -57,12 +57,7 @@ ServeOptions ParseServeOptions(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         std::string refusal;
         const ArgTaken read = TakeCommonArg(i, argc, argv, common, refusal);
-        if (read == ArgTaken::Refused) return Refused(refusal);
-        if (read == ArgTaken::Help || read == ArgTaken::Version) {
-            options.action =
-                read == ArgTaken::Help ? ServeOptions::Action::Help : ServeOptions::Action::Version;
-            return options;
-        }
+        if (auto end = EndAtCommonArg<ServeOptions>(read, refusal, common)) return *end;
         if (read == ArgTaken::Taken) continue;
         const std::string arg = argv[i];
         std::string value;

@@ -38,7 +38,9 @@ TEST(CommandLineTest, OptionsAndTheInventoryFile) {
         {{"--", "-odd.orv"}, Action::Run, "", "-odd.orv"},
         {{"-"}, Action::Run, "", "-"},
         {{"--help", "--frobnicate"}, Action::Help, "", ""},
-        {{"list", "-h"}, Action::Help, "", ""},
+        {{"list", "-h"}, Action::Help, "", "list"},
+        // Help names the files of what was read before it.
+        {{"-c", cfg.c_str(), "list", "--help", "other"}, Action::Help, cfg, "list"},
         {{"-V"}, Action::Version, "", ""},
         {{"--version"}, Action::Version, "", ""},
         {{"--no-mouse", "list"}, Action::Run, "", "list", true},
@@ -48,7 +50,7 @@ TEST(CommandLineTest, OptionsAndTheInventoryFile) {
         for (const char* w : c.words) words += std::string(w) + " ";
         CommandLine line = Parse(c.words);
         EXPECT_EQ(line.action, c.action) << words << line.error;
-        if (c.action != Action::Run) continue;
+        if (c.action == Action::Version) continue;
         EXPECT_EQ(line.configFile, c.config) << words;
         EXPECT_EQ(line.inventoryFile, c.inventory) << words;
         EXPECT_EQ(line.noMouse, c.noMouse) << words;
