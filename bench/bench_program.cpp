@@ -35,10 +35,6 @@ KeyEvent RecordingBackend::NextKey() {
 
 namespace {
 
-CalendarDate RealToday() {
-    return LocalToday();
-}
-
 void CopyName(char* field, size_t size, const char* text) {
     std::snprintf(field, size, "%s", text);
 }
@@ -69,7 +65,7 @@ bool MakeInventoryFile(const std::string& path) {
     CopyName(header.dataDirectory, sizeof header.dataDirectory, ".\\");
     std::string bytes(kHeaderBytes, '\0');
     EncodeHeader(header, reinterpret_cast<uint8_t*>(bytes.data()));
-    int32_t today = DayNumberOf(RealToday());
+    int32_t today = DayNumberOf(LocalToday());
     for (int i = 0; i < kMaxItems; ++i) {
         ItemRecord item;
         CopyName(item.name, sizeof item.name, names[size_t(i)].c_str());
@@ -135,7 +131,7 @@ void RunProgramWithKeys(const BenchDir& dir, ScriptedBackend& backend, const std
     state = AppState{};
     ConsoleReset();
     ConsoleAttach(&backend);
-    backend.SetToday(RealToday());
+    backend.SetToday(LocalToday());
     if (!backend.AddKeys(keys)) {
         std::fprintf(stderr, "bad key script\n");
         std::exit(1);

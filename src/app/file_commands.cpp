@@ -31,10 +31,6 @@
 
 namespace {
 
-std::string Line(const std::string& text) {
-    return "orvik: " + text + "\n";
-}
-
 // Loads the inventory and puts the store's list in shopList as the shop screen shows it once F7
 // has moved it on to that store: the screen opens on store 1, where items already bought count
 // as bought. False when there is nothing to write (after saying why).
@@ -50,7 +46,7 @@ bool PrepareList(AppState& app, const std::string& programPath, int store, std::
     status = ExitOk;
     if (app.trip.shopListCount > 0) return true;
     // An empty list is no failure, but a printer should not get an empty page.
-    errors += Line("Nothing to print: the shopping list is empty");
+    errors += ErrorLine("Nothing to print: the shopping list is empty");
     return false;
 }
 
@@ -64,14 +60,15 @@ int ListShoppingList(AppState& app, const std::string& programPath, int store, i
         const std::string text =
             FormatShoppingList(app.inv, app.trip, format, app.session.todayDate, time(nullptr));
         if (!WriteAll(fd, text.data(), text.size())) {
-            errors += Line(std::string("cannot write the shopping list: ") + std::strerror(errno));
+            errors +=
+                ErrorLine(std::string("cannot write the shopping list: ") + std::strerror(errno));
             return ExitFileCommand;
         }
         return ExitOk;
     }
     PrintWriter out(dup(fd));
     if (!WriteShoppingList(app.inv, app.trip, out, nullptr, nullptr) || !out.Close()) {
-        errors += Line(std::string("cannot write the shopping list: ") + std::strerror(errno));
+        errors += ErrorLine(std::string("cannot write the shopping list: ") + std::strerror(errno));
         return ExitFileCommand;
     }
     return ExitOk;
@@ -82,19 +79,21 @@ int PrintShoppingListFile(AppState& app, const std::string& programPath, int sto
     int status = ExitOk;
     if (!PrepareList(app, programPath, store, errors, status)) return status;
     if (!ComposePrintPath(app.session)) {
-        errors += Line(std::string(app.session.printPath) + ": " + std::strerror(ENAMETOOLONG));
+        errors +=
+            ErrorLine(std::string(app.session.printPath) + ": " + std::strerror(ENAMETOOLONG));
         return ExitFileCommand;
     }
     PrintWriter out(PrintFileOpen(app.session.printPath, O_WRONLY | O_CREAT | O_TRUNC));
     if (!WriteShoppingList(app.inv, app.trip, out, nullptr, nullptr) || !out.Close()) {
-        errors += Line(std::string(app.session.printPath) + ": " + FileErrorText(errno));
+        errors += ErrorLine(std::string(app.session.printPath) + ": " + FileErrorText(errno));
         return ExitFileCommand;
     }
     if (done) {
         const char* name = app.inv.storeNames[store - 1];
-        *done = Line("wrote the shopping list for " +
-                     Utf8FromCp437(std::string(name, size_t(FieldLength(name, kStoreNameBytes)))) +
-                     " to " + app.session.printPath);
+        *done =
+            ErrorLine("wrote the shopping list for " +
+                      Utf8FromCp437(std::string(name, size_t(FieldLength(name, kStoreNameBytes)))) +
+                      " to " + app.session.printPath);
     }
     return ExitOk;
 }
@@ -105,7 +104,7 @@ int ExecServer(const std::string& programPath, char** argv) {
     server += "orvik-serve";
     argv[0] = const_cast<char*>(programPath.c_str());
     execv(server.c_str(), argv);
-    const std::string why = Line("cannot run " + server + ": " + std::strerror(errno));
+    const std::string why = ErrorLine("cannot run " + server + ": " + std::strerror(errno));
     const std::string shown = EscapeLines(why);
     std::fwrite(shown.data(), 1, shown.size(), stderr);
     return ExitFileCommand;

@@ -28,30 +28,26 @@ namespace {
 // Far more than 250 items take in either format; a larger file is not an inventory.
 constexpr size_t kLargestImport = size_t(4) << 20;
 
-std::string Line(const std::string& text) {
-    return "orvik: " + text + "\n";
-}
-
 // The whole file at source ("-": standard input); false after saying why not.
 bool ReadSource(const std::string& source, std::string& text, std::string& errors) {
     const bool standardInput = source == "-";
     FileHandle file(standardInput ? dup(STDIN_FILENO) : Files().Open(source.c_str(), O_RDONLY, 0));
     const std::string name = standardInput ? "standard input" : source;
     if (!file.valid()) {
-        errors += Line(name + ": " + std::strerror(errno));
+        errors += ErrorLine(name + ": " + std::strerror(errno));
         return false;
     }
     char buffer[65536];
     for (;;) {
         ssize_t got = ReadAll(file.get(), buffer, sizeof buffer);
         if (got < 0) {
-            errors += Line(name + ": " + std::strerror(errno));
+            errors += ErrorLine(name + ": " + std::strerror(errno));
             return false;
         }
         if (got == 0) return true;
         text.append(buffer, size_t(got));
         if (text.size() > kLargestImport) {
-            errors += Line(name + ": too large to be an inventory (more than 4 MiB)");
+            errors += ErrorLine(name + ": too large to be an inventory (more than 4 MiB)");
             return false;
         }
     }
@@ -96,10 +92,11 @@ bool DecodeWindows1252(std::string& text, ExchangeErrors& problems) {
 void TellProblems(const std::string& name, const ExchangeErrors& problems, const char* kind,
                   const char* what, std::string& errors) {
     for (const ExchangeError& problem : problems.kept()) {
-        errors += Line(kind + name + ": " + problem.place + ": " + problem.message);
+        errors += ErrorLine(kind + name + ": " + problem.place + ": " + problem.message);
     }
     if (problems.size() > problems.kept().size()) {
-        errors += Line(std::to_string(problems.size() - problems.kept().size()) + " more " + what);
+        errors +=
+            ErrorLine(std::to_string(problems.size() - problems.kept().size()) + " more " + what);
     }
 }
 
@@ -149,16 +146,17 @@ int ExportInventory(AppState& app, const std::string& programPath, ExchangeForma
         const std::string path = HistoryPathFor(app.session.inventoryPath);
         const HistoryWritten written = WriteHistoryJson(path.c_str(), fd, head, "\n}\n", 1);
         if (!written.read) {
-            errors += Line(path + ": " + FileErrorText(written.error));
+            errors += ErrorLine(path + ": " + FileErrorText(written.error));
             return ExitFileCommand;
         }
         if (written.skipped > 0) {
-            errors += Line(path + ": " + std::to_string(written.skipped) +
-                           (written.skipped == 1 ? " line" : " lines") +
-                           " cut short or damaged, passed over");
+            errors += ErrorLine(path + ": " + std::to_string(written.skipped) +
+                                (written.skipped == 1 ? " line" : " lines") +
+                                " cut short or damaged, passed over");
         }
         if (!written.written) {
-            errors += Line(std::string("cannot write the export: ") + std::strerror(written.error));
+            errors +=
+                ErrorLine(std::string("cannot write the export: ") + std::strerror(written.error));
             return ExitFileCommand;
         }
         return ExitOk;
@@ -166,7 +164,7 @@ int ExportInventory(AppState& app, const std::string& programPath, ExchangeForma
     const std::string text =
         format == ExchangeFormat::Csv ? InventoryCsv(app.inv, convention) : InventoryJson(app.inv);
     if (!WriteAll(fd, text.data(), text.size())) {
-        errors += Line(std::string("cannot write the export: ") + std::strerror(errno));
+        errors += ErrorLine(std::string("cannot write the export: ") + std::strerror(errno));
         return ExitFileCommand;
     }
     return ExitOk;
@@ -180,7 +178,7 @@ int ImportInventory(const Session& options, const std::string& programPath,
     if (!ReadSource(source, text, errors)) return ExitFileCommand;
     ExchangeErrors problems;
     if (format == ExchangeFormat::Csv && !DecodeWindows1252(text, problems)) {
-        errors += Line(name + ": read as Windows-1252 (it is not UTF-8)");
+        errors += ErrorLine(name + ": read as Windows-1252 (it is not UTF-8)");
     }
     const int32_t today = options.today;
     ExchangeInventory in;
@@ -194,7 +192,7 @@ int ImportInventory(const Session& options, const std::string& programPath,
     }
     if (!problems.empty()) {
         TellProblems(name, problems, "", "errors", errors);
-        errors += Line("nothing imported");
+        errors += ErrorLine("nothing imported");
         return ExitFileCommand;
     }
     if (in.items) {
@@ -203,9 +201,9 @@ int ImportInventory(const Session& options, const std::string& programPath,
         TellProblems(name, wide, "warning: ", "warnings", errors);
     }
     if (in.historyIgnored) {
-        errors += Line(name +
-                       ": its purchase history is passed over: an import never changes the "
-                       "history");
+        errors += ErrorLine(name +
+                            ": its purchase history is passed over: an import never changes the "
+                            "history");
     }
     // Built aside in an inventory of its own: a running program's state is never touched.
     // Held until the import is written: no other Orvik may load the file meanwhile. A dry run
@@ -221,7 +219,7 @@ int ImportInventory(const Session& options, const std::string& programPath,
                                     how.dryRun ? FileAccess::ReadOnly : FileAccess::ReadWrite);
     if (loaded != FileLoad::Done) {
         report.TellFailure();
-        errors += Line("nothing imported");
+        errors += ErrorLine("nothing imported");
         return ExitFileCommand;
     }
     // Only a file that was there is kept as .bak by the save.
@@ -231,10 +229,10 @@ int ImportInventory(const Session& options, const std::string& programPath,
     if (in.items && how.merge) {
         int count = 0;
         if (!MergeItems(*inventory, *in.items, sources, count)) {
-            errors +=
-                Line(name + ": the merge would make " + std::to_string(count) +
-                     " items, more than the " + std::to_string(kMaxItems) + " an inventory holds");
-            errors += Line("nothing imported");
+            errors += ErrorLine(name + ": the merge would make " + std::to_string(count) +
+                                " items, more than the " + std::to_string(kMaxItems) +
+                                " an inventory holds");
+            errors += ErrorLine("nothing imported");
             return ExitFileCommand;
         }
     } else if (in.items) {
@@ -255,28 +253,28 @@ int ImportInventory(const Session& options, const std::string& programPath,
         const int kept = inventory->header.itemCount;
         const std::string what = "the settings into " + path + " (its " + std::to_string(kept) +
                                  (kept == 1 ? " item" : " items") + " kept)";
-        *done = Line(how.dryRun ? "would import " + what + " (a dry run: nothing written)"
-                                : "imported " + what +
-                                      (replaced && report.backupKept()
-                                           ? " (previous file kept as " + path + ".bak)"
-                                           : ""));
+        *done = ErrorLine(how.dryRun ? "would import " + what + " (a dry run: nothing written)"
+                                     : "imported " + what +
+                                           (replaced && report.backupKept()
+                                                ? " (previous file kept as " + path + ".bak)"
+                                                : ""));
         return ExitOk;
     }
     const size_t count = in.items->size();
     const std::string items = std::to_string(count) + (count == 1 ? " item" : " items");
     const ImportChanges changes = CompareItems(*before, *inventory);
     if (how.dryRun) {
-        *done = Line("would import " + items + " into " + path + ": " + ChangesText(changes) +
-                     " (a dry run: nothing written)");
+        *done = ErrorLine("would import " + items + " into " + path + ": " + ChangesText(changes) +
+                          " (a dry run: nothing written)");
     } else {
-        *done = Line(
+        *done = ErrorLine(
             "imported " + items + " into " + path +
             (replaced && report.backupKept() ? " (previous file kept as " + path + ".bak)" : "") +
             ": " + ChangesText(changes));
     }
     if (!changes.removed.empty()) {
-        *done += Line(std::string(how.dryRun ? "would remove: " : "removed: ") +
-                      RemovedNames(changes, how.verbose));
+        *done += ErrorLine(std::string(how.dryRun ? "would remove: " : "removed: ") +
+                           RemovedNames(changes, how.verbose));
     }
     return ExitOk;
 }

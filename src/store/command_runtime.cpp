@@ -5,13 +5,9 @@
 
 #include "store/safe_open.h"
 
-namespace {
-
-std::string Line(const std::string& text) {
+std::string ErrorLine(const std::string& text) {
     return "orvik: " + text + "\n";
 }
-
-}  // namespace
 
 void CommandReport::Message(const char* message) {
     // The prompt box's words, with the system's reason when there is one.
@@ -22,40 +18,41 @@ void CommandReport::Message(const char* message) {
 
 void CommandReport::VersionWarning(bool newer) {
     if (newer) {
-        errors_ += Line(std::string("warning: ") + session_.inventoryPath +
-                        " was written by a newer version of Orvik");
+        errors_ += ErrorLine(std::string("warning: ") + session_.inventoryPath +
+                             " was written by a newer version of Orvik");
     }
 }
 
 void CommandReport::Failed(const char* path, const char* reason) {
-    errors_ += Line(std::string(path) + ": " + reason);
+    errors_ += ErrorLine(std::string(path) + ": " + reason);
     told_ = true;
 }
 
 void CommandReport::InUse(const char* path, long holder) {
     std::string who = holder > 0 ? " (process " + std::to_string(holder) + ")" : "";
-    errors_ += Line(std::string(path) + ": in use by another Orvik" + who);
+    errors_ += ErrorLine(std::string(path) + ": in use by another Orvik" + who);
     told_ = true;
 }
 
 void CommandReport::ChangedOnDisk(const char* path, const char* copy, bool kept) {
     std::string where = kept ? std::string("; the import is kept in ") + copy : "";
-    errors_ +=
-        Line(std::string(path) + ": changed by another program meanwhile, left as it is" + where);
+    errors_ += ErrorLine(std::string(path) +
+                         ": changed by another program meanwhile, left as it is" + where);
     told_ = true;
 }
 
 void CommandReport::HistoryNotWritten(const char* path, const char* reason) {
-    errors_ += Line(std::string("warning: ") + path + ": purchase history not written: " + reason);
+    errors_ +=
+        ErrorLine(std::string("warning: ") + path + ": purchase history not written: " + reason);
 }
 
 void CommandReport::BackupNotKept(const char* backup, const char* reason) {
-    errors_ += Line(std::string("warning: ") + backup + ": no backup copy kept: " + reason);
+    errors_ += ErrorLine(std::string("warning: ") + backup + ": no backup copy kept: " + reason);
     backupKept_ = false;
 }
 
 void CommandReport::TellFailure() {
-    if (!told_) errors_ += Line(std::string(session_.inventoryPath) + ": " + message_);
+    if (!told_) errors_ += ErrorLine(std::string(session_.inventoryPath) + ": " + message_);
     told_ = true;
 }
 
@@ -64,13 +61,13 @@ std::string KeepUnwrittenPurchases(const Session& session, const Inventory& inve
     const std::string count = std::to_string(session.pendingHistory.size());
     std::string copy;
     if (!WriteEmergencyCopy(session, inventory, &copy)) {
-        return Line(count +
-                    " purchase(s) not written to the purchase history, and no copy could "
-                    "be kept: " +
-                    FileErrorText(errno));
+        return ErrorLine(count +
+                         " purchase(s) not written to the purchase history, and no copy could "
+                         "be kept: " +
+                         FileErrorText(errno));
     }
-    return Line("the purchase history could not be written; " + count +
-                " purchase(s) are kept with " + copy + " (orvik opens it as unsaved changes)");
+    return ErrorLine("the purchase history could not be written; " + count +
+                     " purchase(s) are kept with " + copy + " (orvik opens it as unsaved changes)");
 }
 
 bool LoadForCommand(Session& session, Inventory& inventory, const std::string& programPath,

@@ -6,6 +6,9 @@
 #include "core/session.h"
 #include "store/inventory_file.h"
 
+// One line for standard error: "orvik: text".
+std::string ErrorLine(const std::string& text);
+
 // The load's report for a command: failures and warnings as lines for standard error.
 class CommandReport : public FileObserver {
   public:

@@ -38,7 +38,7 @@ class LocatingBox {
 // (they keep their values between visits) and answers for its entries.
 class ListWindow {
   public:
-    // The entry under the bar lives where the screen says: the inventory shares it.
+    // The entry under the bar lives in the screen, under the name the screen gives it.
     explicit ListWindow(int16_t& cursorField) : cursor(&cursorField) {}
     ListWindow(const ListWindow&) = delete;
     ListWindow& operator=(const ListWindow&) = delete;

@@ -1,5 +1,5 @@
-// The invariants of the shared state and the screen that must hold whenever the program waits
-// for a key, and a scripted backend that checks them before handing out each key.
+// The invariants of a run's state, its screens and the screen image that must hold whenever the
+// program waits for a key, and a scripted backend that checks them before handing out each key.
 #pragma once
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Random keys through the whole program (both screens, every menu, dialog and pop-up), with the
-// shared state and the screen checked before every key, ending with a save and load that must
+// run's state and the screen checked before every key, ending with a save and load that must
 // give back the same inventory. ORVIK_SOAK_KEYS and ORVIK_SOAK_SEED make a longer or another run
 // (make soak); the default is a short run with a fixed seed.
 #include <cmath>

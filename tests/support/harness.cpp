@@ -52,10 +52,6 @@ bool TempDir::Exists(const std::string& name) const {
     return access(File(name).c_str(), F_OK) == 0;
 }
 
-ConsoleTest::ConsoleTest() = default;
-
-ConsoleTest::~ConsoleTest() = default;
-
 void ConsoleTest::Keys(const std::string& script) {
     ASSERT_TRUE(backend.AddKeys(script)) << "bad key script: " << script;
 }

@@ -30,12 +30,9 @@ class TempDir {
     std::string oldCwd_;
 };
 
-// Resets the shared state and the console and attaches a scripted backend.
+// A test's own state, and the console taken over on a scripted backend for the test's life.
 class ConsoleTest : public ::testing::Test {
   protected:
-    ConsoleTest();
-    ~ConsoleTest() override;
-
     // Queues keys (DESIGN key-script words); fails the test on a bad word.
     void Keys(const std::string& script);
     // Runs fn until it returns or the script runs out; true when it returned.
