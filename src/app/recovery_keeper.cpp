@@ -6,6 +6,7 @@
 RecoveryKeeper::RecoveryKeeper(AppState& app)
     : app_(app), writtenChanges_(app.session.changeCount) {
     SetAsideRecoveryCopy(app.session);
+    app.session.keepsRecoveryCopy = true;
     SetIdleWork(this);
 }
 

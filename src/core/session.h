@@ -55,6 +55,10 @@ struct Session {
     bool readOnly = false;
     // An emergency copy the user chose to open at start: removed once a save has put it in place.
     std::string recoveredCopy;
+    // This run keeps the recovery copy (the full screen does): a save makes its own copy stale and
+    // removes it. A run that keeps none (the server, a command) leaves a killed run's copy alone
+    // for the next start to offer.
+    bool keepsRecoveryCopy = false;
 
     // Configuration entries in file order.
     std::vector<ConfigEntry> config;

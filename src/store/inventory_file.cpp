@@ -741,7 +741,7 @@ FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserv
         if (kept) {
             session.unsavedChanges = 0;
             session.pendingHistory.clear();  // in the copy's history
-            RemoveRecoveryCopy(session);
+            if (session.keepsRecoveryCopy) RemoveRecoveryCopy(session);
         }
         return FileSave::NotSaved;
     }
@@ -796,7 +796,7 @@ FileSave WriteInventory(Session& session, const Inventory& inventory, FileObserv
         Files().Unlink(CopyRecordName(session.recoveredCopy).c_str());
         session.recoveredCopy.clear();
     }
-    RemoveRecoveryCopy(session);
+    if (session.keepsRecoveryCopy) RemoveRecoveryCopy(session);
     return FileSave::Saved;
 }
 

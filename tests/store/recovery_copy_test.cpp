@@ -203,4 +203,25 @@ TEST_F(RecoveryCopy, AQuitRemovesItAndADeclinedOneIsSetAside) {
     EXPECT_NE(Bytes("SHOPLIST.ORV.recovery"), kept);
 }
 
+// A save by a run that keeps no recovery copy (the server's booking, an import) leaves a killed
+// run's copy alone: it is not that run's to remove.
+TEST_F(RecoveryCopy, ASaveByAnotherWayIntoThePantryLeavesAKilledRunsCopy) {
+    WritePantry();
+    EXPECT_EQ(Run("F9 \"+\" Idle"), -1000);
+    ASSERT_TRUE(Has(dir.File("SHOPLIST.ORV.recovery")));
+    const std::vector<uint8_t> kept = Bytes("SHOPLIST.ORV.recovery");
+    NextRun();
+    ASSERT_EQ(Load(), FileLoad::Done);
+    MarkChanged(state.session);
+    FileObserver quiet;
+    ASSERT_EQ(WriteInventory(state.session, state.inv, quiet), FileSave::Saved);
+    EXPECT_EQ(Bytes("SHOPLIST.ORV.recovery"), kept);
+
+    // The file is newer than the copy, so the next start does not offer it in place of what the
+    // save wrote; it keeps it, set aside with the older copies.
+    NextRun();
+    EXPECT_EQ(Run(QUIT_KEYS), ExitOk);
+    EXPECT_EQ(Bytes("SHOPLIST.ORV.save"), kept);
+}
+
 }  // namespace
