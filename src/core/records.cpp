@@ -106,6 +106,7 @@ void DecodeSlot(const uint8_t* bytes, StoreSlot& out) {
     r.Chars(out.aisle, sizeof out.aisle);
     out.unitPrice = r.F32();
     out.reserved = r.U8();
+    out.priceEstimated = false;
     out.storeCoupon = r.F32();
 }
 

@@ -31,6 +31,9 @@ struct StoreSlot {
     char aisle[6] = {};
     float unitPrice = 0;
     uint8_t reserved = 0;
+    // Not in the file: buying here recorded the average price as the store's, and no price has
+    // been entered since. It goes with the item wherever the item moves, for the run.
+    bool priceEstimated = false;
     float storeCoupon = 0;
 };
 

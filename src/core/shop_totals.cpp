@@ -97,7 +97,7 @@ void MarkBought(Inventory& inventory, ShopTrip& trip, int i) {
         // Buying where no price is recorded records the average price as this store's.
         p = item.avgUnitPrice;
         slot.unitPrice = p;
-        if (p > 0) trip.estimated[i] = uint8_t(trip.estimated[i] | (1u << trip.currentStore));
+        if (p > 0) slot.priceEstimated = true;
     }
     ++trip.boughtCount;
     float cost = float(double(item.quantity) * double(p));
@@ -129,7 +129,7 @@ void SetStoreUnitPrice(Inventory& inventory, ShopTrip& trip, int i, float x) {
         taxDelta = float(double(item.quantity) * double(delta) * double(inventory.header.taxRate));
     }
     item.stores[trip.currentStore].unitPrice = x;
-    trip.estimated[i] = uint8_t(trip.estimated[i] & ~(1u << trip.currentStore));
+    item.stores[trip.currentStore].priceEstimated = false;
     if (paidHere) {
         trip.boughtTax = float(double(trip.boughtTax) + double(taxDelta));
         trip.boughtTotal = float(double(item.quantity) * double(delta) + double(trip.boughtTotal) +

@@ -72,7 +72,7 @@ void BookBoughtItems(Inventory& inventory, ShopTrip& trip, int32_t day,
             booked->push_back({i, made.store, item.quantity, slot.unitPrice, slot.storeCoupon,
                                item.manufacturerCoupon, made.tax,
                                float(double(made.cost) + double(made.tax) - double(coupons)),
-                               ((trip.estimated[i] >> made.store) & 1) != 0});
+                               slot.priceEstimated});
         }
         SettleBoughtItem(inventory, trip, i, day);
     }

@@ -29,9 +29,6 @@ struct ShopTrip {
     // Indexed by item; forgotten on every entry to the shop screen, since items may have been
     // changed, moved or deleted meanwhile.
     Purchase purchases[kMaxItems];
-    // Indexed by item, a bit a store: buying there recorded the average price as the store's, and
-    // no price has been entered since. Kept for the run, as the price it marks is.
-    uint8_t estimated[kMaxItems] = {};
 };
 
 // The shop list's order at a store: by aisle (shorter first, then bytewise), then by name without

@@ -373,6 +373,12 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryTrip{"priced after buying",
                     "F9 End Up Space F5 \"1.10\" Enter F8 F10 \"s\" F10 \"q\"",
                     "2026-12-13,1,Corner,Apples,2,1.1,0,0,0.00,2.20,entered\n"},
+        // Apples deleted after their Done: Coffee takes their place in the table, not their
+        // estimate.
+        HistoryTrip{"an estimate stays with its item",
+                    "F9 End Up Space F8 F9 Home Del F9 End Space F8 F10 \"s\" F10 \"q\"",
+                    "2026-12-13,1,Corner,Apples,2,1,0,0,0.00,2.00,estimated\n"
+                    "2026-12-13,1,Corner,Coffee,1,5,0.5,0.25,0.30,4.55,entered\n"},
         HistoryTrip{"not saved", "F9 End Space F8 F10 \"q\" \"n\" Enter", ""}));
 
 // Alt+H over either list: the item's purchases in a pop-up, the screen as it was after a key.
