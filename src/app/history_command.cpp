@@ -12,15 +12,12 @@
 #include "core/text_format.h"
 #include "exchange/history_exchange.h"
 #include "history/history_report.h"
+#include "store/command_runtime.h"
 #include "store/config_file.h"
 #include "store/file_ops.h"
 #include "store/safe_open.h"
 
 namespace {
-
-std::string Line(const std::string& text) {
-    return std::string("orvik: ") + text + "\n";
-}
 
 ChartStyle StyleFor(int fd) {
     if (!isatty(fd)) return ChartStyle::Plain;
@@ -43,18 +40,19 @@ int RunHistoryCommand(const Session& options, const std::string& programPath,
     const std::string refused = ReadConfiguration(session, programPath, &refusedFile);
     const bool named = refused.empty() && ComposeInventoryPath(session);
     if (!refused.empty()) {
-        errors += Line(refusedFile + ": " + refused);
+        errors += ErrorLine(refusedFile + ": " + refused);
         return ExitFileCommand;
     }
     if (!named) {
-        errors += Line("the inventory file's name is too long for the system");
+        errors += ErrorLine("the inventory file's name is too long for the system");
         return ExitFileCommand;
     }
     const std::string path = HistoryPathFor(session.inventoryPath);
     const auto passedOver = [&errors, &path](int skipped) {
         if (skipped == 0) return;
-        errors += Line(path + ": " + std::to_string(skipped) + (skipped == 1 ? " line" : " lines") +
-                       " cut short or damaged, passed over");
+        errors +=
+            ErrorLine(path + ": " + std::to_string(skipped) + (skipped == 1 ? " line" : " lines") +
+                      " cut short or damaged, passed over");
     };
     if (!request.format.empty()) {
         // The lines themselves, written as they are read.
@@ -62,12 +60,13 @@ int RunHistoryCommand(const Session& options, const std::string& programPath,
                                            ? WriteHistoryCsv(path.c_str(), fd, request.csv)
                                            : WriteHistoryJson(path.c_str(), fd, "", "\n", 0);
         if (!written.read) {
-            errors += Line(path + ": " + FileErrorText(written.error));
+            errors += ErrorLine(path + ": " + FileErrorText(written.error));
             return ExitFileCommand;
         }
         passedOver(written.skipped);
         if (!written.written) {
-            errors += Line(std::string("cannot write the report: ") + std::strerror(written.error));
+            errors +=
+                ErrorLine(std::string("cannot write the report: ") + std::strerror(written.error));
             return ExitFileCommand;
         }
         return ExitOk;
@@ -82,7 +81,7 @@ int RunHistoryCommand(const Session& options, const std::string& programPath,
                   history.skipped)
             : ReadHistoryFile(path.c_str(), history);
     if (!read) {
-        errors += Line(path + ": " + FileErrorText(errno));
+        errors += ErrorLine(path + ": " + FileErrorText(errno));
         return ExitFileCommand;
     }
     passedOver(history.skipped);
@@ -90,7 +89,7 @@ int RunHistoryCommand(const Session& options, const std::string& programPath,
     if (!request.item.empty()) {
         ItemMatch match = MatchItem(history.lines, request.item);
         if (!match.found) {
-            errors += Line(match.why);
+            errors += ErrorLine(match.why);
             return ExitFileCommand;
         }
         text = ItemReport(history.lines, match.name, StyleFor(fd));
@@ -100,7 +99,7 @@ int RunHistoryCommand(const Session& options, const std::string& programPath,
     // Names from a hand-edited history never reach the terminal as control characters.
     text = EscapeLines(text);
     if (!WriteAll(fd, text.data(), text.size())) {
-        errors += Line(std::string("cannot write the report: ") + std::strerror(errno));
+        errors += ErrorLine(std::string("cannot write the report: ") + std::strerror(errno));
         return ExitFileCommand;
     }
     return ExitOk;

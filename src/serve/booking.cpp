@@ -67,15 +67,14 @@ std::string ServedInventory::TakeNewFile() {
     if (!InventoryChangedOnDisk(session_)) return "";
     std::string errors;
     CommandReport report(errors, session_);
-    auto fresh = std::make_unique<Inventory>(*inventory_);
     errno = 0;
-    if (ReloadInventory(session_, *fresh, report) != FileLoad::Done) {
+    // Left as it was when the file cannot be read.
+    if (ReloadInventory(session_, *inventory_, report) != FileLoad::Done) {
         report.TellFailure();
         Tell("orvik: " + std::string(session_.inventoryPath) +
              " changed on disk and cannot be read: " + errors);
         return "";
     }
-    inventory_ = std::move(fresh);
     const std::string said = std::string(session_.inventoryPath) +
                              " was changed by another program; the page now shows it as it is";
     Tell("orvik: " + said);
@@ -158,16 +157,9 @@ HttpAnswer ServedInventory::Book(const std::string& body) {
     if (!session_.pendingHistory.empty()) {
         // The booking stands; the lines wait for the next booking that can write them. Why,
         // as standard error has it.
-        std::string reason = "it cannot be written";
-        const size_t at = errors.find("purchase history not written: ");
-        if (at != std::string::npos) {
-            const size_t start = errors.rfind('\n', at);
-            const size_t from = start == std::string::npos ? 0 : start + 1;
-            reason = errors.substr(from, errors.find('\n', at) - from);
-            const std::string lead = "orvik: warning: ";
-            if (reason.rfind(lead, 0) == 0) reason.erase(0, lead.size());
-        }
-        reply["history"] = reason + "; its lines wait for the next booking";
+        const std::string& reason = report.historyFailure();
+        reply["history"] = (reason.empty() ? "it cannot be written" : reason) +
+                           "; its lines wait for the next booking";
     }
     answer = reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (!ledger.Finish(request.id, answer, why)) {

@@ -42,8 +42,8 @@ void CommandReport::ChangedOnDisk(const char* path, const char* copy, bool kept)
 }
 
 void CommandReport::HistoryNotWritten(const char* path, const char* reason) {
-    errors_ +=
-        ErrorLine(std::string("warning: ") + path + ": purchase history not written: " + reason);
+    historyFailure_ = std::string(path) + ": purchase history not written: " + reason;
+    errors_ += ErrorLine("warning: " + historyFailure_);
 }
 
 void CommandReport::BackupNotKept(const char* backup, const char* reason) {

@@ -26,6 +26,8 @@ class CommandReport : public FileObserver {
     void TellFailure();
     // False once a save could not keep the file as it was beside it.
     bool backupKept() const { return backupKept_; }
+    // Why the purchase history could not be written, "" when it could.
+    const std::string& historyFailure() const { return historyFailure_; }
 
   private:
     std::string& errors_;
@@ -33,6 +35,7 @@ class CommandReport : public FileObserver {
     std::string message_;
     bool told_ = false;
     bool backupKept_ = true;
+    std::string historyFailure_;
 };
 
 // At the end of a run (the full screen's, the server's): purchases the history could not take

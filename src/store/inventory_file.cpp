@@ -552,8 +552,10 @@ ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory
     // The first free name: an earlier run's copy is never written over. Beside the file, or
     // where the user's own data lives when its folder cannot be written.
     FileHandle file;
+    bool inDataFolder = false;
     for (auto nameOf : {EmergencyCopyName, FallbackCopyName}) {
         if (nameOf == FallbackCopyName && UserDataFolder(true).empty()) break;
+        inDataFolder = nameOf == FallbackCopyName;
         for (int n = 0; n < kEmergencyCopies && !file.valid(); ++n) {
             written = nameOf(session, n);
             file.Reset(CreateOwnFile(written.c_str(), mode));
@@ -574,8 +576,14 @@ ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory
         errno = error;
         return result;
     }
-    // Whose copy it is: read back before it is offered to anyone.
-    WriteCopyRecord(written, session, mode);
+    // Whose copy it is: read back before it is offered to anyone. In the data folder, a copy
+    // without it would never be offered: not kept is said, not a copy no start will find.
+    if (!WriteCopyRecord(written, session, mode) && inDataFolder) {
+        const int error = errno;
+        Files().Unlink(written.c_str());
+        errno = error;
+        return ImageWrite::Create;
+    }
     // The purchases booked since the last save travel with the copy, to come back with it.
     if (!session.pendingHistory.empty()) {
         WriteHistoryCopy(HistoryPathFor(written).c_str(), HistoryLinesText(session.pendingHistory),
@@ -644,15 +652,18 @@ FileLoad ReadInventory(Session& session, Inventory& inventory, FileObserver& obs
     return FileLoad::Done;
 }
 
-FileLoad ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer) {
+FileLoad ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer,
+                           FileIdentity* identity) {
     struct stat info {};
     FileHandle file(OpenNamedFile(path, O_RDONLY, 0, true, &info));
     if (!file.valid()) {
         observer.Failed(path, FileErrorText(errno));
         return FileLoad::CannotOpen;
     }
-    FileIdentity identity;
-    return ReadExistingFile(file, info, observer, path, inventory, identity);
+    FileIdentity read;
+    const FileLoad result = ReadExistingFile(file, info, observer, path, inventory, read);
+    if (identity) *identity = read;
+    return result;
 }
 
 FileLoad ReadInventoryCopy(Session& session, Inventory& inventory, const std::string& copy,
@@ -711,16 +722,9 @@ bool InventoryChangedOnDisk(const Session& session) {
 }
 
 FileLoad ReloadInventory(Session& session, Inventory& inventory, FileObserver& observer) {
-    struct stat info {};
-    FileHandle file(OpenNamedFile(session.inventoryPath, O_RDONLY, 0, true, &info));
-    if (!file.valid()) {
-        observer.Failed(session.inventoryPath, FileErrorText(errno));
-        return FileLoad::CannotOpen;
-    }
     auto fresh = std::make_unique<Inventory>();
     FileIdentity identity;
-    FileLoad result =
-        ReadExistingFile(file, info, observer, session.inventoryPath, *fresh, identity);
+    const FileLoad result = ReadInventoryFile(session.inventoryPath, *fresh, observer, &identity);
     if (result != FileLoad::Done) return result;
     inventory = *fresh;
     session.inventoryIdentity = identity;

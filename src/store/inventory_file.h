@@ -126,8 +126,9 @@ ImageWrite WriteInventoryImage(const char* path, const Inventory& inventory,
                                ImageProgress* progress, FileIdentity* written = nullptr);
 // Reads the inventory file at path into inventory, with the load's checks and messages, and
 // nothing else: no configuration, no lock, no state of the running program. FileLoad::Done on
-// success.
-FileLoad ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer);
+// success; identity, when given, receives the file's as read.
+FileLoad ReadInventoryFile(const char* path, Inventory& inventory, FileObserver& observer,
+                           FileIdentity* identity = nullptr);
 
 // The recovery copy (see emergency_save.h): the inventory in memory written over it whole or not
 // at all, with its record and the purchases waiting for the history, beside the file or, when
