@@ -881,7 +881,8 @@ bool SyncRecoveryCopy(const std::string& path) {
 void RemoveRecoveryCopy(const Session& session) {
     for (bool fallback : {false, true}) {
         const std::string name = RecoveryCopyName(session, fallback);
-        if (name.empty() || !OwnFileOrNone(name)) continue;
+        // A copy opened at start goes once a save has put it in the file, not before.
+        if (name.empty() || name == session.recoveredCopy || !OwnFileOrNone(name)) continue;
         for (const std::string& part : {name, HistoryPathFor(name), CopyRecordName(name)}) {
             if (OwnFileOrNone(part)) Files().Unlink(part.c_str());
         }

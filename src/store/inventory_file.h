@@ -137,7 +137,8 @@ FileLoad ReadInventoryFile(const char* path, Inventory& inventory, FileObserver&
 ImageWrite WriteRecoveryCopy(const Session& session, const Inventory& inventory,
                              std::string& written);
 bool SyncRecoveryCopy(const std::string& path);
-// Removes the recovery copy, its record and its purchases: a save or a quit has settled them.
+// Removes the recovery copy, its record and its purchases: a save or a quit has settled them. A
+// recovery copy opened at start stays until a save puts it in the file.
 void RemoveRecoveryCopy(const Session& session);
 // An earlier run's recovery copy that this run did not open is kept under the first free
 // emergency copy's name, before this run writes its own over it.

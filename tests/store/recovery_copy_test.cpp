@@ -203,6 +203,20 @@ TEST_F(RecoveryCopy, AQuitRemovesItAndADeclinedOneIsSetAside) {
     EXPECT_NE(Bytes("SHOPLIST.ORV.recovery"), kept);
 }
 
+// A recovery copy opened at start and then not saved is kept for the next start, as any other
+// copy opened and not saved is.
+TEST_F(RecoveryCopy, AnOpenedCopyNotSavedIsKept) {
+    WritePantry();
+    EXPECT_EQ(Run("F9 \"+\" Idle"), -1000);
+    ASSERT_TRUE(Has(dir.File("SHOPLIST.ORV.recovery")));
+    NextRun();
+    EXPECT_EQ(Run("\"y\" Enter " QUIT_KEYS " \"n\" Enter"), ExitOk);
+    EXPECT_TRUE(Has(dir.File("SHOPLIST.ORV.recovery")));
+    NextRun();
+    EXPECT_EQ(Run("\"y\" Enter " QUIT_KEYS " \"y\" Enter"), ExitOk);
+    EXPECT_FALSE(Has(dir.File("SHOPLIST.ORV.recovery"))) << "saved, it is in the file";
+}
+
 // A save by a run that keeps no recovery copy (the server's booking, an import) leaves a killed
 // run's copy alone: it is not that run's to remove.
 TEST_F(RecoveryCopy, ASaveByAnotherWayIntoThePantryLeavesAKilledRunsCopy) {
