@@ -900,6 +900,13 @@ void SetAsideRecoveryCopy(const Session& session) {
         auto nameOf = fallback ? FallbackCopyName : EmergencyCopyName;
         for (int n = 0; n < kEmergencyCopies; ++n) {
             const std::string copy = nameOf(session, n);
+            // A name whose purchases or record are left from another copy is not free: the
+            // moved copy would take them for its own, or leave its own behind to be removed.
+            struct stat taken {};
+            if (Files().Lstat(HistoryPathFor(copy).c_str(), &taken) == 0 ||
+                Files().Lstat(CopyRecordName(copy).c_str(), &taken) == 0) {
+                continue;
+            }
             // link: never over a copy already there.
             if (link(name.c_str(), copy.c_str()) != 0) {
                 if (errno == EEXIST) continue;

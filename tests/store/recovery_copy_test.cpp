@@ -203,6 +203,22 @@ TEST_F(RecoveryCopy, AQuitRemovesItAndADeclinedOneIsSetAside) {
     EXPECT_NE(Bytes("SHOPLIST.ORV.recovery"), kept);
 }
 
+// Set aside under a name whose purchases are left from another copy, a copy would lose its own:
+// it takes the next name whose parts are all free.
+TEST_F(RecoveryCopy, ASetAsideCopyKeepsItsPurchasesTogether) {
+    WritePantry();
+    EXPECT_EQ(Run("F9 Space F8 Idle"), -1000);
+    ASSERT_TRUE(Has(dir.File("SHOPLIST.ORV.recovery.history")));
+    const std::string purchases = dir.Read("SHOPLIST.ORV.recovery.history");
+    dir.Write("SHOPLIST.ORV.save.history", "left from another copy\n");
+    NextRun();
+    EXPECT_EQ(Run("\"n\" Enter " QUIT_KEYS), ExitOk);
+    EXPECT_FALSE(Has(dir.File("SHOPLIST.ORV.save")));
+    EXPECT_EQ(dir.Read("SHOPLIST.ORV.save.history"), "left from another copy\n");
+    EXPECT_TRUE(Has(dir.File("SHOPLIST.ORV.save.1")));
+    EXPECT_EQ(dir.Read("SHOPLIST.ORV.save.1.history"), purchases);
+}
+
 // A recovery copy opened at start and then not saved is kept for the next start, as any other
 // copy opened and not saved is.
 TEST_F(RecoveryCopy, AnOpenedCopyNotSavedIsKept) {
