@@ -53,14 +53,19 @@ std::string PathHash(const std::string& path) {
 // The data folder's name for a copy of this inventory, before its ending; "" while there is no
 // data folder (a copy is written there only once it is made). Its name asks for the inventory's
 // full path, which most starts never need.
-std::string FallbackBase(const Session& session) {
+// fullPath, when given, holds the inventory's full path once it is worked out, for a caller that
+// needs it again.
+std::string FallbackBase(const Session& session, std::string* fullPath = nullptr) {
     std::string folder = UserDataFolder(false);
     struct stat info {};
     if (folder.empty() || Files().Stat(folder.c_str(), &info) != 0) return "";
     std::string path = session.inventoryPath;
     size_t slash = path.rfind('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "/" + base + "-" + PathHash(InventoryFullPath(session));
+    std::string whole;
+    std::string& full = fullPath ? *fullPath : whole;
+    if (full.empty()) full = InventoryFullPath(session);
+    return folder + "/" + base + "-" + PathHash(full);
 }
 
 // A path on one line of the record: line ends and the escape itself escaped.
@@ -225,7 +230,7 @@ NewerCopies NewerEmergencyCopies(const Session& session) {
     struct stat fileInfo {};
     const bool fileKnown = Files().Stat(session.inventoryPath, &fileInfo) == 0;
     const FileIdentity current = fileKnown ? IdentityOf(fileInfo) : FileIdentity{};
-    // Worked out when a record asks for it: most starts find no copy at all.
+    // Worked out once, when the data folder's names or a record ask for it.
     std::string fullPath;
     NewerCopies found;
     struct stat newest {};
@@ -262,8 +267,8 @@ NewerCopies NewerEmergencyCopies(const Session& session) {
         }
         return true;
     };
-    // The names' stems, worked out once: the data folder's asks for the full path.
-    const std::string fallback = FallbackBase(session);
+    // The names' stems, worked out once.
+    const std::string fallback = FallbackBase(session, &fullPath);
     for (bool beside : {true, false}) {
         const std::string stem = beside ? std::string(session.inventoryPath) : fallback;
         if (stem.empty()) continue;
