@@ -149,3 +149,9 @@ std::string_view UnguardFormula(std::string_view text) {
     if (!text.empty() && text[0] == '\'' && FormulaStart(text.substr(1))) text.remove_prefix(1);
     return text;
 }
+
+std::string FoldedText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = char(FoldCase(uint8_t(c)));
+    return out;
+}

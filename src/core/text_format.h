@@ -33,6 +33,8 @@ std::string_view UnguardFormula(std::string_view text);
 inline unsigned char FoldCase(unsigned char c) {
     return c >= 'a' && c <= 'z' ? c - 32 : c;
 }
+// The text with every character case-folded so.
+std::string FoldedText(std::string_view text);
 
 // Text from outside (a file name, a field, a key) made safe for a terminal: control characters,
 // DEL and the C1 controls (as UTF-8) become C escapes (\a, \x1b), so no byte of it can move the

@@ -24,12 +24,6 @@ bool SameFolded(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::string Folded(const std::string& name) {
-    std::string out = name;
-    for (char& c : out) c = char(FoldCase(uint8_t(c)));
-    return out;
-}
-
 // The item of items[0, count) that name names: the one spelt the same, else the first that
 // differs only in letter case and is not taken yet; -1 when none.
 int FindItem(const ItemRecord* items, int count, const std::string& name,
@@ -125,7 +119,7 @@ void CheckNamesUniqueIgnoringCase(const std::vector<ItemRecord>& items,
     std::map<std::string, size_t> first;
     for (size_t i = 0; i < items.size() && i < sources.size(); ++i) {
         const std::string name = NameOf(items[i]);
-        auto [seen, added] = first.emplace(Folded(name), i);
+        auto [seen, added] = first.emplace(FoldedText(name), i);
         if (added) continue;
         errors.push_back({sources[i].place + ", name",
                           Quoted(Utf8FromCp437(name)) + " and the item at " +

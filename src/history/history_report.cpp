@@ -98,12 +98,6 @@ std::string Padded(const std::string& text, int width) {
     return pad > 0 ? text + std::string(size_t(pad), ' ') : text;
 }
 
-std::string Lower(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = char(FoldCase(static_cast<unsigned char>(c)));
-    return out;
-}
-
 }  // namespace
 
 void SpendingTally::Add(const HistoryLine& line) {
@@ -205,7 +199,7 @@ ItemMatch MatchItem(const std::vector<HistoryLine>& lines, const std::string& na
             match.name = name;
             return match;
         }
-        if (Lower(line.item).rfind(Lower(name), 0) == 0 &&
+        if (FoldedText(line.item).rfind(FoldedText(name), 0) == 0 &&
             std::find(candidates.begin(), candidates.end(), line.item) == candidates.end()) {
             candidates.push_back(line.item);
         }
