@@ -35,17 +35,27 @@ class Output {
     std::string buffer_;
 };
 
+// The length of a control character at text[k]: 1 for C0 and DEL, 2 for a C1 control (as
+// UTF-8), 0 for none.
+size_t ControlAt(const std::string& text, size_t k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if (c < 0x20 || c == 0x7F) return 1;
+    if (c == 0xC2 && k + 1 < text.size()) {
+        const auto next = static_cast<unsigned char>(text[k + 1]);
+        if (next >= 0x80 && next <= 0x9F) return 2;
+    }
+    return 0;
+}
+
 // Names of a hand-edited file may hold control characters: C0 and DEL become their code page
 // 437 glyphs, the C1 controls (which no glyph shows) a '?'.
 std::string WithoutControls(const std::string& text) {
     std::string out;
     for (size_t k = 0; k < text.size(); ++k) {
-        const auto c = static_cast<unsigned char>(text[k]);
-        if (c < 0x20 || c == 0x7F) {
+        const size_t control = ControlAt(text, k);
+        if (control == 1) {
             out += Utf8FromCp437(std::string_view(&text[k], 1));
-        } else if (c == 0xC2 && k + 1 < text.size() &&
-                   static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[k + 1]) <= 0x9F) {
+        } else if (control == 2) {
             out += '?';
             ++k;
         } else {
@@ -57,12 +67,7 @@ std::string WithoutControls(const std::string& text) {
 
 bool HasControls(const std::string& text) {
     for (size_t k = 0; k < text.size(); ++k) {
-        const auto c = static_cast<unsigned char>(text[k]);
-        if (c < 0x20 || c == 0x7F) return true;
-        if (c == 0xC2 && k + 1 < text.size() && static_cast<unsigned char>(text[k + 1]) <= 0x9F &&
-            static_cast<unsigned char>(text[k + 1]) >= 0x80) {
-            return true;
-        }
+        if (ControlAt(text, k) != 0) return true;
     }
     return false;
 }
