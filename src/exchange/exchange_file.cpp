@@ -224,7 +224,9 @@ int ImportInventory(const Session& options, const std::string& programPath,
     }
     // Only a file that was there is kept as .bak by the save.
     const bool replaced = session.inventoryIdentity.known;
-    auto before = std::make_unique<Inventory>(*inventory);
+    // What the summary compares with, when there is a summary of items to give.
+    std::unique_ptr<Inventory> before;
+    if (done && in.items) before = std::make_unique<Inventory>(*inventory);
     ApplySettings(in, *inventory);
     if (in.items && how.merge) {
         int count = 0;
