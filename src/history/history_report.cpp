@@ -26,7 +26,7 @@ const char* const kShadeLevels[] = {"\u2591", "\u2592", "\u2593", "\u2588"};
 // Rounded to the nearest whole number, halves up, for the non-negative shares of a bar. By hand:
 // the maths library's lround would be one more library loaded at every start.
 int RoundHalfUp(double x) {
-    return int(x + 0.5);
+    return int(x + 0.5);  // NOLINT(bugprone-incorrect-roundings): x is never negative
 }
 
 std::string Fill(ChartStyle style, int store, int count) {
