@@ -159,10 +159,16 @@ if "$tools/history_driver" make-large "$work/SHOPLIST.ORV.history"; then
 fi
 
 # In-process: load and save against plain file I/O, keys per second. The repetitions are short
-# and interleaved, so that a change in the machine's pace falls on both sides of a ratio.
-"$tools/orvik_bench" --benchmark_format=csv --benchmark_repetitions=11 --benchmark_min_time=0.1 \
-    --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true >"$work/gbench.csv" 2>"$work/gbench.err"
+# and interleaved, so that a change in the machine's pace falls on both sides of a ratio. The CSV
+# report wants the same counters in every run, so each benchmark with counters runs on its own.
+: >"$work/gbench.csv"
+for only in "-BM_(FlushesBeforeTheScreen|KeysThroughProgram)" BM_FlushesBeforeTheScreen \
+    BM_KeysThroughProgram; do
+    "$tools/orvik_bench" --benchmark_filter="$only" --benchmark_format=csv \
+        --benchmark_repetitions=11 --benchmark_min_time=0.1 \
+        --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true >>"$work/gbench.csv" 2>>"$work/gbench.err"
+done
 gb() { awk -F, -v n="\"$1_median\"" '$1==n {print $'"$2"'}' "$work/gbench.csv"; }
 us() { awk -v t="$(gb "$1" 3)" 'BEGIN {if (t=="") print "n/a"; else printf "%.1f", t/1000}'; }
 row "load 250 items" "$(us BM_OrvikLoad)" "$(us BM_RawRead)" "<= 1.5x" us

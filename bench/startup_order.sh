@@ -46,11 +46,19 @@ END { for (name in ran) print name }' "$work/calls" | LC_ALL=C sort |
         print "   Written by bench/startup_order.sh; a section named here that no longer exists is"
         print "   passed over, and a new one not named here is placed with the rest. */"
         print "SECTIONS\n{\n  .text.startup_path :\n  {"
+        # The C run-time\047s own start (_start, frame_dummy) has no section of its own.
+        print "    *crt1.o(.text) *crti.o(.text) *crtbegin*.o(.text)"
     }
     {
-        # A complete constructor or destructor (C1, D1) shares the section of the base one (C2, D2).
+        # A complete constructor or destructor (C1, D1) shares the section of the base one (C2, D2),
+        # a template constructor (C1I...) too.
         names[1] = $0; n = 1
-        base = $0; if (sub(/C1E/, "C2E", base) || sub(/D1E/, "D2E", base)) names[++n] = base
+        base = $0
+        if (match(base, /C1[EI]/)) {
+            names[++n] = substr(base, 1, RSTART - 1) "C2" substr(base, RSTART + 2)
+        } else if (sub(/D1E/, "D2E", base)) {
+            names[++n] = base
+        }
         for (i = 1; i <= n; ++i) {
             printf "    *(.text.%s .text.startup.%s .text.hot.%s .text.unlikely.%s)\n", \
                 names[i], names[i], names[i], names[i]

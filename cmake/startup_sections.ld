@@ -5,6 +5,7 @@ SECTIONS
 {
   .text.startup_path :
   {
+    *crt1.o(.text) *crti.o(.text) *crtbegin*.o(.text)
     *(.text._GLOBAL__sub_I_console.cpp .text.startup._GLOBAL__sub_I_console.cpp .text.hot._GLOBAL__sub_I_console.cpp .text.unlikely._GLOBAL__sub_I_console.cpp)
     *(.text._GLOBAL__sub_I_eh_alloc.cc .text.startup._GLOBAL__sub_I_eh_alloc.cc .text.hot._GLOBAL__sub_I_eh_alloc.cc .text.unlikely._GLOBAL__sub_I_eh_alloc.cc)
     *(.text._GLOBAL__sub_I_file_ops.cpp .text.startup._GLOBAL__sub_I_file_ops.cpp .text.hot._GLOBAL__sub_I_file_ops.cpp .text.unlikely._GLOBAL__sub_I_file_ops.cpp)
@@ -245,6 +246,7 @@ SECTIONS
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1EOS4_ .text.startup._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1EOS4_ .text.hot._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1EOS4_ .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1EOS4_)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_ .text.startup._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_ .text.hot._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_ .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_)
     *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1IS3_EEPKcRKS3_ .text.startup._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1IS3_EEPKcRKS3_ .text.hot._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1IS3_EEPKcRKS3_ .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1IS3_EEPKcRKS3_)
+    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2IS3_EEPKcRKS3_ .text.startup._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2IS3_EEPKcRKS3_ .text.hot._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2IS3_EEPKcRKS3_ .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2IS3_EEPKcRKS3_)
     *(.text._ZSt11make_uniqueI8AppStateJEENSt8__detail9_MakeUniqIT_E15__single_objectEDpOT0_ .text.startup._ZSt11make_uniqueI8AppStateJEENSt8__detail9_MakeUniqIT_E15__single_objectEDpOT0_ .text.hot._ZSt11make_uniqueI8AppStateJEENSt8__detail9_MakeUniqIT_E15__single_objectEDpOT0_ .text.unlikely._ZSt11make_uniqueI8AppStateJEENSt8__detail9_MakeUniqIT_E15__single_objectEDpOT0_)
     *(.text._ZThn56_N15InventoryScreen10DrawHeaderEv .text.startup._ZThn56_N15InventoryScreen10DrawHeaderEv .text.hot._ZThn56_N15InventoryScreen10DrawHeaderEv .text.unlikely._ZThn56_N15InventoryScreen10DrawHeaderEv)
     *(.text._ZZ20NewerEmergencyCopiesRK7SessionENKUlRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEbE_clES9_b .text.startup._ZZ20NewerEmergencyCopiesRK7SessionENKUlRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEbE_clES9_b .text.hot._ZZ20NewerEmergencyCopiesRK7SessionENKUlRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEbE_clES9_b .text.unlikely._ZZ20NewerEmergencyCopiesRK7SessionENKUlRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEbE_clES9_b)
