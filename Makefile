@@ -1,22 +1,25 @@
 # The two commands of the README: `make run` and `make test`.
 .PHONY: run test test-full release debug deps clean install fuzz fuzz-build fuzz-corpus soak kills bench tidy tidy-changed
 
+# Build and test jobs: one per core of this machine unless given (JOBS=1 make test).
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
 deps:
 	@scripts/install-deps
 
 release: deps
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release
+	@cmake --build --preset release -j $(JOBS)
 
 debug: deps
 	@cmake --preset debug >/dev/null
-	@cmake --build --preset debug
+	@cmake --build --preset debug -j $(JOBS)
 
 run: release
 	@./build.release/orvik
 
 test: debug
-	@ctest --preset debug
+	@ctest --preset debug -j $(JOBS)
 
 # make test with LibreOffice installed as well: the CSV round trip through a real spreadsheet in
 # an English and a German locale.
@@ -27,7 +30,7 @@ test-full:
 # Release-built program and benchmarks, every figure side by side with its floor in one table.
 bench: deps
 	@cmake --preset bench >/dev/null
-	@cmake --build --preset bench
+	@cmake --build --preset bench -j $(JOBS)
 	@bench/run.sh build.bench
 
 # Every fuzz target (or those of FUZZ_TARGETS) for FUZZ_SECONDS each with FUZZ_JOBS workers,

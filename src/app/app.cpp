@@ -38,6 +38,7 @@ void RunTheScreens(Screens& screens) {
     ConsoleSetMouse(!session.noMouse && ConfigLookupSwitch(session, "Display", "Mouse", true));
     // Both screens draw inside the one frame, drawn once.
     DrawFrame();
+    DrawReadOnlyMarker(session);
     ScreenTurn turn{ScreenCode::Inventory};
     while (turn.next != ScreenCode::Quit) turn = EnterScreen(screens, turn);
 }

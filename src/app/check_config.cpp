@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -100,45 +101,105 @@ std::string ValueProblem(const Known& known, const std::string& value) {
     return "";
 }
 
-// What is wrong with the entry, "" when it is used as written; seen holds the line of each
-// known key's first entry.
-std::string EntryProblem(const ConfigEntry& e, std::map<std::pair<int, int>, int>& seen) {
+// Edits (a letter added, dropped, changed, or two side by side swapped) from one name to the
+// other, letters compared without regard to case.
+size_t EditsBetween(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t change = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
+                lower(a[i - 2]) == lower(b[j - 1])) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The known name closest to a mistyped one, "" when none is close: at most two edits, and fewer
+// than half the name's letters, so that a name of its own is not taken for a typo.
+std::string Nearest(const std::string& typed, const std::vector<const char*>& names) {
+    std::string best;
+    size_t fewest = 3;
+    for (const char* name : names) {
+        const size_t edits = EditsBetween(typed, name);
+        if (edits < fewest && edits * 2 < std::strlen(name)) {
+            fewest = edits;
+            best = name;
+        }
+    }
+    return best;
+}
+
+// What is wrong with an entry: the whole report for --check-config ("" when the entry is used as
+// written), the same in short for the start's message, and the known name it may have meant.
+struct EntryFinding {
+    std::string report;
+    std::string brief;
+    std::string nearest;
+};
+
+// seen holds the line of each known key's first entry.
+EntryFinding EntryProblem(const ConfigEntry& e, std::map<std::pair<int, int>, int>& seen) {
     const std::string section = e.section;
     const std::string key = e.key;
-    if (key.empty()) return "no '=' in " + Quote(e.value) + "; ignored";
+    if (key.empty()) {
+        const std::string report = "no '=' in " + Quote(e.value) + "; ignored";
+        return {report, report, ""};
+    }
     const std::string where = section.empty() ? key : "[" + section + "] " + key;
     int sectionAt = -1;
     for (int k = 0; k < int(std::size(kKnown)); ++k) {
         if (section == kKnown[k].section) sectionAt = k;
     }
     if (sectionAt < 0) {
-        if (section.empty()) return where + ": outside any section; ignored";
+        if (section.empty())
+            return {where + ": outside any section; ignored", where + ": outside any section", ""};
         std::string hint;
+        std::vector<const char*> sections;
         for (const Known& known : kKnown) {
             if (strcasecmp(section.c_str(), known.section) == 0) {
                 hint = CaseHint(known.section);
             }
+            if (sections.empty() || std::strcmp(sections.back(), known.section) != 0) {
+                sections.push_back(known.section);
+            }
         }
-        return where + ": unknown section [" + section + "]" + hint + "; ignored";
+        const std::string nearest = hint.empty() ? Nearest(section, sections) : "";
+        const std::string named = "unknown section [" + section + "]";
+        if (!nearest.empty()) hint = " (did you mean [" + nearest + "]?)";
+        return {where + ": " + named + hint + "; ignored", named,
+                nearest.empty() ? "" : "[" + nearest + "]"};
     }
     for (int k = 0; k < int(std::size(kKnown)); ++k) {
         const Known& known = kKnown[k];
         if (section != known.section || key != known.key) continue;
         auto [first, added] = seen.emplace(std::make_pair(k, 0), e.line);
         if (!added) {
-            return where + ": given again; line " + std::to_string(first->second) +
-                   "'s value is used";
+            const std::string report =
+                where + ": given again; line " + std::to_string(first->second) + "'s value is used";
+            return {report, report, ""};
         }
         const std::string problem = ValueProblem(known, e.value);
-        return problem.empty() ? "" : where + ": " + problem;
+        if (problem.empty()) return {};
+        return {where + ": " + problem, where + ": " + problem, ""};
     }
     std::string hint;
+    std::vector<const char*> keys;
     for (const Known& known : kKnown) {
-        if (section == known.section && strcasecmp(key.c_str(), known.key) == 0) {
-            hint = CaseHint(known.key);
-        }
+        if (section != known.section) continue;
+        if (strcasecmp(key.c_str(), known.key) == 0) hint = CaseHint(known.key);
+        keys.push_back(known.key);
     }
-    return where + ": unknown key" + hint + "; ignored";
+    const std::string nearest = hint.empty() ? Nearest(key, keys) : "";
+    if (!nearest.empty()) hint = " (did you mean " + nearest + "?)";
+    return {where + ": unknown key" + hint + "; ignored",
+            "unknown key " + key + " in [" + section + "]", nearest};
 }
 
 }  // namespace
@@ -186,7 +247,7 @@ int CheckConfiguration(Session& session, const std::string& programPath, std::st
         const std::string where = files.size() > 1 ? file + ": " : "";
         std::map<std::pair<int, int>, int> seen;
         for (const ConfigEntry& e : session.config) {
-            const std::string problem = EntryProblem(e, seen);
+            const std::string problem = EntryProblem(e, seen).report;
             if (problem.empty()) continue;
             problems += where + "line " + std::to_string(e.line) + ": " + problem + "\n";
             clean = false;
@@ -203,4 +264,24 @@ int CheckConfiguration(Session& session, const std::string& programPath, std::st
     session.config = {};
     if (clean) out += "Nothing to report: every line is used as written.\n";
     return clean ? 0 : 1;
+}
+
+std::vector<std::string> FirstConfigurationProblem(const Session& session) {
+    std::map<std::pair<int, int>, int> seen;
+    int file = -1;
+    for (const ConfigEntry& e : session.config) {
+        // A key given again counts within its own file, as --check-config reads them.
+        if (e.file != file) seen.clear();
+        file = e.file;
+        const EntryFinding finding = EntryProblem(e, seen);
+        if (finding.report.empty()) continue;
+        const std::string name =
+            size_t(e.file) < session.configFiles.size() ? session.configFiles[size_t(e.file)] : "";
+        std::vector<std::string> lines;
+        lines.push_back(name + " line " + std::to_string(e.line) + ": " + finding.brief);
+        lines.push_back((finding.nearest.empty() ? "" : "Did you mean " + finding.nearest + "? ") +
+                        "orvik --check-config tells more");
+        return lines;
+    }
+    return {};
 }

@@ -2,6 +2,7 @@
 // used as written, so that a mistyped key does not go unnoticed.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/session.h"
 
@@ -13,3 +14,7 @@ int CheckConfiguration(Session& session, const std::string& programPath, std::st
 // The files a run of the program at programPath uses, as lines for --help: the configuration
 // files read (earliest first), the inventory file and the print file.
 std::string FilesOfThisRun(Session& session, const std::string& programPath);
+// The configuration's first line that is not used as written, as the start tells it: the file,
+// the line and what is wrong, then the known name it may have meant and where to learn more.
+// Empty when every line is used as written.
+std::vector<std::string> FirstConfigurationProblem(const Session& session);

@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
 #include <string>
+#include <vector>
 
+#include "app/check_config.h"
 #include "core/state.h"
 #include "platform/console.h"
 #include "platform/terminal_guard.h"
@@ -37,6 +39,13 @@ class StartupReport : public FileReport {
                                other + " opens it)";
         }
     }
+    // A mistyped section or key would otherwise go unnoticed, its setting quietly not used.
+    void ConfigurationRead(const Session& session) override {
+        FileReport::ConfigurationRead(session);
+        const std::vector<std::string> problem = FirstConfigurationProblem(session);
+        if (!problem.empty()) ShowLinesMessage(problem);
+    }
+    void NewFileStarted(const char* path) override { ShowNamedMessage("The new file is ", path); }
     void VersionWarning(bool newer) override {
         if (newer) {
             Print("                               WARNING!!!\n");

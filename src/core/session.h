@@ -11,12 +11,14 @@
 #include "core/purchase_record.h"
 #include "platform/backend.h"
 
-// One key = value line of the configuration, with the section it stands in and its line number.
+// One key = value line of the configuration, with the section it stands in, its line number and
+// the file it came from (an index into Session::configFiles).
 struct ConfigEntry {
     std::string section;
     std::string key;
     std::string value;
     int line = 0;
+    int file = 0;
 };
 
 // The inventory file on disk as this run last loaded or wrote it, so that a save notices another
@@ -60,8 +62,9 @@ struct Session {
     // for the next start to offer.
     bool keepsRecoveryCopy = false;
 
-    // Configuration entries in file order.
+    // Configuration entries in file order, and the files they came from.
     std::vector<ConfigEntry> config;
+    std::vector<std::string> configFiles;
 
     // Today's calendar date and its day number, handed in by the front end from its clock (the
     // full screen and a command once at start, the server at every request) before anything is

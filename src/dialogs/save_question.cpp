@@ -4,10 +4,14 @@
 #include "platform/console.h"
 #include "ui/file_report.h"
 #include "ui/promptbox.h"
+#include "ui/screen_frame.h"
 
 FileSave SaveInventory(AppState& app) {
     FileReport report;
-    return WriteInventory(app.session, app.inv, report);
+    const FileSave saved = WriteInventory(app.session, app.inv, report);
+    // The copy just written has taken the name the marker gave.
+    if (app.session.readOnly) DrawReadOnlyMarker(app.session);
+    return saved;
 }
 
 SaveAnswer SaveChangesQuestion(AppState& app) {

@@ -394,3 +394,7 @@ int EscapeDelayMs(const char* escdelayEnv) {
     if (*end != '\0' || ms < 0 || ms > 10000) return kShortDelay;
     return int(ms);
 }
+
+bool XtermKindTerm(std::string_view term) {
+    return term.substr(0, 5) == "xterm";
+}

@@ -54,6 +54,13 @@ inline constexpr std::string_view kKeyboardQuery = "\x1b[?u\x1b[c";
 // Pushes the protocol's "disambiguate escape codes" mode, and pops it again.
 inline constexpr std::string_view kKeyboardPush = "\x1b[>1u";
 inline constexpr std::string_view kKeyboardPop = "\x1b[<u";
+// xterm sends Alt+letter as an 8-bit character by default ("è" for Alt+h): its modes 1036 and
+// 1039 make Meta and Alt send Esc first. The terminal's own setting is saved (XTSAVE) and put
+// back (XTRESTORE), so the user's choice survives the program.
+inline constexpr std::string_view kAltSendsEscapeOn = "\x1b[?1036;1039s\x1b[?1036;1039h";
+inline constexpr std::string_view kAltSendsEscapeOff = "\x1b[?1036;1039r";
+// Whether the terminal is xterm itself or claims to be one: where the modes above mean that.
+bool XtermKindTerm(std::string_view term);
 
 // The escape delay in milliseconds: ESCDELAY from the environment when it holds a sensible
 // number, short otherwise.

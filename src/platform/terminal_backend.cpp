@@ -131,6 +131,7 @@ class TerminalBackend : public Backend {
     void SetMode(bool& set, bool on, std::string_view enter, std::string_view leave);
     void SetKeyboardMode(bool on);
     void SetMouseMode(bool on);
+    void SetAltMode(bool on);
     void SetInputModes(bool on);
     void SettleReplies();
     // Ends the program here if an ending signal came: the terminal's answer to the start's
@@ -164,6 +165,9 @@ class TerminalBackend : public Backend {
     bool mouseCapable_ = false;
     bool mouseWanted_ = false;
     bool mouseOn_ = false;
+    // Alt and Meta sent as Esc: on while the screen is up, where the terminal is xterm's kind.
+    bool altCapable_ = false;
+    bool altOn_ = false;
 
     uint8_t image_[kScreenBytes] = {};
     bool haveImage_ = false;
@@ -179,6 +183,7 @@ class TerminalBackend : public Backend {
 std::string TerminalBackend::ResetText() const {
     std::string text = mouseOn_ ? std::string(kMouseOff) : std::string();
     if (keyboardPushed_) text += kKeyboardPop;
+    if (altOn_) text += kAltSendsEscapeOff;
     text += TerminfoString("sgr0") + TerminfoString("cnorm") + TerminfoString("rmkx");
     std::string rmcup = TerminfoString("rmcup");
     if (!rmcup.empty()) {
@@ -242,6 +247,7 @@ bool TerminalBackend::Open() {
     strings_ = ReadTerminalStrings(utf8_, depth_);
     const char* term = std::getenv("TERM");
     mouseCapable_ = !TerminfoString("kmous").empty() || XtermCompatibleTerm(term ? term : "");
+    altCapable_ = XtermKindTerm(term ? term : "");
     // The answers are read with the keys; until they come, Esc waits the escape delay.
     WriteOut(std::string(kKeyboardQuery));
     awaitingAttributes_ = true;
@@ -390,10 +396,15 @@ void TerminalBackend::SetMouseMode(bool on) {
     SetMode(mouseOn_, on && mouseWanted_ && mouseCapable_, kMouseOn, kMouseOff);
 }
 
-// Both modes are the screen's: off whenever the terminal is handed back or shows the notice.
+void TerminalBackend::SetAltMode(bool on) {
+    SetMode(altOn_, on && altCapable_, kAltSendsEscapeOn, kAltSendsEscapeOff);
+}
+
+// The modes are the screen's: off whenever the terminal is handed back or shows the notice.
 void TerminalBackend::SetInputModes(bool on) {
     SetKeyboardMode(on);
     SetMouseMode(on);
+    SetAltMode(on);
 }
 
 void TerminalBackend::SetMouse(bool on) {

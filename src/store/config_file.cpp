@@ -344,7 +344,14 @@ std::string ReadConfiguration(Session& session, const std::string& programPath,
         searched ? SearchedConfigFiles(programPath, session.resolvedProgram)
                  : std::vector{session.configOption};
     for (const std::string& file : files) {
+        const size_t before = session.config.size();
         std::string refused = ReadFoundConfiguration(session, file.c_str(), searched);
+        if (session.config.size() > before) {
+            for (size_t k = before; k < session.config.size(); ++k) {
+                session.config[k].file = int(session.configFiles.size());
+            }
+            session.configFiles.push_back(file);
+        }
         if (refused.empty()) continue;
         if (refusedFile) *refusedFile = file;
         return refused;

@@ -183,15 +183,20 @@ FileLoad ReadExistingFile(FileHandle& file, const struct stat& opened, FileObser
         observer.Failed(path, "more than 5 stores");
         return FileLoad::Corrupted;
     }
-    // One read per block, as the save writes them: a read per record made loading slow.
-    uint8_t records[kMaxItems * kItemBytes];
-    const ssize_t itemBytes = ssize_t(inventory.header.itemCount) * kItemBytes;
-    got = ReadAll(file.get(), records, size_t(itemBytes));
-    if (got != itemBytes) return cutShort(got, "Inventory file is corrupted.");
-    for (int i = 0; i < inventory.header.itemCount; ++i) {
-        DecodeItem(records + i * kItemBytes, inventory.items[i]);
-        done += kItemBytes;
-        meter.Set(done, length);
+    // Records are read fifty at a time: a read per record made loading slow, and a buffer for
+    // all of them made the stack at start-up half as large again.
+    constexpr int kRecordsPerRead = 50;
+    uint8_t records[kRecordsPerRead * kItemBytes];
+    for (int first = 0; first < inventory.header.itemCount; first += kRecordsPerRead) {
+        const int count = std::min(kRecordsPerRead, inventory.header.itemCount - first);
+        const ssize_t blockBytes = ssize_t(count) * kItemBytes;
+        got = ReadAll(file.get(), records, size_t(blockBytes));
+        if (got != blockBytes) return cutShort(got, "Inventory file is corrupted.");
+        for (int i = 0; i < count; ++i) {
+            DecodeItem(records + i * kItemBytes, inventory.items[first + i]);
+            done += kItemBytes;
+            meter.Set(done, length);
+        }
     }
     char names[kStoreCount][kStoreNameBytes];
     const ssize_t nameBytes = ssize_t(inventory.header.storeCount) * kStoreNameBytes;
@@ -452,6 +457,7 @@ FileLoad StartNewFile(Session& session, Inventory& inventory, FileObserver& obse
     // In place either way when only the directory's flush failed: its entry may merely lag.
     if (step == ImageWrite::Ok || step == ImageWrite::DirectorySync) {
         session.inventoryIdentity = written;
+        observer.NewFileStarted(session.inventoryPath);
         return FileLoad::Done;
     }
     const char* message = "Can't write inventory file.";
@@ -542,6 +548,25 @@ bool WriteEmergencyCopy(const Session& session, const Inventory& inventory, std:
     if (result != ImageWrite::Ok && result != ImageWrite::DirectorySync) return false;
     if (written) *written = name;
     return true;
+}
+
+std::string CopyNameForSave(const Session& session) {
+    for (auto nameOf : {EmergencyCopyName, FallbackCopyName}) {
+        const bool inDataFolder = nameOf == FallbackCopyName;
+        if (inDataFolder && UserDataFolder(false).empty()) break;
+        for (int n = 0; n < kEmergencyCopies; ++n) {
+            const std::string name = nameOf(session, n);
+            if (name.empty()) break;
+            struct stat taken {};
+            if (Files().Stat(name.c_str(), &taken) == 0) continue;
+            // The data folder is made when the copy is written.
+            char dir[PATH_MAX];
+            DirectoryOf(name.c_str(), dir);
+            if (inDataFolder || access(dir, W_OK | X_OK) == 0) return name;
+            break;
+        }
+    }
+    return "";
 }
 
 ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory,

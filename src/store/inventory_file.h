@@ -59,6 +59,8 @@ class FileObserver {
     // A new inventory file was started at created while the working directory holds another
     // (other), which this run does not open: the configuration put the inventory elsewhere.
     virtual void OtherInventoryHere(const char* /*created*/, const char* /*other*/) {}
+    // A new inventory file was started at path, as the message before said.
+    virtual void NewFileStarted(const char* /*path*/) {}
     // The purchase history at path could not be written (reason); the save itself went on. Told
     // once a run.
     virtual void HistoryNotWritten(const char* /*path*/, const char* /*reason*/) {}
@@ -155,3 +157,6 @@ bool WriteEmergencyCopy(const Session& session, const Inventory& inventory,
 // with the inventory's mode and group; written receives its name. Shows nothing.
 ImageWrite WriteInventoryCopy(const Session& session, const Inventory& inventory,
                               std::string& written);
+// Where a save of a read-only file would put the changes now: the copy's name WriteInventoryCopy
+// would take first, "" when it would find none.
+std::string CopyNameForSave(const Session& session);

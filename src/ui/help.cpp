@@ -43,6 +43,7 @@ const HelpTable& TableOf(HelpScreen which) {
                                        {"Edit item's coupons", "F4"},
                                        {"Indicate supply has been exhausted", "F5"},
                                        {"Go to Store Screen", "F9"},
+                                       {"Item's purchases and prices", "ALT+H"},
                                        {"Menu", "F10"}}};
     static const HelpTable kShop{1,
                                  4,
@@ -63,6 +64,7 @@ const HelpTable& TableOf(HelpScreen which) {
                                   {"Go to next store", "F7"},
                                   {"Done shopping in this store", "F8"},
                                   {"Go to Inventory Screen", "F9"},
+                                  {"Item's purchases and prices", "ALT+H"},
                                   {"Menu", "F10"}}};
     static const HelpTable kMenuBar{7,
                                     8,
@@ -86,6 +88,7 @@ const HelpTable& TableOf(HelpScreen which) {
                                      {"Replace field", "type in new value"},
                                      {"Accept this item, add another", "F2"},
                                      {"Cancel", "F9 or ESC"},
+                                     {"Accept field being typed", "F10"},
                                      {"Accept this item", "F10"}}};
     static const HelpTable kEditItem{5,
                                      6,
@@ -100,6 +103,7 @@ const HelpTable& TableOf(HelpScreen which) {
                                       {"Accept this item, edit next", "F3"},
                                       {"Accept this item, edit prev", "F5"},
                                       {"Cancel", "F9 or ESC"},
+                                      {"Accept field being typed", "F10"},
                                       {"Accept this item", "F10"}}};
     static const HelpTable kLineEditor{11,
                                        9,

@@ -165,3 +165,17 @@ void ShowNamedAdviceUntilKey(const std::string& text, const std::string& name,
 void ShowMessage(const char* message) {
     PromptBox(message, nullptr, 0);
 }
+
+void ShowLinesMessage(const std::vector<std::string>& lines) {
+    std::vector<std::string> shown;
+    for (const std::string& line : lines) {
+        shown.push_back(line.size() <= kBoxColumns
+                            ? line
+                            : "..." + line.substr(line.size() - (kBoxColumns - 3)));
+    }
+    int column = 0;
+    std::unique_ptr<TextBlock> box = LinesBox(shown, column);
+    BlockShown up(*box);
+    // Keys pressed meanwhile stay queued for the next read.
+    SleepSeconds(PromptDelay());
+}

@@ -1,6 +1,7 @@
 // The prompt box: timed messages and one-line questions.
 #pragma once
 #include <string>
+#include <vector>
 
 // What a question got: nothing (it was cancelled, or the answer left empty), or an answer.
 class PromptAnswer {
@@ -31,5 +32,8 @@ void ShowNamedMessageUntilKey(const std::string& text, const std::string& name);
 // on one, then advice), up until a key is pressed: a start that cannot go on says it all at once.
 void ShowNamedAdviceUntilKey(const std::string& text, const std::string& name,
                              const std::string& advice);
+// A message of several lines in one box, up for the prompt delay; a line too long for the box
+// keeps its end, which tells the most.
+void ShowLinesMessage(const std::vector<std::string>& lines);
 // Seconds a message stays up: Display/PromptDelay once the configuration is read, else 3.
 int PromptDelay();

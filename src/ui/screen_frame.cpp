@@ -1,8 +1,11 @@
 #include "ui/screen_frame.h"
 
 #include <cstdint>
+#include <string>
 
+#include "core/session.h"
 #include "platform/console.h"
+#include "store/inventory_file.h"
 #include "ui/screen_view.h"
 
 namespace {
@@ -58,4 +61,21 @@ void EnterListScreen(ScreenView& view, uint8_t blankAttribute) {
     BlankHeaderRows();
     view.DrawHeader();
     BlankListWindow(blankAttribute);
+}
+
+constexpr int kReadOnlyRow = 19;
+
+void DrawReadOnlyMarker(const Session& session) {
+    constexpr size_t kColumns = 79;
+    std::string text;
+    if (session.readOnly) {
+        const std::string copy = CopyNameForSave(session);
+        text = copy.empty() ? "Read-only: changes cannot be saved"
+                            : "Read-only: Save puts the changes in " + copy;
+        // A long name keeps its end, which tells the most.
+        if (text.size() > kColumns)
+            text = "Read-only: ..." + text.substr(text.size() - (kColumns - 14));
+    }
+    GotoXY(1, kReadOnlyRow);
+    Print("%-79s", text.c_str());
 }

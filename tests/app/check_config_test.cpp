@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
+#include "store/config_file.h"
 #include "store/store_fixture.h"
 #include "support/program_reset.h"
 #include "support/scoped_env.h"
@@ -57,6 +60,12 @@ TEST_F(CheckConfigTest, ReportsEveryLineNotUsedAsWritten) {
          "or false); the mouse stays on\n"},
         {"[PrintFile]\nFileName = list.txt\n",
          "line 2: [PrintFile] FileName: 'list.txt' has its extension replaced: list.PRN\n"},
+        // A typo names the known name it is closest to; a name of its own names none.
+        {"[Inventroy]\nDirectory = /data\n[Display]\nPromtDelay = 2\n[Shopping]\nStore = 1\n",
+         "line 2: [Inventroy] Directory: unknown section [Inventroy] (did you mean [Inventory]?); "
+         "ignored\n"
+         "line 4: [Display] PromtDelay: unknown key (did you mean PromptDelay?); ignored\n"
+         "line 6: [Shopping] Store: unknown section [Shopping]; ignored\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config);
@@ -80,6 +89,36 @@ TEST_F(CheckConfigTest, NamesTheFileAndTheFilesItGives) {
                   "line 3: [Inventory] FileName: 'pantry.txt' has its extension replaced: "
                   "pantry.ORV\n");
     EXPECT_EQ(status, 1);
+}
+
+// The start tells the first line not used as written, with its file, once the files are merged;
+// a key given in two files is the merge working, not a mistake.
+TEST_F(CheckConfigTest, TheStartTellsTheFirstProblemWithItsFile) {
+    ScopedEnv xdg("XDG_CONFIG_HOME", dir.File("xdg").c_str()),
+        dirs("XDG_CONFIG_DIRS", dir.File("system").c_str());
+    std::filesystem::create_directories(dir.File("xdg/orvik"));
+    dir.Write("xdg/orvik/orvik.cfg", "[Display]\nPromptDelay = 0\n");
+    struct Case {
+        const char* beside;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"[Display]\nPromptDelay = 2\n", {}},
+        {"[Display]\nPromptDelay = 2\n\n[Inventroy]\nDirectory = /data\n[Colours]\nBack = 1\n",
+         {dir.File("orvik.cfg") + " line 5: unknown section [Inventroy]",
+          "Did you mean [Inventory]? orvik --check-config tells more"}},
+        {"[Display]\nMouse = maybe\n",
+         {dir.File("orvik.cfg") +
+              " line 2: [Display] Mouse: 'maybe' is not on or off (0 or 1, yes or no, on or off, "
+              "true or false); the mouse stays on",
+          "orvik --check-config tells more"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.beside);
+        dir.Write("orvik.cfg", c.beside);
+        state.session.config = {};
+        ReadConfiguration(state.session, dir.File("orvik"));
+        EXPECT_EQ(FirstConfigurationProblem(state.session), c.told);
+    }
 }
 
 TEST_F(CheckConfigTest, SaysWhereItLookedWhenThereIsNone) {

@@ -176,6 +176,8 @@ printf '[Display]\nPromptDelay=2\n' >"$shared/orvik.cfg"
 E2E_ARGS=ro.orv e2e_run_orvik TERM=xterm-256color LC_ALL=C.UTF-8 setpriv --reuid 1001 --regid 1001 --clear-groups
 e2e_wait_text "Read-only: changes cannot be saved to ro.orv" || fail "$what: not said at start"
 e2e_wait_text "1 Items in Inventory" || fail "$what: the file did not open"
+# Below the frame for as long as it lasts, with the copy the next Save takes.
+e2e_wait_text "Read-only: Save puts the changes in ro.orv.save" || fail "$what: no marker"
 e2e_keys F2 Jam F10 F10
 e2e_wait_text "2 Items in Inventory" || fail "$what: the item was not added"
 cp ro.orv ro.before
@@ -183,6 +185,8 @@ e2e_keys F10 s
 e2e_wait_text "This file cannot be written (read-only): ro.orv" || fail "$what: Save did not say so"
 e2e_wait_text "Your changes are kept in ro.orv.save" || fail "$what: the copy was not named"
 e2e_wait_no_text "Your changes are kept" || fail "$what: the message stays"
+e2e_wait_text "Read-only: Save puts the changes in ro.orv.save.1" ||
+    fail "$what: the marker does not name the next copy"
 e2e_keys Escape
 e2e_quit
 e2e_wait_file "$shared/status" || fail "$what: the program did not end"

@@ -181,9 +181,12 @@ TEST(KeyDecoder, NonAsciiInputBecomesCodePage437OrIsRefused) {
         KeyWord key;
         size_t consumed;
     } cases[] = {
-        {InputCharset::Utf8, "\xc3\xa9", DecodeStep::Key, 0x0082, 2},     // é
-        {InputCharset::Utf8, "\xc3\x91", DecodeStep::Key, 0x00A5, 2},     // Ñ
-        {InputCharset::Utf8, "\xc2\xa3", DecodeStep::Key, 0x009C, 2},     // £
+        {InputCharset::Utf8, "\xc3\xa9", DecodeStep::Key, 0x0082, 2},  // é
+        {InputCharset::Utf8, "\xc3\x91", DecodeStep::Key, 0x00A5, 2},  // Ñ
+        {InputCharset::Utf8, "\xc2\xa3", DecodeStep::Key, 0x009C, 2},  // £
+        // What a stock xterm sends for Alt+h is a typed è, never Alt+h.
+        {InputCharset::Utf8, "\xc3\xa8", DecodeStep::Key, 0x008A, 2},
+        {InputCharset::Latin1, "\xe8", DecodeStep::Key, 0x008A, 1},
         {InputCharset::Utf8, "\xe2\x82\xac", DecodeStep::Refused, 0, 3},  // € is not there
         {InputCharset::Utf8, "\xf0\x9f\x98\x80", DecodeStep::Refused, 0, 4},
         {InputCharset::Utf8, "\xff", DecodeStep::Refused, 0, 1},

@@ -496,7 +496,7 @@ TEST_F(InstalledConfig, FilesMergeKeyByKeyAndThePantryLivesInTheDataFolder) {
     ASSERT_EQ(stat(dir.File("home/.local/share/orvik").c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
     EXPECT_EQ(backend.messages,
-              (std::vector<std::string>{"Starting a new inventory file",
+              (std::vector<std::string>{"Starting a new inventory file", "The new file is:", pantry,
                                         "New inventory started; also here, not opened: "
                                         "SHOPLIST.ORV"}));
     EXPECT_EQ(said, "orvik: started a new inventory file " + pantry +

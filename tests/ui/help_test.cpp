@@ -46,6 +46,7 @@ std::vector<Screen> Screens() {
           {"Edit item's coupons", "F4"},
           {"Indicate supply has been exhausted", "F5"},
           {"Go to Store Screen", "F9"},
+          {"Item's purchases and prices", "ALT+H"},
           {"Menu", "F10"}}},
         {"shop",
          HelpShopScreen,
@@ -68,6 +69,7 @@ std::vector<Screen> Screens() {
           {"Go to next store", "F7"},
           {"Done shopping in this store", "F8"},
           {"Go to Inventory Screen", "F9"},
+          {"Item's purchases and prices", "ALT+H"},
           {"Menu", "F10"}}},
         {"menu bar",
          HelpMenuBar,
@@ -95,6 +97,7 @@ std::vector<Screen> Screens() {
           {"Replace field", "type in new value"},
           {"Accept this item, add another", "F2"},
           {"Cancel", "F9 or ESC"},
+          {"Accept field being typed", "F10"},
           {"Accept this item", "F10"}}},
         {"edit item",
          HelpEditItemForm,
@@ -111,6 +114,7 @@ std::vector<Screen> Screens() {
           {"Accept this item, edit next", "F3"},
           {"Accept this item, edit prev", "F5"},
           {"Cancel", "F9 or ESC"},
+          {"Accept field being typed", "F10"},
           {"Accept this item", "F10"}}},
         {"line editor",
          HelpLineEditor,
@@ -197,12 +201,14 @@ TEST_F(HelpScreens, EachShowsItsExactLinesAtItsPlaceAndRestoresTheScreen) {
     }
 }
 
-TEST_F(HelpScreens, ShopHelpReachesTheBarRowAndGivesItBack) {
+// Row 19 holds the read-only marker when there is one: the shop help covers it and gives it back.
+TEST_F(HelpScreens, ShopHelpReachesTheMarkerRowAndGivesItBack) {
     Pattern();
     std::vector<uint8_t> before = Snapshot();
     Keys("Esc");
     HelpShopScreen();
-    EXPECT_EQ(FrameAt(0).Char(18, 4), 0xC0);
+    EXPECT_EQ(FrameAt(0).Char(18, 4), 0xB3);
+    EXPECT_EQ(FrameAt(0).Char(19, 4), 0xC0);
     EXPECT_EQ(Snapshot(), before);
 }
 
