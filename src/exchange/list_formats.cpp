@@ -1,5 +1,10 @@
 #include "exchange/list_formats.h"
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "core/cp437_text.h"
 #include "core/day_number.h"
 #include "core/inventory.h"
@@ -7,6 +12,7 @@
 #include "core/shop_trip.h"
 #include "core/text_format.h"
 #include "exchange/exchange_fields.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -46,33 +52,201 @@ std::string What(const Entry& e) {
     return text;
 }
 
-// Markdown's own characters in a name are shown, never obeyed.
-std::string MarkdownText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (std::string_view("\\`*_{}[]<>()#+-.!|~").find(c) != std::string_view::npos) out += '\\';
-        out += c;
-    }
-    return out;
+bool Blank(char32_t c) {
+    // U+00A0 too: CommonMark counts it as white space, and so does a todo.txt app's \s.
+    return c == 0 || c == ' ' || c == '\t' || c == 0xA0;
 }
+
+bool AsciiPunctuation(char32_t c) {
+    return c < 0x80 && std::string_view("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~").find(char(c)) !=
+                           std::string_view::npos;
+}
+
+// Punctuation as CommonMark's emphasis rules see it. Of the characters beyond ASCII only the
+// letters are known here (code page 437 has Latin and Greek ones); the rest count as punctuation,
+// which can only make more of the text escaped, never less.
+bool Punctuation(char32_t c) {
+    if (c < 0x80) return AsciiPunctuation(c);
+    const bool letter = (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
+                        (c >= 0x370 && c <= 0x3FF) || c == 0xAA || c == 0xB5 || c == 0xBA ||
+                        c == 0x207F;
+    return !letter;
+}
+
+// One line of the Markdown list: its block marker ("- ", "# "), then inline text in which the
+// inventory's text is shown as the text it is. Only what CommonMark would read as markup at its
+// place is escaped, as notes apps show every other backslash as typed.
+class MarkdownLine {
+  public:
+    explicit MarkdownLine(std::string marker, bool heading = false)
+        : marker_(std::move(marker)), heading_(heading) {}
+
+    // The list's own markup and figures.
+    MarkdownLine& Ours(std::string_view utf8) { return Add(utf8, false); }
+    // Text from the inventory.
+    MarkdownLine& Text(std::string_view utf8) { return Add(utf8, true); }
+
+    std::string Written() const {
+        const std::vector<bool> escaped = Escaped();
+        std::string out = marker_;
+        for (size_t k = 0; k < chars_.size(); ++k) {
+            if (escaped[k]) out += '\\';
+            AppendUtf8(chars_[k], out);
+        }
+        return out + "\n";
+    }
+
+  private:
+    MarkdownLine& Add(std::string_view utf8, bool theirs) {
+        for (size_t at = 0; at < utf8.size();) {
+            chars_ += NextUtf8Character(utf8, at);
+            theirs_.push_back(theirs);
+        }
+        return *this;
+    }
+
+    // The character at k; 0 (white space) beyond the line's ends.
+    char32_t At(size_t k) const { return k < chars_.size() ? chars_[k] : 0; }
+    char32_t Before(size_t k) const { return k > 0 ? chars_[k - 1] : 0; }
+
+    std::vector<bool> Escaped() const {
+        std::vector<bool> escaped(chars_.size(), false);
+        const auto mark = [&](size_t k) { escaped[k] = theirs_[k]; };
+        // Emphasis and strikethrough (GFM's, which notes apps read: cmark itself has none) need
+        // two runs that can open or close; a lone one stays as typed.
+        for (char32_t c : {U'*', U'_', U'~'}) {
+            std::vector<std::pair<size_t, size_t>> runs;
+            for (size_t k = 0; k < chars_.size();) {
+                size_t end = k;
+                while (At(end) == c) ++end;
+                if (end == k) {
+                    ++k;
+                    continue;
+                }
+                if (Delimiter(k, end, c == U'_')) runs.emplace_back(k, end);
+                k = end;
+            }
+            if (runs.size() < 2) continue;
+            for (auto [from, to] : runs) {
+                for (size_t k = from; k < to; ++k) mark(k);
+            }
+        }
+        // A code span needs a second run of backticks.
+        size_t backticks = 0;
+        for (size_t k = 0; k < chars_.size(); ++k) {
+            if (chars_[k] == U'`' && Before(k) != U'`') ++backticks;
+        }
+        for (size_t k = 0; k < chars_.size(); ++k) {
+            const char32_t c = chars_[k];
+            if ((c == U'`' && backticks > 1) ||
+                // A backslash escapes the punctuation after it.
+                (c == U'\\' && AsciiPunctuation(At(k + 1))) ||
+                // An inline link or image: "](" after the text.
+                (c == U']' && At(k + 1) == U'(') ||
+                // An autolink or raw HTML needs a '>' to close it.
+                (c == U'<' && !Blank(At(k + 1)) &&
+                 std::find(chars_.begin() + std::ptrdiff_t(k), chars_.end(), U'>') !=
+                     chars_.end()) ||
+                (c == U'&' && Entity(k + 1))) {
+                mark(k);
+            }
+        }
+        // A heading's closing run of '#' is dropped: the first '#' of such a run is escaped.
+        if (heading_) {
+            size_t end = chars_.size();
+            while (end > 0 && Blank(chars_[end - 1])) --end;
+            size_t start = end;
+            while (start > 0 && chars_[start - 1] == U'#') --start;
+            if (start < end && Blank(Before(start))) mark(start);
+        }
+        return escaped;
+    }
+
+    // Whether the run of delimiters [from, to) can open or close emphasis: CommonMark's flanking
+    // rules, and for '_' none within a word.
+    bool Delimiter(size_t from, size_t to, bool underscore) const {
+        const char32_t before = Before(from), after = At(to);
+        const bool left =
+            !Blank(after) && (!Punctuation(after) || Blank(before) || Punctuation(before));
+        const bool right =
+            !Blank(before) && (!Punctuation(before) || Blank(after) || Punctuation(after));
+        if (!underscore) return left || right;
+        return (left && (!right || Punctuation(before))) ||
+               (right && (!left || Punctuation(after)));
+    }
+
+    // Whether an entity or numeric character reference ("amp;", "#38;", "#x26;") begins at k.
+    bool Entity(size_t k) const {
+        const auto digit = [](char32_t c, bool hex) {
+            return (c >= U'0' && c <= U'9') ||
+                   (hex && ((c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F')));
+        };
+        const auto letter = [](char32_t c) {
+            return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+        };
+        size_t end = k;
+        if (At(k) == U'#') {
+            const bool hex = At(k + 1) == U'x' || At(k + 1) == U'X';
+            end = k + (hex ? 2 : 1);
+            while (digit(At(end), hex)) ++end;
+            return end > k + (hex ? 2 : 1) && At(end) == U';';
+        }
+        while (letter(At(end)) || digit(At(end), false)) ++end;
+        return end > k && letter(At(k)) && At(end) == U';';
+    }
+
+    std::string marker_;
+    bool heading_;
+    std::u32string chars_;
+    std::vector<bool> theirs_;  // true where chars_ holds the inventory's text
+};
 
 std::string Markdown(const Inventory& inventory, const ShopTrip& trip) {
     const int store = trip.currentStore;
-    std::string out =
-        "# " + MarkdownText(Field(inventory.storeNames[store], kStoreNameBytes)) + "\n";
+    std::string out = MarkdownLine("# ", true)
+                          .Text(Field(inventory.storeNames[store], kStoreNameBytes))
+                          .Written();
     bool first = true;
     std::string aisle;
     for (int p = 0; p < trip.shopListCount; ++p) {
         const Entry e = EntryOf(inventory, store, trip.shopList[p]);
         if (first || e.aisle != aisle) {
-            out += "\n## " +
-                   (e.aisle.empty() ? std::string("No aisle") : "Aisle " + MarkdownText(e.aisle)) +
-                   "\n\n";
+            MarkdownLine heading("## ", true);
+            if (e.aisle.empty()) {
+                heading.Ours("No aisle");
+            } else {
+                heading.Ours("Aisle ").Text(e.aisle);
+            }
+            out += "\n" + heading.Written() + "\n";
             aisle = e.aisle;
             first = false;
         }
-        out += (e.bought ? "- [x] " : "- [ ] ") + MarkdownText(e.name) + " — " +
-               MarkdownText(What(e)) + "\n";
+        MarkdownLine item("- ");
+        item.Ours(e.bought ? "[x] " : "[ ] ").Text(e.name).Ours(" \u2014 ").Ours(e.quantity);
+        if (!e.unit.empty()) item.Ours(" ").Text(e.unit);
+        if (!e.price.empty()) item.Ours(", ").Ours(e.price);
+        out += item.Written();
+    }
+    return out;
+}
+
+// todo.txt has no escapes: a '+' or '@' that begins a word would make a project or a context, and
+// a ':' between two words a key:value tag. In the inventory's text they are written as their
+// look-alikes, which todo.txt apps keep as text. before and after are the characters around it.
+std::string TodoText(std::string_view utf8, char32_t before, char32_t after) {
+    std::u32string chars;
+    for (size_t at = 0; at < utf8.size();) chars += NextUtf8Character(utf8, at);
+    std::string out;
+    for (size_t k = 0; k < chars.size(); ++k) {
+        const char32_t previous = k > 0 ? chars[k - 1] : before;
+        const char32_t next = k + 1 < chars.size() ? chars[k + 1] : after;
+        char32_t c = chars[k];
+        if ((c == U'+' || c == U'@') && Blank(previous) && !Blank(next)) {
+            c = c == U'+' ? U'\uFF0B' : U'\uFF20';  // FULLWIDTH PLUS SIGN, FULLWIDTH COMMERCIAL AT
+        } else if (c == U':' && !Blank(previous) && !Blank(next)) {
+            c = U'\u2236';  // RATIO
+        }
+        AppendUtf8(c, out);
     }
     return out;
 }
@@ -93,7 +267,10 @@ std::string Todo(const Inventory& inventory, const ShopTrip& trip, CalendarDate 
         const Entry e = EntryOf(inventory, store, trip.shopList[p]);
         // A line may not begin as a completed one, a priority or a date unless it is one.
         std::string line = e.bought ? "x " + date + " " + date + " " : date + " ";
-        line += e.name + " (" + What(e) + ") +groceries";
+        line += TodoText(e.name, ' ', ' ') + " (" + e.quantity;
+        if (!e.unit.empty()) line += " " + TodoText(e.unit, ' ', e.price.empty() ? ')' : ',');
+        if (!e.price.empty()) line += ", " + e.price;
+        line += ") +groceries";
         if (!context.empty()) line += " @" + context;
         if (!e.aisle.empty()) line += " aisle:" + Word(e.aisle);
         out += line + "\n";

@@ -6,7 +6,6 @@
 
 #include "core/cp437_text.h"
 #include "history/history_report.h"
-#include "platform/cp437.h"
 #include "store/history_file.h"
 #include "store/safe_open.h"
 #include "ui/cmdbar.h"
@@ -19,24 +18,12 @@ constexpr int kColumn = 8;
 constexpr int kInside = 60;  // characters between the frame's sides
 constexpr int kRows = 14;    // lines of text inside
 
-// UTF-8 text as the screen's code page 437; a character it lacks shows as '?'.
+// UTF-8 text as the screen's code page 437; a character it lacks shows as '?', and so does a
+// control character.
 std::string ScreenText(const std::string& utf8) {
-    std::string out;
-    for (size_t k = 0; k < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[k]);
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        char32_t u = extra == 0 ? c : char32_t(c & (0x3F >> extra));
-        size_t next = k + 1;
-        for (int j = 0; j < extra && next < utf8.size(); ++j, ++next) {
-            u = (u << 6) | (static_cast<unsigned char>(utf8[next]) & 0x3F);
-        }
-        k = next;
-        if (u < 0x80) {
-            out += char(u >= 0x20 && u != 0x7F ? u : '?');
-        } else {
-            int byte = UnicodeToCp437(u);
-            out += byte >= 0 ? char(byte) : '?';
-        }
+    std::string out = Cp437FromUtf8Text(utf8);
+    for (char& c : out) {
+        if (c >= 0 && (c < 0x20 || c == 0x7F)) c = '?';
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "core/cp437_text.h"
 #include "core/text_format.h"
 
 namespace {
@@ -76,13 +77,21 @@ bool Before(CalendarDate a, CalendarDate b) {
     return a.day < b.day;
 }
 
+// A name as the terminal can show it: where the locale is not UTF-8, as the full screen shows
+// it there, one column a character, so that the columns after it stay in line.
+std::string Shown(ChartStyle style, const std::string& name) {
+    return style == ChartStyle::Ascii ? AsciiFromUtf8(name) : name;
+}
+
 // Each store's latest name in the history, "Store N" when it has none.
-std::vector<std::string> StoreNames(const std::vector<HistoryLine>& lines) {
+std::vector<std::string> StoreNames(const std::vector<HistoryLine>& lines,
+                                    ChartStyle style = ChartStyle::Blocks) {
     std::vector<std::string> names(kStores);
     for (int s = 0; s < kStores; ++s) names[size_t(s)] = FormatText("Store %d", s + 1);
     for (const HistoryLine& line : lines) {
         if (!line.storeName.empty()) names[size_t(line.store - 1)] = line.storeName;
     }
+    for (std::string& name : names) name = Shown(style, name);
     return names;
 }
 
@@ -106,25 +115,31 @@ void SpendingTally::Add(const HistoryLine& line) {
     if (!line.storeName.empty()) names_[size_t(line.store - 1)] = line.storeName;
     // A trip is a store's purchases of one day, wherever its lines stand in the file.
     auto [at, added] = tripOf_.try_emplace({DaysOf(line.date), line.store}, trips_.size());
-    if (added) trips_.push_back({line.date, line.store, 0, 0});
+    if (added) trips_.push_back({line.date, line.store, 0, 0, 0});
     TripTally& trip = trips_[at->second];
     ++trip.items;
     trip.total += double(line.total);
+    // The file is appended to as trips are booked: a later line is a later trip.
+    trip.latest = lines_++;
 }
 
 std::string SpendingTally::Report(CalendarDate today, int months, ChartStyle style) const {
     const int last = MonthIndex(today);
-    const int first = last - months + 1;
-    std::vector<std::array<double, kStores>> spent(size_t(months), std::array<double, kStores>{});
+    // A new household's chart starts at its first purchase, not with a year of empty months.
+    const int first =
+        spent_.empty() ? last + 1 : std::max(last - months + 1, spent_.begin()->first);
+    const int shown = std::max(last - first + 1, 0);
+    std::vector<std::array<double, kStores>> spent(size_t(shown), std::array<double, kStores>{});
     for (const auto& [m, totals] : spent_) {
         if (m >= first && m <= last) spent[size_t(m - first)] = totals;
     }
     std::vector<std::string> names(kStores);
     for (int s = 0; s < kStores; ++s) {
-        names[size_t(s)] =
-            names_[size_t(s)].empty() ? FormatText("Store %d", s + 1) : names_[size_t(s)];
+        names[size_t(s)] = Shown(
+            style, names_[size_t(s)].empty() ? FormatText("Store %d", s + 1) : names_[size_t(s)]);
     }
-    std::string out = FormatText("Spending per month, the last %d\n", months);
+    std::string out = shown > 0 ? FormatText("Spending per month, the last %d\n", shown)
+                                : std::string("Spending per month\n  none yet\n");
     bool used[kStores] = {};
     double most = 0;
     for (const auto& month : spent) {
@@ -135,14 +150,14 @@ std::string SpendingTally::Report(CalendarDate today, int months, ChartStyle sty
         }
         most = std::max(most, sum);
     }
-    if (style != ChartStyle::Plain) {
+    if (style != ChartStyle::Plain && shown > 0) {
         out += "  ";
         for (int s = 0; s < kStores; ++s) {
             if (used[s]) out += std::string(" ") + Fill(style, s, 2) + " " + names[size_t(s)];
         }
         out += "\n";
     }
-    for (int k = 0; k < months; ++k) {
+    for (int k = 0; k < shown; ++k) {
         const int m = first + k;
         const auto& month = spent[size_t(k)];
         double sum = 0;
@@ -170,8 +185,9 @@ std::string SpendingTally::Report(CalendarDate today, int months, ChartStyle sty
     }
 
     std::vector<TripTally> trips = trips_;
-    std::stable_sort(trips.begin(), trips.end(),
-                     [](const TripTally& a, const TripTally& b) { return Before(b.date, a.date); });
+    std::sort(trips.begin(), trips.end(), [](const TripTally& a, const TripTally& b) {
+        return Before(b.date, a.date) || (!Before(a.date, b.date) && a.latest > b.latest);
+    });
     out += "\nLast trips\n";
     if (trips.empty()) out += "  none yet\n";
     for (size_t k = 0; k < trips.size() && k < size_t(kLastTrips); ++k) {
@@ -271,8 +287,8 @@ std::string Cut(const std::string& text, int width) {
 std::string ItemReport(const std::vector<HistoryLine>& lines, const std::string& item,
                        ChartStyle style) {
     const std::vector<Bought> bought = PurchasesOf(lines, item);
-    const std::vector<std::string> names = StoreNames(lines);
-    std::string out = item + "\n";
+    const std::vector<std::string> names = StoreNames(lines, style);
+    std::string out = Shown(style, item) + "\n";
     if (bought.empty()) return out + "  not bought yet\n";
     const long span = DaysOf(bought.back().date) - DaysOf(bought.front().date);
     out += FormatText("  bought %zu %s", bought.size(), bought.size() == 1 ? "time" : "times");

@@ -22,8 +22,8 @@ enum class ChartStyle {
 class SpendingTally {
   public:
     void Add(const HistoryLine& line);
-    // Spending per month for the months months up to and including today's, split by store,
-    // then the last trips.
+    // Spending per month for the months months up to and including today's (none before the
+    // first purchase), split by store, then the last trips, newest first.
     [[gnu::cold]] std::string Report(CalendarDate today, int months, ChartStyle style) const;
 
   private:
@@ -32,11 +32,13 @@ class SpendingTally {
         int store;
         int items;
         double total;
+        long latest;  // the place of its last line: of one day's trips, the later booked
     };
     std::map<int, std::array<double, 5>> spent_;
     std::array<std::string, 5> names_;
     std::vector<TripTally> trips_;
     std::map<std::pair<long, int>, size_t> tripOf_;
+    long lines_ = 0;
 };
 
 // The same report of lines held whole.

@@ -204,7 +204,7 @@ TEST_F(HistoryCommandTest, NoHistoryYetIsAnEmptyReport) {
     EXPECT_EQ(Run({"", 2, "", kCommaCsv}, out, errors), 0);
     EXPECT_EQ(errors, "");
     EXPECT_EQ(out,
-              "Spending per month, the last 2\n2026-11  total 0.00\n2026-12  total 0.00\n\n"
+              "Spending per month\n  none yet\n\n"
               "Last trips\n  none yet\n");
 }
 

@@ -99,6 +99,41 @@ run --print --quiet
 expect_status 0 "$what"
 [ ! -s out ] && [ ! -s err ] || fail "$what: --quiet said something: $(cat out err)"
 
+what="the list for notes and to-do apps"
+printf '%s\r\n' 'store 1,Fresh Mart' '' \
+    'name,unit,list status,quantity,average price,store 1 aisle,store 1 price' \
+    "'+Milk,gallon,listed,2,,2,1.75" 'BEGIN:VEVENT @Home,box,listed,1,2.49,,' \
+    '*Fresh* 1.0 lb bag,each,listed,1,,2,3.49' >apps.csv
+run -q --import apps.csv apps.orv
+expect_status 0 "$what"
+run --list --format markdown apps.orv
+expect_status 0 "$what: markdown"
+# Markup in a name is escaped, and nothing else: a notes app shows a needless backslash as typed.
+[ "$(cat out)" = "# Fresh Mart
+
+## No aisle
+
+- [ ] BEGIN:VEVENT @Home — 1.0 box, ~\$2.49
+
+## Aisle 2
+
+- [ ] \\*Fresh\\* 1.0 lb bag — 1.0 each, \$3.49
+- [ ] +Milk — 2.0 gallon, \$3.50" ] || fail "$what: markdown: $(cat out)"
+if command -v cmark >/dev/null; then
+    cmark out >apps.html
+    grep -qxF '<li>[ ] *Fresh* 1.0 lb bag — 1.0 each, $3.49</li>' apps.html ||
+        fail "$what: cmark reads the list otherwise: $(cat apps.html)"
+else
+    echo "no cmark: the Markdown list is not read back"
+fi
+run --list --format todo apps.orv
+expect_status 0 "$what: todo"
+# A project, a context and a tag in a name are written as look-alikes; the list's own stay.
+today=$(date +%F)
+[ "$(cat out)" = "$today BEGIN∶VEVENT ＠Home (1.0 box, ~\$2.49) +groceries @Fresh_Mart
+$today *Fresh* 1.0 lb bag (1.0 each, \$3.49) +groceries @Fresh_Mart aisle:2
+$today ＋Milk (2.0 gallon, \$3.50) +groceries @Fresh_Mart aisle:2" ] || fail "$what: todo: $(cat out)"
+
 what="an option that needs a file"
 run --import
 expect_status 2 "$what"

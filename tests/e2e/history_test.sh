@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The purchase history in a real terminal: Alt+H over the list shows the item's purchases and
-# leaves the screen exactly as it was; a Done saved appends its lines; --history draws its bars.
+# leaves the screen exactly as it was; a Done saved appends its lines; --history draws its bars,
+# in ASCII where the locale is not UTF-8.
 source "$(dirname "$0")/lib.sh" "$@"
 
 e2e_new_dir
@@ -9,6 +10,7 @@ cat >"$E2E_DIR/SHOPLIST.ORV.history" <<'LINES'
 date (orvik history 1),store,store name,item,quantity,unit price,store coupon,maker coupon,tax,total
 2026-10-04,1,NoName Store 1,Apples,2,2.4,0,0,0.14,4.94
 2026-11-20,1,NoName Store 1,Apples,3,2.5,0,0,0.45,7.95
+2026-11-20,2,Müller; Markt,Tea,1,3.5,0,0,0.00,3.50
 LINES
 e2e_start_terminal
 e2e_start_orvik "start"
@@ -50,4 +52,7 @@ e2e_expect_text "██ NoName Store 1" "--history: the legend in blocks"
 e2e_keys C-l "env LC_ALL=C ./orvik --history --months 3" Enter
 e2e_wait_text "## NoName Store 1" || fail "--history: no ASCII bars in the C locale
 $(e2e_screen)"
+# The names as the full screen shows them there, in line with the rest; a day's later trip first.
+e2e_expect_text "2026-11-20  Muller; Markt          1 item       3.50
+2026-11-20  NoName Store 1         1 item       7.95" "--history: the trips in the C locale"
 e2e_finish

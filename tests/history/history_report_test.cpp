@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -91,6 +92,46 @@ TEST(HistoryReport, EstimatedPricesAreShownApart) {
     EXPECT_NE(report.find("  lowest  3.49 at Corner"), std::string::npos) << report;
     EXPECT_NE(report.find("  latest  3.49 at Corner"), std::string::npos) << report;
     EXPECT_EQ(report.find("2.99"), std::string::npos) << report;
+}
+
+// A household that began in November sees its months from then on, not a year of empty ones;
+// of one day's trips the one booked later (further down the file) comes first.
+TEST(HistoryReport, TheChartStartsAtTheFirstPurchase) {
+    const HistoryText history = ReadHistoryText(
+        "2026-11-20,1,Corner,Tea,1,3.5,0,0,0.00,3.50\n"
+        "2026-12-13,2,Market,Tea,1,3,0,0,0.00,3.00\n"
+        "2026-12-13,1,Corner,Tea,1,3.5,0,0,0.00,3.50\n");
+    EXPECT_EQ(SpendingReport(history.lines, {2026, 12, 14}, 12, ChartStyle::Plain),
+              "Spending per month, the last 2\n"
+              "2026-11  Corner 3.50  Market 0.00  total 3.50\n"
+              "2026-12  Corner 3.50  Market 3.00  total 6.50\n"
+              "\nLast trips\n"
+              "2026-12-13  Corner                 1 item       3.50\n"
+              "2026-12-13  Market                 1 item       3.00\n"
+              "2026-11-20  Corner                 1 item       3.50\n");
+}
+
+// Where the locale is not UTF-8, names read as the full screen shows them there, one column a
+// character, so the figures after them stay in line; a character code page 437 lacks is a '?'.
+TEST(HistoryReport, OutsideUtf8NamesAreShownInAscii) {
+    const HistoryText history = ReadHistoryText(
+        "2026-12-13,1,M\xC3\xBCller; Markt,Caf\xC3\xA9 \xE2\x82\xAC,1,3.5,0,0,0.00,3.50\n"
+        "2026-12-14,2,Corner,Caf\xC3\xA9 \xE2\x82\xAC,1,3,0,0,0.00,3.00\n");
+    const std::string spending =
+        SpendingReport(history.lines, {2026, 12, 14}, 1, ChartStyle::Ascii);
+    EXPECT_NE(spending.find("   ## Muller; Markt == Corner\n"), std::string::npos) << spending;
+    EXPECT_NE(spending.find("\n2026-12-14  Corner                 1 item       3.00\n"
+                            "2026-12-13  Muller; Markt          1 item       3.50\n"),
+              std::string::npos)
+        << spending;
+    const std::string item =
+        ItemReport(history.lines, "Caf\xC3\xA9 \xE2\x82\xAC", ChartStyle::Ascii);
+    EXPECT_EQ(item.rfind("Cafe ?\n", 0), 0u) << item;
+    EXPECT_NE(item.find("\n  Muller; Markt        @"), std::string::npos) << item;
+    for (const std::string& text : {spending, item}) {
+        EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c & 0x80; }), 0)
+            << text;
+    }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ def list_formats(ws):
     text = ws.run("--list")
     check(text.returncode == 0 and b"Total No. of Items" in text.stdout, "--list: %r" % text)
     cases = {"text": text.stdout,
-             "markdown": b"## Aisle 2\n\n- [ ] Apples \xe2\x80\x94 3\\.0 lb, $7\\.50\n",
+             "markdown": b"## Aisle 2\n\n- [ ] Apples \xe2\x80\x94 3.0 lb, $7.50\n",
              "todo": b" Apples (3.0 lb, $7.50) +groceries @NoName_Store_1 aisle:2\n",
              "ics": b"BEGIN:VTODO\r\nUID:orvik-1-4170706c6573\r\n"}
     for name, want in cases.items():
