@@ -67,3 +67,38 @@ std::string AsciiFromUtf8(std::string_view utf8) {
     }
     return out;
 }
+
+std::string AccentFoldedText(std::string_view utf8) {
+    // The base letters of U+00C0 to U+017F, one each; '*' where it takes two, ' ' where none.
+    static constexpr std::string_view kLatin1 =
+        "AAAAAA*CEEEEIIIIDNOOOOO OUUUUY**"
+        "AAAAAA*CEEEEIIIIDNOOOOO OUUUUY*Y";
+    static constexpr std::string_view kExtendedA =
+        "AAAAAACCCCCCCCDDDDEEEEEEEEEEGGGG"
+        "GGGGHHHHIIIIIIIIII**JJKKKLLLLLLL"
+        "LLLNNNNNNNNNOOOOOO**RRRRRRSSSSSS"
+        "SSTTTTTTUUUUUUUUUUUUWWYYYZZZZZZS";
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t at = 0; at < utf8.size();) {
+        const size_t from = at;
+        const char32_t u = NextUtf8Character(utf8, at);
+        char base = ' ';
+        if (u >= 0xC0 && u < 0x100) base = kLatin1[u - 0xC0];
+        if (u >= 0x100 && u < 0x180) base = kExtendedA[u - 0x100];
+        if (u < 0x80) {
+            out += char(u >= 'a' && u <= 'z' ? u - 32 : u);
+        } else if (base == '*') {
+            out += u == 0xC6 || u == 0xE6     ? "AE"
+                   : u == 0xDE || u == 0xFE   ? "TH"
+                   : u == 0xDF                ? "SS"
+                   : u == 0x132 || u == 0x133 ? "IJ"
+                                              : "OE";
+        } else if (base != ' ') {
+            out += base;
+        } else {
+            out.append(utf8.substr(from, at - from));
+        }
+    }
+    return out;
+}

@@ -20,3 +20,8 @@ std::string Cp437FromUtf8Text(std::string_view utf8);
 // as code page 437's ASCII stand-in for its glyph, one column each. Control characters stay as
 // they are, for the caller to escape.
 std::string AsciiFromUtf8(std::string_view utf8);
+
+// UTF-8 text for matching without regard to accents or case: Latin letters (Latin-1 and
+// Latin Extended-A) as their base letters, upper case ("Crème" and "CREME" alike); other
+// characters stay as they are.
+std::string AccentFoldedText(std::string_view utf8);

@@ -215,7 +215,7 @@ ItemMatch MatchItem(const std::vector<HistoryLine>& lines, const std::string& na
             match.name = name;
             return match;
         }
-        if (FoldedText(line.item).rfind(FoldedText(name), 0) == 0 &&
+        if (AccentFoldedText(line.item).rfind(AccentFoldedText(name), 0) == 0 &&
             std::find(candidates.begin(), candidates.end(), line.item) == candidates.end()) {
             candidates.push_back(line.item);
         }

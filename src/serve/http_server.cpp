@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/owned_slot.h"
+#include "serve/host_check.h"
 
 namespace {
 
@@ -290,6 +291,11 @@ int HttpServer::Handle(MHD_Connection* connection, const char* url, const char* 
     auto* state = static_cast<RequestState*>(*requestState);
     if (!state) {
         RequestBegun(connection);
+        // A browser always names the host; a request without one comes from no page.
+        const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
+        if (host && !HostAllowed(host, hostNames_)) {
+            return Queue(connection, Plain(421, "Misdirected Request\n"));
+        }
         const std::string_view path = url ? url : "";
         if (!routes_.Admit(path)) return Queue(connection, Plain(403, "Forbidden\n"));
         const char* length =

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct MHD_Daemon;
 struct MHD_Connection;
@@ -63,6 +65,8 @@ class HttpServer {
     bool Listen(const std::string& address, int port, std::string& why);
     // The port bound.
     int port() const { return port_; }
+    // The names besides IP literals that a request's Host may carry; others are answered 421.
+    void AllowHostNames(std::vector<std::string> names) { hostNames_ = std::move(names); }
     // Serves until stopFd becomes readable (a signalfd). One thread: every answer is worked out
     // in this loop, one at a time.
     void Run(int stopFd);
@@ -95,6 +99,7 @@ class HttpServer {
 
     HttpRoutes& routes_;
     ServerLimits limits_;
+    std::vector<std::string> hostNames_{"localhost"};
     int listenFd_ = -1;
     int port_ = 0;
     MHD_Daemon* daemon_ = nullptr;

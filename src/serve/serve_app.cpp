@@ -14,6 +14,7 @@
 #include "core/text_format.h"
 #include "platform/console.h"
 #include "serve/booking.h"
+#include "serve/host_check.h"
 #include "serve/http_server.h"
 #include "serve/page_data_json.h"
 #include "serve/page_routes.h"
@@ -44,6 +45,10 @@ std::vector<std::string> WildcardHosts(bool v6) {
     return hosts;
 }
 
+bool Loopback(const std::string& host) {
+    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
 std::string Url(const std::string& host, int port, const std::string& token) {
     return FormatText("http://%s:%d/%s/", host.c_str(), port, token.c_str());
 }
@@ -72,6 +77,27 @@ bool TokenForRun(const ServeOptions& options, const std::string& path, ServeSett
 }
 
 }  // namespace
+
+std::string ReachText(const std::string& host, int port) {
+    if (Loopback(host)) {
+        const std::vector<std::string> own = WildcardHosts(false);
+        const std::string mine = own.empty() ? "this machine has no network address now"
+                                             : "this machine is " + own.front();
+        return FormatText(
+            "A phone cannot open %s, this machine's own address (%s): to reach "
+            "one, orvik --serve 0.0.0.0:%d\n",
+            host.c_str(), mine.c_str(), port);
+    }
+    if (host == "0.0.0.0" || host == "::") {
+        std::string all;
+        for (const std::string& address : WildcardHosts(host == "::")) {
+            all += (all.empty() ? "" : ", ") + address;
+        }
+        return "Every network this machine is on can reach the page, over plain HTTP: " +
+               (all.empty() ? std::string("none now") : all) + "\n";
+    }
+    return "";
+}
 
 std::string PageAddress(const std::string& host, int port, const std::string& token) {
     if (host != "0.0.0.0" && host != "::") {
@@ -109,6 +135,7 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
         settings.token, [&served] { return served.Data(); },
         [&served](const std::string& body) { return served.Book(body); });
     HttpServer server(routes, ServerLimits{});
+    server.AllowHostNames(MachineNames());
     std::string why;
     if (!server.Listen(options.address, port, why)) {
         Say(FormatText("orvik: cannot listen on %s port %d: ", options.address.c_str(), port) +
@@ -124,8 +151,10 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
     }
     const std::string address = PageAddress(options.address, server.port(), settings.token);
     std::string shown = "Orvik serves " + std::string(served.path()) + "\nOpen " + address + "\n";
+    shown += ReachText(options.address, server.port());
     if (isatty(STDOUT_FILENO)) {
-        shown += QrHalfBlocks(address);
+        // A code of an address no phone can open would only mislead.
+        if (!Loopback(options.address)) shown += QrHalfBlocks(address);
         shown += "Ctrl-C stops it.\n";
     }
     std::fputs(EscapeLines(shown).c_str(), stdout);

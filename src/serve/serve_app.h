@@ -12,3 +12,8 @@ int RunServer(const ServeOptions& options, const std::string& programPath);
 // itself, or for a wildcard address every one of this machine's except loopback (loopback when
 // there is no other).
 std::string PageAddress(const std::string& host, int port, const std::string& token);
+
+// What the start says about where the page can be reached from (a line, or ""): a loopback
+// address is none a phone can open, so the way to one; every address at once reaches every
+// network the machine is on, which it names.
+std::string ReachText(const std::string& host, int port);

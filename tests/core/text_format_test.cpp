@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "core/cp437_text.h"
 #include "support/harness.h"
 
 namespace {
@@ -84,4 +85,26 @@ TEST(FitFigure, AFigureKeepsItsColumnAndShowsItsOverflowAsTheColumnWants) {
     }
     EXPECT_EQ(OverflowMark(7, 2), "####.##");
     EXPECT_EQ(OverflowMark(6, 2), "###.##");
+}
+
+TEST(AccentFoldedText, LatinLettersMatchTheirBaseLettersInAnyCase) {
+    struct Case {
+        const char* text;
+        const char* folded;
+    } cases[] = {
+        {"Cr\xC3\xA8me fra\xC3\xAE"
+         "che",
+         "CREME FRAICHE"},
+        {"P\xC3\xA2t\xC3\xA9", "PATE"},
+        {"\xC3\x86gir \xC5\x93uf Stra\xC3\x9F"
+         "e",
+         "AEGIR OEUF STRASSE"},
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA \xC5\xA0"
+         "koda \xC4\xB2s",
+         "LODZ SKODA IJS"},
+        // Not Latin letters, or no character at all: kept as they are.
+        {"\xC3\x97 \xE2\x82\xAC \xCE\xB1 \xFF", "\xC3\x97 \xE2\x82\xAC \xCE\xB1 \xFF"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AccentFoldedText(c.text), c.folded) << c.text;
 }

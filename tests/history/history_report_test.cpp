@@ -49,10 +49,13 @@ TEST(HistoryReport, AnItemIsNamedExactlyOrByTheStartOfOneName) {
         const char* found;  // "" when refused
         const char* why;
     };
-    for (Case c : {Case{"Coffee", "Coffee", ""}, Case{"cof", "Coffee", ""},
-                   Case{"Caf", "Caf\xC3\xA9 filters", ""},
-                   Case{"C", "", "'C' could be any of: 'Coffee' 'Caf\xC3\xA9 filters'"},
-                   Case{"Tea", "", "no purchase of 'Tea' in the history"}}) {
+    for (Case c :
+         {Case{"Coffee", "Coffee", ""}, Case{"cof", "Coffee", ""},
+          Case{"Caf", "Caf\xC3\xA9 filters", ""},
+          // Accents and case aside: "cafe", "CAFÉ F" name the same item.
+          Case{"cafe", "Caf\xC3\xA9 filters", ""}, Case{"CAF\xC3\x89 F", "Caf\xC3\xA9 filters", ""},
+          Case{"C", "", "'C' could be any of: 'Coffee' 'Caf\xC3\xA9 filters'"},
+          Case{"Tea", "", "no purchase of 'Tea' in the history"}}) {
         ItemMatch match = MatchItem(history.lines, c.asked);
         EXPECT_EQ(match.found, *c.found != '\0') << c.asked;
         EXPECT_EQ(match.name, c.found) << c.asked;

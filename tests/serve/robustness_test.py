@@ -63,7 +63,7 @@ def many_at_once(server):
             check(False, "connection %d: %s" % (k, e))
     # Half of them ask for the data, half only sit there.
     for s in socks[::2]:
-        s.sendall(("GET %sdata HTTP/1.1\r\nHost: x\r\n\r\n" % server.base).encode())
+        s.sendall(("GET %sdata HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % server.base).encode())
     page_served(server, 5)
     answered = 0
     for s in socks[::2]:
@@ -97,7 +97,7 @@ def wrong_tokens(server):
                 try:
                     if sock is None:
                         sock, buffer = connect(server), b""
-                    sock.sendall(("GET /%s/data HTTP/1.1\r\nHost: x\r\n\r\n" % token).encode())
+                    sock.sendall(("GET /%s/data HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % token).encode())
                     status, buffer = status_of(sock, buffer)
                 except OSError:
                     status = None
@@ -130,7 +130,7 @@ def wrong_tokens(server):
 
 
 def slow_senders(server):
-    head = ("GET %sdata HTTP/1.1\r\nHost: x\r\n\r\n" % server.base).encode()
+    head = ("GET %sdata HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % server.base).encode()
     socks = [connect(server) for _ in range(100)]
     # One byte a second from every one of them, while the page must still be answered.
     for second in range(3):

@@ -23,6 +23,15 @@ def token_refused(server):
     check(status == 403, "a booking without the token: %d" % status)
 
 
+def host_checked(server):
+    # Someone else's name pointed at this machine (DNS rebinding) gets no answer of the page's.
+    for host, want in [("evil.example", 421), ("evil.example:%d" % server.port, 421),
+                       ("localhost:%d" % server.port, 200), ("127.0.0.1:%d" % server.port, 200)]:
+        status, _, body = server.request("GET", server.base + "data", headers={"Host": host})
+        check(status == want and (want == 200 or b"Apples" not in body),
+              "Host %s: %d" % (host, status))
+
+
 def page_and_data(server):
     status, headers, body = server.get()
     check(status == 200, "the page: %d" % status)
@@ -81,9 +90,15 @@ def main():
         if not check(server.url is not None, "no address printed: %s" % server.lines):
             print(server.stop())
             return
+        # A loopback address is none a phone can open: said after the address, with the way to one.
+        reach = server.proc.stdout.readline()
+        check(reach.startswith("A phone cannot open 127.0.0.1") and
+              reach.endswith("orvik --serve 0.0.0.0:%d\n" % server.port),
+              "no word on reaching a phone: %r" % reach)
         token_file = ws.path("SHOPLIST.ORV.serve")
         check(stat.S_IMODE(os.stat(token_file).st_mode) == 0o600, "the token file's mode")
         token_refused(server)
+        host_checked(server)
         page_and_data(server)
 
         # The lock, this way: neither a command that writes nor a second server gets the file.
@@ -137,6 +152,7 @@ def main():
         # SIGTERM: a clean stop, the lock given back.
         code, out, _ = server.stop(signal.SIGTERM)
         check(code == 0 and "stopped serving" in out, "SIGTERM: %d %r" % (code, out))
+
         check(not os.path.exists(ws.path("SHOPLIST.ORV.lock")), "the lock file is left")
         check(records(ws.path("SHOPLIST.ORV")) == twice, "the stop changed the inventory")
 
