@@ -27,6 +27,7 @@ struct FileCommand {
     std::string store;
     bool storeGiven = false;
     bool newToken = false;
+    bool serveOnly = false;  // --https or --new-authority, which orvik-serve reads itself
     std::string csv;
     bool csvGiven = false;
 };
@@ -87,6 +88,10 @@ int FileCommandOption(const std::string& arg, int& i, int argc, const char* cons
         command.newToken = true;
         return 1;
     }
+    if (arg == "--new-authority") {
+        command.serveOnly = true;
+        return 1;
+    }
     int got = ValueOption(arg, "--format", i, argc, argv, value);
     if (got != 0) {
         command.format = value;
@@ -103,6 +108,8 @@ int FileCommandOption(const std::string& arg, int& i, int argc, const char* cons
     } else if ((got = ValueOption(arg, "--csv", i, argc, argv, value)) != 0) {
         command.csv = value;
         command.csvGiven = true;
+    } else if ((got = ValueOption(arg, "--https", i, argc, argv, value)) != 0) {
+        command.serveOnly = true;
     }
     if (got < 0) refused = Refused("option '" + arg + "' needs a value");
     return got;
@@ -176,6 +183,9 @@ std::string CheckFileCommand(CommandLine& line, const FileCommand& command) {
     }
     if (command.newToken && line.action != Action::Serve) {
         return "option '--new-token' goes with '--serve'";
+    }
+    if (command.serveOnly && line.action != Action::Serve) {
+        return "options '--https' and '--new-authority' go with '--serve'";
     }
     if (command.formatGiven && line.action != Action::Import && line.action != Action::List) {
         return "option '--format' goes with '--import' or '--list'";
@@ -278,7 +288,8 @@ const char kHelpText[] =
     "       orvik [-c FILE] --check-config [INVENTORY]\n"
     "       orvik [-c FILE] --history [--item NAME] [--months N] [INVENTORY]\n"
     "       orvik [-c FILE] --history --export csv|json [INVENTORY] > FILE\n"
-    "       orvik [-c FILE] --serve [ADDRESS:]PORT [--new-token] [INVENTORY]\n"
+    "       orvik [-c FILE] --serve [ADDRESS:]PORT [--new-token]\n"
+    "             [--https [ADDRESS:]PORT [--new-authority]] [INVENTORY]\n"
     "       orvik --help | --version\n"
     "\n"
     "Orvik The Shopping Assistant plans and follows a household's grocery\n"
@@ -345,6 +356,11 @@ const char kHelpText[] =
     "                     README). PORT 0 takes the last start's port\n"
     "  --new-token        with --serve: a new access token; old addresses stop\n"
     "                     working\n"
+    "  --https [ADDRESS:]PORT  with --serve: HTTPS there as well, with a\n"
+    "                     certificate of Orvik's own authority (for home-network\n"
+    "                     addresses and names only)\n"
+    "  --new-authority    with --https: a new authority; phones must install its\n"
+    "                     root again\n"
     "  -h, --help         print this text\n"
     "  -V, --version      print the version\n"
     "\n"

@@ -1,12 +1,18 @@
 #include "serve/authority.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gnutls/crypto.h>
 #include <gnutls/gnutls.h>
 #include <gnutls/x509.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -320,5 +326,92 @@ bool IssueServerCertificate(const Authority& authority, const std::vector<std::s
     made.expires = until;
     if (!step.ok()) return false;
     certificate = std::move(made);
+    return true;
+}
+
+namespace {
+
+constexpr const char* kRootFile = "root.crt";
+constexpr const char* kIntermediateFile = "intermediate.crt";
+constexpr const char* kKeyFile = "intermediate.key";
+
+bool ReadWhole(const std::string& path, std::string& text) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    text.clear();
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 && text.size() < 65536) {
+        text.append(buffer, size_t(n));
+    }
+    close(fd);
+    return n == 0;
+}
+
+// Whole or not at all: a temporary file of mode, renamed into place.
+bool WriteWhole(const std::string& path, const std::string& text, mode_t mode, std::string& why) {
+    const std::string temporary = path + ".new";
+    unlink(temporary.c_str());
+    const int fd =
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    bool ok = fd >= 0;
+    size_t done = 0;
+    while (ok && done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
+    }
+    if (ok) ok = fsync(fd) == 0;
+    if (fd >= 0 && close(fd) != 0) ok = false;
+    if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        why = path + ": " + std::strerror(errno);
+        unlink(temporary.c_str());
+    }
+    return ok;
+}
+
+// Whether the intermediate's certificate and key are a pair GnuTLS can read.
+bool Readable(const Authority& authority, time_t now) {
+    ServerCertificate probe;
+    std::vector<std::string> leftOut;
+    std::string why;
+    return IssueServerCertificate(authority, {"probe.local"}, now, 1, probe, leftOut, why);
+}
+
+}  // namespace
+
+bool KeepAuthority(const std::string& folder, time_t now, bool renew, Authority& authority,
+                   bool& made, std::string& why) {
+    made = false;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = folder + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
+        (info.st_mode & 077) != 0) {
+        why = folder + ": not a folder of this user's alone (mode 700)";
+        return false;
+    }
+    Authority kept;
+    if (!renew && ReadWhole(folder + "/" + kRootFile, kept.rootPem) &&
+        ReadWhole(folder + "/" + kIntermediateFile, kept.intermediatePem) &&
+        ReadWhole(folder + "/" + kKeyFile, kept.intermediateKeyPem) && Readable(kept, now)) {
+        kept.rootFingerprint = CertificateFingerprint(kept.rootPem);
+        authority = std::move(kept);
+        return true;
+    }
+    Authority fresh;
+    if (!MakeAuthority(now, fresh, why)) return false;
+    // The key first: a root written beside no key would be offered for nothing.
+    if (!WriteWhole(folder + "/" + kKeyFile, fresh.intermediateKeyPem, 0600, why) ||
+        !WriteWhole(folder + "/" + kIntermediateFile, fresh.intermediatePem, 0644, why) ||
+        !WriteWhole(folder + "/" + kRootFile, fresh.rootPem, 0644, why)) {
+        return false;
+    }
+    authority = std::move(fresh);
+    made = true;
     return true;
 }

@@ -39,3 +39,8 @@ struct ServerCertificate {
 bool IssueServerCertificate(const Authority& authority, const std::vector<std::string>& names,
                             time_t now, int days, ServerCertificate& certificate,
                             std::vector<std::string>& leftOut, std::string& why);
+
+// The authority kept in folder (made with mode 700; the intermediate's key mode 600): read when
+// it is there and renew is false, else made anew and written, made then true. False with why.
+bool KeepAuthority(const std::string& folder, time_t now, bool renew, Authority& authority,
+                   bool& made, std::string& why);

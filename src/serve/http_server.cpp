@@ -113,7 +113,8 @@ HttpServer::~HttpServer() {
     if (listenFd_ >= 0) close(listenFd_);
 }
 
-bool HttpServer::Listen(const std::string& address, int port, std::string& why) {
+bool HttpServer::Listen(const std::string& address, int port, std::string& why,
+                        const TlsIdentity* tls) {
     sockaddr_storage storage{};
     socklen_t length = 0;
     auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
@@ -145,13 +146,21 @@ bool HttpServer::Listen(const std::string& address, int port, std::string& why) 
     }
     port_ = ntohs(storage.ss_family == AF_INET ? v4->sin_port : v6->sin6_port);
     // The library's own limits stand behind ours, which evict before they are reached.
+    unsigned flags = MHD_USE_NO_LISTEN_SOCKET | MHD_USE_EPOLL;
+    if (tls) {
+        flags |= MHD_USE_TLS;
+        tlsChain_ = tls->chainPem;
+        tlsKey_ = tls->keyPem;
+    }
+    // The TLS options come last: without TLS they are left out by ending the list before them.
     daemon_ = MHD_start_daemon(
-        MHD_USE_NO_LISTEN_SOCKET | MHD_USE_EPOLL, 0, nullptr, nullptr, &Access, this,
-        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(2 * limits_.connections),
-        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(limits_.bodySeconds),
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits_.connectionMemory, MHD_OPTION_NOTIFY_CONNECTION,
-        &NotifyConnection, this, MHD_OPTION_NOTIFY_COMPLETED, &NotifyCompleted, this,
-        MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
+        flags, 0, nullptr, nullptr, &Access, this, MHD_OPTION_CONNECTION_LIMIT,
+        static_cast<unsigned>(2 * limits_.connections), MHD_OPTION_CONNECTION_TIMEOUT,
+        static_cast<unsigned>(limits_.bodySeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        limits_.connectionMemory, MHD_OPTION_NOTIFY_CONNECTION, &NotifyConnection, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &NotifyCompleted, this, MHD_OPTION_STRICT_FOR_CLIENT, 1,
+        tls ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, tlsChain_.c_str(),
+        MHD_OPTION_HTTPS_MEM_KEY, tlsKey_.c_str(), MHD_OPTION_END);
     if (!daemon_) {
         why = "the HTTP engine did not start";
         return false;
@@ -160,28 +169,41 @@ bool HttpServer::Listen(const std::string& address, int port, std::string& why) 
 }
 
 void HttpServer::Run(int stopFd) {
-    bool stop = false;
-    while (!stop) Turn(stopFd, 1000, stop);
+    RunAll({this}, stopFd);
 }
 
-void HttpServer::Turn(int stopFd, int timeoutMs, bool& stop) {
-    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD);
+void HttpServer::RunAll(const std::vector<HttpServer*>& servers, int stopFd) {
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.clear();
+        int timeout = 1000;
+        for (const HttpServer* server : servers) {
+            timeout = server->TimeoutMs(timeout);
+            server->AddWaits(fds);
+        }
+        fds.push_back({stopFd, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
+        if (fds.back().revents != 0) return;
+        for (size_t k = 0; k < servers.size(); ++k) servers[k]->Work(&fds[2 * k]);
+    }
+}
+
+int HttpServer::TimeoutMs(int limitMs) const {
     MHD_UNSIGNED_LONG_LONG due = 0;
-    int timeout = timeoutMs;
     if (MHD_get_timeout(daemon_, &due) == MHD_YES &&
-        due < static_cast<MHD_UNSIGNED_LONG_LONG>(timeout)) {
-        timeout = int(due);
+        due < static_cast<MHD_UNSIGNED_LONG_LONG>(limitMs)) {
+        return int(due);
     }
-    pollfd fds[3] = {
-        {listenFd_, POLLIN, 0}, {info ? info->epoll_fd : -1, POLLIN, 0}, {stopFd, POLLIN, 0}};
-    if (poll(fds, 3, timeout) < 0 && errno != EINTR) {
-        stop = true;
-        return;
-    }
-    if (fds[2].revents != 0) {
-        stop = true;
-        return;
-    }
+    return limitMs;
+}
+
+void HttpServer::AddWaits(std::vector<pollfd>& fds) const {
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_EPOLL_FD);
+    fds.push_back({listenFd_, POLLIN, 0});
+    fds.push_back({info ? info->epoll_fd : -1, POLLIN, 0});
+}
+
+void HttpServer::Work(const pollfd* fds) {
     if (fds[0].revents & POLLIN) AcceptAll();
     MHD_run(daemon_);
     Sweep();

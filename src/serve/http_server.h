@@ -1,6 +1,7 @@
 // The page's HTTP server: libmicrohttpd behind limits that keep slow or many clients from
 // stopping it answering, on a listening socket of our own.
 #pragma once
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -54,6 +55,12 @@ struct ServerLimits {
     size_t largestBody = size_t(1) << 20;
 };
 
+// What an HTTPS server shows a client: its certificate chain and its key, PEM.
+struct TlsIdentity {
+    std::string chainPem;
+    std::string keyPem;
+};
+
 class HttpServer {
   public:
     HttpServer(HttpRoutes& routes, const ServerLimits& limits);
@@ -61,8 +68,10 @@ class HttpServer {
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds address:port (port 0: any free one) and starts the HTTP engine; false with why.
-    bool Listen(const std::string& address, int port, std::string& why);
+    // Binds address:port (port 0: any free one) and starts the HTTP engine; false with why. With
+    // tls, it speaks HTTPS with that certificate chain and key (PEM).
+    bool Listen(const std::string& address, int port, std::string& why,
+                const TlsIdentity* tls = nullptr);
     // The port bound.
     int port() const { return port_; }
     // The names besides IP literals that a request's Host may carry; others are answered 421.
@@ -70,6 +79,8 @@ class HttpServer {
     // Serves until stopFd becomes readable (a signalfd). One thread: every answer is worked out
     // in this loop, one at a time.
     void Run(int stopFd);
+    // The same for several servers in one loop (HTTP and HTTPS side by side).
+    static void RunAll(const std::vector<HttpServer*>& servers, int stopFd);
 
     // libmicrohttpd's callbacks, which reach the server through their closure.
     void Closed(MHD_Connection* connection);
@@ -90,8 +101,12 @@ class HttpServer {
         bool evicted = false;
     };
 
-    // One turn of the loop, waiting at most timeoutMs; stop is set once stopFd is readable.
-    void Turn(int stopFd, int timeoutMs, bool& stop);
+    // A turn of the loop in three steps: how long the engine may wait (at most limitMs), the
+    // descriptors to wait on (appended), and the work once they were waited on (fds: this
+    // server's, as appended).
+    int TimeoutMs(int limitMs) const;
+    void AddWaits(std::vector<pollfd>& fds) const;
+    void Work(const pollfd* fds);
     void AcceptAll();
     bool MakeRoom(const std::string& address);
     void Evict(int fd, Tracked& tracked);
@@ -101,6 +116,8 @@ class HttpServer {
     ServerLimits limits_;
     std::vector<std::string> hostNames_{"localhost"};
     int listenFd_ = -1;
+    std::string tlsChain_;  // kept while the engine runs, which reads them
+    std::string tlsKey_;
     int port_ = 0;
     MHD_Daemon* daemon_ = nullptr;
     std::unordered_map<int, Tracked> tracked_;

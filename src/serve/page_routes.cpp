@@ -73,5 +73,13 @@ HttpAnswer PageRoutes::Answer(const HttpRequest& request) {
         if (request.method != "POST") return Status(405, "Method not allowed\n");
         return book_(request.body);
     }
+    if (rest == "/orvik-root.crt" && !rootPem_.empty()) {
+        if (!get) return Status(405, "Method not allowed\n");
+        // The type phones open as a certificate to install.
+        HttpAnswer root;
+        root.contentType = "application/x-x509-ca-cert";
+        root.body = rootPem_;
+        return root;
+    }
     return Status(404, "Not found\n");
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "serve/http_server.h"
 
@@ -16,8 +17,12 @@ class PageRoutes : public HttpRoutes {
 
     bool Admit(std::string_view path) override;
     HttpAnswer Answer(const HttpRequest& request) override;
+    // The root of Orvik's certificate authority, offered at orvik-root.crt for a phone to
+    // install; none offered while empty.
+    void OfferRootCertificate(std::string pem) { rootPem_ = std::move(pem); }
 
   private:
+    std::string rootPem_;
     std::string token_;
     DataSource data_;
     Booking book_;

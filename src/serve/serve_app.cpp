@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "core/exit_status.h"
 #include "core/text_format.h"
 #include "platform/console.h"
+#include "serve/authority.h"
 #include "serve/booking.h"
 #include "serve/host_check.h"
 #include "serve/http_server.h"
@@ -20,6 +22,7 @@
 #include "serve/page_routes.h"
 #include "serve/qr_code.h"
 #include "serve/token_file.h"
+#include "store/emergency_save.h"
 #include "store/inventory_lock.h"
 
 namespace {
@@ -51,6 +54,69 @@ bool Loopback(const std::string& host) {
 
 std::string Url(const std::string& host, int port, const std::string& token) {
     return FormatText("http://%s:%d/%s/", host.c_str(), port, token.c_str());
+}
+
+// This machine's names and addresses as a certificate may name them; the authority's
+// constraints leave out what is not on a home network.
+std::vector<std::string> CertificateNames() {
+    std::vector<std::string> names = MachineNames();
+    for (std::string host : WildcardHosts(true)) {
+        if (host.front() == '[') host = host.substr(1, host.size() - 2);
+        names.push_back(host);
+    }
+    return names;
+}
+
+// HTTPS beside the plain server, with a certificate of Orvik's own authority; false after
+// saying why not. shown receives what the start prints about it.
+bool StartHttps(const ServeOptions& options, PageRoutes& routes, const std::string& token,
+                const std::string& plainAddress, std::unique_ptr<HttpServer>& https,
+                std::string& shown) {
+    const std::string data = UserDataFolder(true);
+    if (data.empty()) {
+        Say("orvik: no data folder for the certificate authority (HOME is not set)\n");
+        return false;
+    }
+    // The server's own clock: certificates are dated by it.
+    const time_t now = std::time(nullptr);
+    Authority authority;
+    bool made = false;
+    std::string why;
+    if (!KeepAuthority(data + "/authority", now, options.newAuthority, authority, made, why)) {
+        Say("orvik: no certificate authority: " + why + "\n");
+        return false;
+    }
+    ServerCertificate certificate;
+    std::vector<std::string> leftOut;
+    if (!IssueServerCertificate(authority, CertificateNames(), now, 397, certificate, leftOut,
+                                why)) {
+        Say("orvik: no certificate for HTTPS: " + why + "\n");
+        return false;
+    }
+    https = std::make_unique<HttpServer>(routes, ServerLimits{});
+    https->AllowHostNames(MachineNames());
+    const TlsIdentity identity{certificate.chainPem, certificate.keyPem};
+    if (!https->Listen(options.httpsAddress, options.httpsPort, why, &identity)) {
+        Say(FormatText("orvik: cannot listen on %s port %d: ", options.httpsAddress.c_str(),
+                       options.httpsPort) +
+            why + "\n");
+        return false;
+    }
+    routes.OfferRootCertificate(authority.rootPem);
+    std::string host;
+    for (const std::string& name : CertificateNames()) {
+        if (host.empty() && PermittedName(name)) host = name;
+    }
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    shown += FormatText("Over HTTPS, once the phone trusts Orvik's authority: https://%s:%d/%s/\n",
+                        host.c_str(), https->port(), token.c_str());
+    if (made && options.newAuthority) {
+        shown += "A new authority: phones that installed the old root must install this one.\n";
+    }
+    shown += "The authority's root, to install on the phone: " + plainAddress +
+             "orvik-root.crt\nIts SHA-256 fingerprint, to compare: " + authority.rootFingerprint +
+             "\n";
+    return true;
 }
 
 // The token kept beside the inventory, or a new one; false after saying why not.
@@ -152,6 +218,11 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
     const std::string address = PageAddress(options.address, server.port(), settings.token);
     std::string shown = "Orvik serves " + std::string(served.path()) + "\nOpen " + address + "\n";
     shown += ReachText(options.address, server.port());
+    std::unique_ptr<HttpServer> https;
+    if (options.httpsPort >= 0 &&
+        !StartHttps(options, routes, settings.token, address, https, shown)) {
+        return ExitFileCommand;
+    }
     if (isatty(STDOUT_FILENO)) {
         // A code of an address no phone can open would only mislead.
         if (!Loopback(options.address)) shown += QrHalfBlocks(address);
@@ -159,7 +230,11 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
     }
     std::fputs(EscapeLines(shown).c_str(), stdout);
     std::fflush(stdout);
-    server.Run(stopFd);
+    if (https) {
+        HttpServer::RunAll({&server, https.get()}, stopFd);
+    } else {
+        server.Run(stopFd);
+    }
     close(stopFd);
     // Under the lock still: the copy is written beside the file this run holds.
     Say(served.KeepWaitingHistory());

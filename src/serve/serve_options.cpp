@@ -64,6 +64,14 @@ ServeOptions ParseServeOptions(int argc, const char* const* argv) {
         int valueGiven = 0;
         if (arg == "--new-token") {
             options.newToken = true;
+        } else if (arg == "--new-authority") {
+            options.newAuthority = true;
+        } else if ((valueGiven = ValueOption(arg, "--https", i, argc, argv, value)) != 0) {
+            if (valueGiven < 0) return Refused("option '--https' needs [ADDRESS:]PORT");
+            const std::string wrong =
+                ParseListenAddress(value, options.httpsAddress, options.httpsPort);
+            if (!wrong.empty()) return Refused("--https " + value + ": " + wrong);
+            continue;
         } else if (arg == "-q" || arg == "--quiet" || arg == "--no-mouse") {
             // The full screen's own options mean nothing here.
         } else if ((valueGiven = ValueOption(arg, "--serve", i, argc, argv, value)) != 0) {
@@ -78,13 +86,20 @@ ServeOptions ParseServeOptions(int argc, const char* const* argv) {
         }
     }
     if (!serveGiven) return Refused("orvik-serve needs --serve [ADDRESS:]PORT");
+    if (options.newAuthority && options.httpsPort < 0) {
+        return Refused("option '--new-authority' goes with '--https'");
+    }
+    if (options.httpsPort >= 0 && options.httpsAddress.empty()) {
+        options.httpsAddress = options.address;
+    }
     options.inventoryFile = common.inventoryFile;
     options.configFile = common.configFile;
     return options;
 }
 
 const char kServeHelpText[] =
-    "Usage: orvik [-c FILE] --serve [ADDRESS:]PORT [--new-token] [INVENTORY]\n"
+    "Usage: orvik [-c FILE] --serve [ADDRESS:]PORT [--new-token]\n"
+    "             [--https [ADDRESS:]PORT [--new-authority]] [INVENTORY]\n"
     "\n"
     "Serves the shop screen's job to a phone's browser: one page for the\n"
     "inventory, which keeps working with no connection in the store and books the\n"
@@ -96,6 +111,12 @@ const char kServeHelpText[] =
     "                     0 takes the port of the last start, else a free one.\n"
     "  --new-token        replace the access token: addresses given out before stop\n"
     "                     working\n"
+    "  --https [ADDRESS:]PORT  HTTPS there as well, with a certificate of Orvik's own\n"
+    "                     authority, which can vouch only for home-network\n"
+    "                     addresses and names (.local, .home.arpa); its root is\n"
+    "                     offered on the plain page for phones to install\n"
+    "  --new-authority    with --https: a new authority (phones must install its\n"
+    "                     root again)\n"
     "  -c, --config FILE  read this configuration file instead of searching\n"
     "\n"
     "It prints the address to open, with the access token in it, and draws it as\n"

@@ -15,6 +15,12 @@ struct ServeOptions {
     std::string inventoryFile;
     // --new-token: replace the access token (the old address stops working).
     bool newToken = false;
+    // --https [ADDRESS:]PORT: HTTPS there as well, with a certificate of Orvik's own authority
+    // (ADDRESS that of --serve unless given); httpsPort -1 when not given.
+    std::string httpsAddress;
+    int httpsPort = -1;
+    // --new-authority: replace the certificate authority (phones must install the new root).
+    bool newAuthority = false;
     // For Error: the lines for standard error.
     std::string error;
 };
