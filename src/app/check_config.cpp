@@ -25,9 +25,13 @@ struct Known {
 };
 
 constexpr Known kKnown[] = {
-    {"Inventory", "Directory", Kind::Name},    {"Inventory", "FileName", Kind::FileName},
-    {"PrintFile", "Directory", Kind::Name},    {"PrintFile", "FileName", Kind::FileName},
-    {"Display", "PromptDelay", Kind::Seconds}, {"Display", "Mouse", Kind::Switch},
+    {"Inventory", "Directory", Kind::Name},
+    {"Inventory", "FileName", Kind::FileName},
+    {"PrintFile", "Directory", Kind::Name},
+    {"PrintFile", "FileName", Kind::FileName},
+    {"Display", "PromptDelay", Kind::Seconds},
+    {"Display", "Mouse", Kind::Switch},
+    {"Serve", "Https", Kind::Name},
 };
 
 // As the configuration reader takes numbers: the leading digits, held at an hour.

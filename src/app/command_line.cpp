@@ -398,6 +398,7 @@ const char kHelpText[] =
     "  [PrintFile]  Directory = DIR  FileName = NAME  (the file is DIR/NAME.PRN)\n"
     "  [Display]    PromptDelay = SECONDS             (how long a message stays)\n"
     "               Mouse = 0                         (leave the mouse off)\n"
+    "  [Serve]      Https = [ADDRESS:]PORT            (--serve with --https there)\n"
     "The extension of NAME is replaced; DIR or NAME may begin with ~/ for your\n"
     "home directory.\n"
     "\n"

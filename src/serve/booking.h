@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "serve/http_server.h"
 #include "store/command_runtime.h"
+#include "store/config_file.h"
 
 class InventoryLock;
 
@@ -23,6 +24,10 @@ class ServedInventory {
     // Loads the inventory under lock, which it keeps; false with the lines for standard error.
     bool Load(InventoryLock& lock, std::string& errors);
     const char* path() const { return session_.inventoryPath; }
+    // A setting of the configuration read by Load, "" when not given.
+    std::string Setting(const char* section, const char* key) const {
+        return ConfigLookup(session_, section, key, "");
+    }
 
     HttpAnswer Data();
     HttpAnswer Book(const std::string& body);

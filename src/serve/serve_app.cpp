@@ -192,6 +192,18 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
         Say(errors);
         return ExitFileCommand;
     }
+    // HTTPS from the configuration when the command line does not ask for it.
+    ServeOptions chosen = options;
+    const std::string httpsSetting = served.Setting("Serve", "Https");
+    if (chosen.httpsPort < 0 && !httpsSetting.empty()) {
+        const std::string wrong =
+            ParseListenAddress(httpsSetting, chosen.httpsAddress, chosen.httpsPort);
+        if (!wrong.empty()) {
+            Say("orvik: the configuration's [Serve] Https = " + httpsSetting + ": " + wrong + "\n");
+            return ExitFileCommand;
+        }
+        if (chosen.httpsAddress.empty()) chosen.httpsAddress = chosen.address;
+    }
     const std::string tokenPath = TokenPathFor(served.path());
     ServeSettings settings;
     bool changed = false;
@@ -219,8 +231,8 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
     std::string shown = "Orvik serves " + std::string(served.path()) + "\nOpen " + address + "\n";
     shown += ReachText(options.address, server.port());
     std::unique_ptr<HttpServer> https;
-    if (options.httpsPort >= 0 &&
-        !StartHttps(options, routes, settings.token, address, https, shown)) {
+    if (chosen.httpsPort >= 0 &&
+        !StartHttps(chosen, routes, settings.token, address, https, shown)) {
         return ExitFileCommand;
     }
     if (isatty(STDOUT_FILENO)) {
