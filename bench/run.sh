@@ -193,6 +193,12 @@ row "phone page: data of 250 items, answered on loopback (median)" "$(sv data_ms
 row "phone page: answered while 200 clients stall (median)" "$(sv stalled_ms)" "" "<= 100 ms" ms
 row "phone page: server's peak resident memory" "$(sv peak_kib)" "" "" KiB
 row "phone page: first render, headless Chromium (median of 5)" "$(sv render_ms)" "" "" ms
+row "phone page: open to 250 lines drawn, CPU 4x slower (median of 5)" "$(sv open_4x_ms)" "" "<= 400 ms" ms
+row "phone page: a tap to its figures, CPU 4x slower (median)" "$(sv tap_4x_ms)" "" "<= 16 ms" ms
+row "phone page: a tap to the next frame, CPU 4x slower (median)" "$(sv frame_4x_ms)" "" "<= 50 ms" ms
+row "phone page: open to 250 lines drawn (median of 5)" "$(sv open_ms)" "" "" ms
+row "phone page: a tap to its figures (median)" "$(sv tap_ms)" "" "" ms
+row "phone page: a tap to the next frame (median)" "$(sv frame_ms)" "" "" ms
 row "full screen: server libraries linked (libmicrohttpd, qrencode)" \
     "$(ldd "$build/orvik" | grep -c -e microhttpd -e qrencode)" "" "<= 0 calls" ""
 

@@ -21,6 +21,61 @@ os.symlink(orvik, os.path.join(work, "orvik"))
 shutil.copy(inventory, os.path.join(work, "SHOPLIST.ORV"))
 proc = subprocess.Popen(["./orvik", "--serve", "127.0.0.1:0"], cwd=work, stdout=subprocess.PIPE,
                         stderr=subprocess.DEVNULL, text=True)
+
+
+def phone_page(driver):
+    """250 lines on the list, measured in the page with the CPU as it is and slowed 4x (Chromium's
+    mid-range phone): navigation to the lines drawn, a tap's handler (the figures updated), a tap
+    to the next frame."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                    "serve"))
+    from serve_lib import Server, Workspace, orv
+    ws = Workspace(orvik, None)
+    items = [orv.item("Item %03d" % k, "box", 0, 0.25, 1, 1.00 + k % 7, taxable=k % 2,
+                      status=1, qty=1 + k % 4, manuf=0.25 * (k % 5 == 0),
+                      slots=[(str(k % 20), 0.99 + k % 9, 0.1 * (k % 3))]) for k in range(250)]
+    with open(ws.path("SHOPLIST.ORV"), "wb") as f:
+        f.write(orv.inventory(items))
+    server = Server(ws)
+    try:
+        driver.set_window_size(390, 844)
+        for rate, suffix in [(1, ""), (4, "_4x")]:
+            driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": rate})
+            opens, taps, frames = [], [], []
+            for _ in range(5):
+                driver.get(server.url)
+                end = time.monotonic() + 20
+                drawn = None
+                while drawn is None and time.monotonic() < end:
+                    drawn = driver.execute_script(
+                        "const m = performance.getEntriesByName('orvik-list-drawn');"
+                        "return m.length && document.querySelectorAll('#list li').length === 250"
+                        " ? m[0].startTime : null;")
+                if drawn is not None:
+                    opens.append(drawn)
+                for k in range(0, 250, 25):
+                    took = driver.execute_async_script("""
+                        const done = arguments[arguments.length - 1];
+                        const line = document.querySelectorAll('#list li .item')[arguments[0]];
+                        const t0 = performance.now();
+                        line.click();
+                        const t1 = performance.now();
+                        requestAnimationFrame(() => setTimeout(
+                            () => done([t1 - t0, performance.now() - t0]), 0));""", k)
+                    taps.append(took[0])
+                    frames.append(took[1])
+                driver.execute_script("localStorage.clear()")
+            if opens:
+                print("open%s_ms %.1f" % (suffix, statistics.median(opens)))
+            if taps:
+                print("tap%s_ms %.2f" % (suffix, statistics.median(taps)))
+                print("frame%s_ms %.1f" % (suffix, statistics.median(frames)))
+        driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": 1})
+    finally:
+        server.stop()
+        ws.cleanup()
+
+
 try:
     url = None
     end = time.monotonic() + 20
@@ -85,10 +140,11 @@ try:
             if paint is not None:
                 renders.append(paint)
             driver.execute_script("localStorage.clear()")
-        driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
         if renders:
             print("render_ms %.1f" % statistics.median(renders))
+        phone_page(driver)
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
     except Exception as e:  # a bench reports what it can
         print("chromium: %s" % e, file=sys.stderr)
 finally:

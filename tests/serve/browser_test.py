@@ -12,14 +12,17 @@ import sys
 import tempfile
 import time
 
-from serve_lib import (DEADLINE, Server, Terminal, Workspace, check, finish, orv, records,
-                       wait_for)
+from serve_lib import (DEADLINE, Server, Terminal, Workspace, axe_source, check, finish, orv,
+                       records, wait_for)
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
 ORVIK = os.path.realpath(sys.argv[1])
+AXE = axe_source()
+SIZES = [(390, 844), (360, 640), (412, 915)]
 
 # Taxable and not, coupons at a store and the maker's, an item with no price at all, prices
 # known at one store and not another.
@@ -41,7 +44,7 @@ TRIP = [
     ("buy", "Milk"), ("figures",), ("buy", "Mystery"), ("figures",), ("buy", "Eggs"),
     ("figures",), ("next",), ("figures",), ("unbuy", "Apples"), ("figures",),
     ("buy", "Coffee"), ("figures",), ("quantity", "Bread", "3"), ("figures",),
-    ("buy", "Bread"), ("figures",), ("done",), ("figures",), ("next",), ("buy", "Apples"),
+    ("total", "Bread", "7.95"), ("figures",), ("buy", "Bread"), ("figures",), ("done",), ("figures",), ("next",), ("buy", "Apples"),
     ("figures",), ("done",),
 ]
 
@@ -86,6 +89,13 @@ class Screen:
             self.term.keys(*(["BSpace"] * 6))
             self.term.type(step[2])
             self.term.keys("Enter")
+        elif kind == "total":
+            self.locate(step[1])
+            self.term.keys("F6")
+            self.term.wait_text("total price", "F6")
+            self.term.keys(*(["BSpace"] * 7))
+            self.term.type(step[2])
+            self.term.keys("Enter")
         elif kind == "quantity":
             self.locate(step[1])
             self.term.keys("F3")
@@ -94,7 +104,13 @@ class Screen:
             self.term.type(step[2])
             self.term.keys("Enter")
         elif kind == "next":
-            self.term.keys("F7")
+            # The page's Next store passes over stores not in use; the screen's F7 goes through
+            # every one, so it is pressed until it reaches the page's.
+            for _ in range(5):
+                self.term.keys("F7")
+                if "SHOPPING AT " + step[1] in self.settle():
+                    break
+            check("SHOPPING AT " + step[1] in self.settle(), "F7 to " + step[1])
         elif kind == "done":
             self.term.keys("F8")
         self.settle()
@@ -165,6 +181,8 @@ class Page:
             self.row(step[1]).find_element(By.CSS_SELECTOR, ".item").click()
         elif kind == "price":
             self.edit(step[1], "#e-price", step[2])
+        elif kind == "total":
+            self.edit(step[1], "#e-total", step[2])
         elif kind == "quantity":
             self.edit(step[1], "#e-quantity", step[2])
         elif kind == "next":
@@ -179,6 +197,30 @@ class Page:
         coupons = text("#coupons").split("/$")
         return (bought.group(1), bought.group(2), text("#tax"), text("#remaining"), coupons[0],
                 coupons[1], text("#total"))
+
+    def view(self, width, height, scheme):
+        """A phone's viewport and its light or dark setting, as Chromium emulates them."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": True})
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+
+    def violations(self):
+        """What axe-core finds against WCAG 2.1 A and AA in the page as it is now."""
+        if not AXE:
+            return ["axe-core missing"]
+        self.driver.execute_script(AXE)
+        found = self.driver.execute_async_script("""
+            const done = arguments[0];
+            axe.run(document, {runOnly: {type: "tag",
+                                         values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]}})
+               .then(r => done(r.violations.map(v => v.id + ": " + v.nodes.map(
+                         n => n.target.join(" ")).slice(0, 4).join(", "))),
+                     e => done(["axe: " + e]));""")
+        return found
+
+    def opened(self, dialog):
+        return bool(self.find(dialog).get_attribute("open"))
 
     def book(self):
         button = wait_for(lambda: self.find("#book").is_displayed() and self.find("#book"),
@@ -220,12 +262,15 @@ def same_trip():
         page = Page(server.url)
         # Each store's list in the order the server sends, which is the shop screen's.
         data = json.loads(server.get("data")[2])
+        # Stores 3 to 5 keep their default names and no prices: not offered.
+        offered = [o.text for o in Select(page.find("#store")).options]
+        check(offered == ["NoName Store 1", "NoName Store 2"], "the stores offered: %s" % offered)
         for store in range(2):
             shown = [li.get_attribute("data-item")
                      for li in page.driver.find_elements(By.CSS_SELECTOR, "#list li")]
             check(shown == [data["items"][i]["name"] for i in data["order"][store]],
                   "store %d's order on the page: %s" % (store + 1, shown))
-            Select(page.find("#store")).select_by_value(str(store + 1))
+            Select(page.find("#store")).select_by_value(str((store + 1) % 2))
         # Looking at other stores first changes nothing the trip books.
         Select(page.find("#store")).select_by_value("0")
         for n, step in enumerate(TRIP):
@@ -234,8 +279,10 @@ def same_trip():
                 check(want is not None and want == got,
                       "step %d: the shop screen shows %s, the page %s" % (n, want, got))
                 continue
-            screen.step(step)
             page.step(step)
+            if step[0] == "next":
+                step = ("next", Select(page.find("#store")).first_selected_option.text)
+            screen.step(step)
         screen.save_and_quit()
         page.book()
         server.stop()
@@ -344,6 +391,8 @@ def wide_aisle():
         box.send_keys("Dair")
         check(box.get_attribute("value") == "Dai", "a new aisle typed: %r" % box.get_attribute("value"))
         page.driver.execute_script("document.getElementById('edit').close()")
+        page.step(("buy", "Cream"))
+        page.step(("done",))
         page.book()
         server.stop()
         cream = records(ws.path("SHOPLIST.ORV"))[1]
@@ -353,7 +402,194 @@ def wide_aisle():
         ws.cleanup()
 
 
+def draft_workspace():
+    """Items to edit, two names with accents, a line too dear for the 80-column screen's
+    columns, and of the unnamed stores only one with a price."""
+    ws = Workspace(ORVIK, None)
+    with open(ws.path("SHOPLIST.ORV"), "wb") as f:
+        f.write(orv.inventory([
+            orv.item("Butter", "lb", 0, 0.25, 1, 3.00, status=1, qty=1,
+                     slots=[("4", 3.29, 0), ("", 0, 0), ("2", 3.10, 0)]),
+            orv.item("Cream", "carton", 0, 0.5, 1, 3.29, status=1, qty=3, slots=[("6", 3.29, 0)]),
+            orv.item("Crème fraîche", "tub", 0, 0, 1, 2.00),
+            orv.item("Lobster", "lb", 0, 0, 1, 99.99, status=1, qty=99, slots=[("9", 99.99, 0)]),
+            orv.item("Pâté", "tub", 0, 0, 1, 4.00),
+            orv.item("Patty", "box", 0, 0, 1, 5.00),
+            orv.item("Yogurt", "cup", 0, 1, 4, 0.89, status=1, qty=9, slots=[("10", 0.79, 0.5)]),
+        ], stores=["Corner Shop", "NoName Store 2", "NoName Store 3", "", "NoName Store 5"]))
+    return ws
+
+
+def draft_dialog():
+    """The ⋯ dialog edits a copy: nothing changes until Save, − never takes an item off the list,
+    unit and total price follow each other as typed. Lines are buttons, the figures whole, the
+    search blind to accents and case, only stores in use offered."""
+    ws = draft_workspace()
+    server = Server(ws)
+    page = None
+    try:
+        page = Page(server.url)
+        steps = lambda: page.driver.execute_script(
+            "const k = localStorage.getItem('orvik-trip:' + location.pathname);"
+            "return k ? JSON.parse(k).steps.length : 0;")
+        sub = lambda name: page.row(name).find_element(By.CSS_SELECTOR, ".sub").text
+        offered = [o.text for o in Select(page.find("#store")).options]
+        check(offered == ["Corner Shop", "NoName Store 3"], "the stores offered: %s" % offered)
+        page.find("#next").click()
+        check(Select(page.find("#store")).first_selected_option.text == "NoName Store 3",
+              "Next store went to %s" % Select(page.find("#store")).first_selected_option.text)
+        page.find("#next").click()
+        check(not page.find("#book").is_displayed(), "Book trip offered with no store's Done")
+
+        # + + and Cancel, then Escape: as it was.
+        before = steps()
+        page.row("Yogurt").find_element(By.CSS_SELECTOR, ".more").click()
+        page.find("#plus").click()
+        page.find("#plus").click()
+        check(page.find("#e-quantity").get_attribute("value") == "11.0", "+ + in the dialog")
+        check(sub("Yogurt") == "9.0 cup", "the line changed before Save: %s" % sub("Yogurt"))
+        page.find("#cancel").click()
+        check(sub("Yogurt") == "9.0 cup", "Cancel kept %s" % sub("Yogurt"))
+        page.row("Yogurt").find_element(By.CSS_SELECTOR, ".more").click()
+        page.find("#plus").click()
+        page.find("#e-quantity").send_keys(Keys.ESCAPE)
+        check(not page.opened("#edit") and sub("Yogurt") == "9.0 cup", "Escape kept the change")
+        check(steps() == before, "Cancel and Escape left %d steps" % (steps() - before))
+
+        # − at the smallest quantity does nothing.
+        bought = page.find("#bought").text
+        page.row("Butter").find_element(By.CSS_SELECTOR, ".more").click()
+        check(not page.find("#minus").is_enabled(), "− offered at 1.0")
+        page.driver.execute_script("document.getElementById('minus').click()")
+        check(page.opened("#edit") and page.find("#e-quantity").get_attribute("value") == "1.0",
+              "− at 1.0 acted")
+        page.find("#cancel").click()
+        check(page.find("#bought").text == bought, "− at 1.0: %s, was %s" % (
+            page.find("#bought").text, bought))
+
+        # Unit and total price follow each other as typed; the quantity keeps the unit price.
+        page.row("Cream").find_element(By.CSS_SELECTOR, ".more").click()
+        for field, typed, other, want in [("#e-price", "3.50", "#e-total", "10.50"),
+                                          ("#e-total", "12.00", "#e-price", "4.00"),
+                                          ("#e-price", "3.29", "#e-total", "9.87")]:
+            page.find(field).clear()
+            page.find(field).send_keys(typed)
+            got = page.find(other).get_attribute("value")
+            check(got == want, "%s typed as %r: %s shows %s, not %s" % (field, typed, other,
+                                                                        got, want))
+        page.find("#e-total").clear()
+        page.find("#e-total").send_keys("12.00")
+        page.find("#plus").click()
+        check(page.find("#e-total").get_attribute("value") == "16.00", "the total after +")
+        check(page.row("Cream").find_element(By.CSS_SELECTOR, ".price").text == "9.87",
+              "the line changed before Save")
+        page.find("#save").click()
+        check(page.row("Cream").find_element(By.CSS_SELECTOR, ".price").text == "16.00" and
+              sub("Cream") == "4.0 carton", "Save: %s" % page.row("Cream").text)
+
+        # Take off list: the one way off the list, refused for a bought item.
+        page.row("Yogurt").find_element(By.CSS_SELECTOR, ".more").click()
+        page.find("#remove").click()
+        check(not page.driver.find_elements(By.CSS_SELECTOR, '#list li[data-item="Yogurt"]'),
+              "Take off list left Yogurt")
+
+        # A line is a button: the keyboard buys it.
+        line = page.row("Butter").find_element(By.CSS_SELECTOR, ".item")
+        check(line.tag_name == "button", "a line is a %s" % line.tag_name)
+        line.send_keys(Keys.SPACE)
+        check("bought" in page.row("Butter").get_attribute("class") and
+              line.get_attribute("aria-pressed") == "true", "Space did not buy Butter")
+        page.row("Butter").find_element(By.CSS_SELECTOR, ".more").click()
+        check(not page.find("#remove").is_enabled(), "Take off list offered for a bought item")
+        page.find("#cancel").click()
+
+        # Whole figures, however many columns they need.
+        price = page.row("Lobster").find_element(By.CSS_SELECTOR, ".price").text
+        remaining = page.find("#remaining").text
+        check(price == "9899.01" and re.fullmatch(r"\d{5}\.\d\d", remaining),
+              "figures: a line %s, Remaining %s" % (price, remaining))
+
+        # Add item finds names without regard to accents and case, and keeps them as they are.
+        page.find("#add").click()
+        for typed, want in [("PÂTÉ", ["Pâté (tub)"]), ("creme", ["Crème fraîche (tub)"]),
+                            ("fraiche", ["Crème fraîche (tub)"]), ("xyz", []),
+                            ("pat", ["Pâté (tub)", "Patty (box)"])]:
+            page.find("#f-name").clear()
+            page.find("#f-name").send_keys(typed)
+            found = [b.text for b in page.driver.find_elements(By.CSS_SELECTOR, "#f-list button")]
+            check(found == want, "%r finds %s" % (typed, found))
+        page.find('#f-list button[data-item="Pâté"]').click()
+        check(page.row("Pâté").find_element(By.CSS_SELECTOR, ".name").text == "Pâté",
+              "Pâté on the list as %r" % page.row("Pâté").text)
+
+        page.step(("done",))
+        wait_for(lambda: page.find("#book").is_displayed(), "Book trip after Done")
+    finally:
+        shut(page, server)
+        ws.cleanup()
+
+
+def server_back():
+    """The server stopped and started again while the page stays open: the page sees it go and
+    come back by itself, and offers the booking as soon as it answers."""
+    ws = pantry_workspace()
+    server = Server(ws)
+    page = None
+    try:
+        page = Page(server.url)
+        page.driver.execute_script("localStorage.setItem('orvik-poll-ms', '100')")
+        page.open()
+        for step in [("buy", "Apples"), ("done",)]:
+            page.step(step)
+        wait_for(lambda: page.find("#book").is_displayed(), "Book trip after Done")
+        page.driver.execute_script("window.notReloaded = true")
+        server.stop()
+        wait_for(lambda: not page.find("#book").is_displayed(), "the page sees the server gone")
+        server = Server(ws)
+        check(wait_for(lambda: page.find("#book").is_displayed(), "the page sees the server back"),
+              "Book trip not offered again")
+        check(page.driver.execute_script("return window.notReloaded === true"),
+              "the page was reloaded")
+        page.book()
+        apples = records(ws.path("SHOPLIST.ORV"))[1]
+        check(apples[0] == "Apples" and apples[8] == 0, "Apples not booked: %s" % (apples,))
+    finally:
+        shut(page, server)
+        ws.cleanup()
+
+
+def readable():
+    """axe-core finds nothing against WCAG 2.1 AA, light and dark, at the phones' sizes: the list
+    with a bought line and a coupon, and each dialog open."""
+    ws = draft_workspace()
+    server = Server(ws)
+    page = None
+    try:
+        page = Page(server.url)
+        page.step(("buy", "Yogurt"))
+        for scheme in ["light", "dark"]:
+            for width, height in SIZES:
+                page.view(width, height, scheme)
+                found = page.violations()
+                check(not found, "%s %dx%d: %s" % (scheme, width, height, found))
+            for opener, dialog, closer in [
+                    ('#list li[data-item="Cream"] .more', "#edit", "#cancel"),
+                    ("#add", "#find", "#f-cancel"), ("#done", "#ask", "#ask-no")]:
+                page.find(opener).click()
+                found = page.violations()
+                check(not found, "%s, %s open: %s" % (scheme, dialog, found))
+                page.find(closer).click()
+        heading = page.driver.find_elements(By.CSS_SELECTOR, "h1")
+        check(len(heading) == 1 and heading[0].get_attribute("textContent"), "no heading")
+    finally:
+        shut(page, server)
+        ws.cleanup()
+
+
 if __name__ == "__main__":
+    draft_dialog()
+    server_back()
+    readable()
     same_trip()
     offline_trip()
     conflict_trip()

@@ -187,3 +187,19 @@ def lock_free(path):
 
 def new_trip_id():
     return os.urandom(16).hex()
+
+
+def axe_source():
+    """axe-core's script, installed from tests/serve/package-lock.json (npm checks each package
+    against the lock's hash) the first time it is missing; None, said why, when it cannot be."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    path = os.path.join(here, "node_modules", "axe-core", "axe.min.js")
+    if not os.path.exists(path):
+        try:
+            subprocess.run(["npm", "ci", "--ignore-scripts", "--no-audit", "--no-fund"], cwd=here,
+                           capture_output=True, timeout=120, check=True)
+        except (OSError, subprocess.SubprocessError) as e:
+            check(False, "axe-core could not be installed (npm ci in tests/serve): %s" % e)
+            return None
+    with open(path) as f:
+        return f.read()

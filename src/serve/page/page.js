@@ -13,7 +13,12 @@ let steps = [];    // the trip's steps, as sent to be booked
 let tripId = "";
 let T = null;      // the trip worked out from base and steps
 let online = false;
-let editing = -1;
+let baseText = ""; // base as stored, written once per base rather than on every step
+let draft = null;  // the ⋯ dialog's copy of an item: nothing changes until Save
+// The wait between asks while a booking waits; tests shorten it through this key.
+const POLL = Number(localStorage.getItem("orvik-poll-ms")) || 5000;
+let pollWait = POLL;
+let pollTimer = 0;
 
 // -1 for a character code page 437 lacks, which no inventory holds.
 function byte(c) {
@@ -216,11 +221,15 @@ function apply(step) {
       rebuild();
       break;
   }
-  sortList();
+  // The order follows the store, the aisles and what is listed; a purchase or a price leaves it.
+  if (!ORDERLESS.has(step.op)) sortList();
 }
+const ORDERLESS = new Set(["buy", "unbuy", "price", "total", "quantity"]);
 function replay() {
   T = fresh();
   T.started = false;
+  // A new trip starts at the first store in use.
+  if (!steps.length) T.store = Math.max(0, [0, 1, 2, 3, 4].findIndex(inUse));
   rebuild();
   sortList();
   for (const s of steps) apply(s);
@@ -236,6 +245,7 @@ function act(step) {
   apply(step);
   keep();
   draw();
+  if (step.op === "done") poll(true);
 }
 function newId() {
   const b = new Uint8Array(16);
@@ -244,7 +254,8 @@ function newId() {
 }
 function keep() {
   try {
-    localStorage.setItem(KEY, JSON.stringify({ base, steps, tripId }));
+    if (!baseText) baseText = JSON.stringify(base);
+    localStorage.setItem(KEY, '{"base":' + baseText + ',"steps":' + JSON.stringify(steps) + ',"tripId":' + JSON.stringify(tripId) + "}");
   } catch (e) {
     say("This phone could not keep the trip: " + e.message);
   }
@@ -262,8 +273,9 @@ function fixed(x, places) {
   }
   return x.toFixed(places);
 }
+// The page has room for every figure whole; the 80-column screen's #### is not needed here.
 function money(x) {
-  return x > 9999.99 ? "####.##" : fixed(x, 2);
+  return fixed(x, 2);
 }
 function linePrice(it) {
   let p = it.slots[T.store][1];
@@ -273,9 +285,7 @@ function linePrice(it) {
     mark = "~";
   }
   if (p < 0.01) return "**.**";
-  const t = it.quantity * p;
-  if (t > 999.99) return "###.##";
-  return mark + fixed(t, 2);
+  return mark + fixed(it.quantity * p, 2);
 }
 function couponMark(it) {
   return it.maker !== 0 || it.slots[T.store][2] > 0;
@@ -288,17 +298,92 @@ function el(tag, cls, text) {
   if (text !== undefined) e.textContent = text;
   return e;
 }
-function draw() {
+// A store left at its default name where no item has a price is one the household does not use.
+function inUse(s) {
+  const name = (base.stores[s] || "").trim();
+  if (name && name !== "NoName Store " + (s + 1)) return true;
+  return T.items.some((it) => it.slots[s][1] > 0);
+}
+function drawStores() {
+  const shown = [0, 1, 2, 3, 4].filter((s) => s === T.store || inUse(s));
   const sel = $("store");
-  if (sel.options.length !== 5) {
+  const key = shown.join() + "|" + shown.map((s) => base.stores[s]).join("|");
+  if (sel.dataset.key !== key) {
+    sel.dataset.key = key;
     sel.textContent = "";
-    base.stores.forEach((n, s) => {
-      const o = el("option", "", n || "Store " + (s + 1));
+    for (const s of shown) {
+      const o = el("option", "", base.stores[s] || "Store " + (s + 1));
       o.value = s;
       sel.append(o);
-    });
+    }
   }
   sel.value = T.store;
+  $("next").disabled = nextStore() === T.store;
+}
+function nextStore() {
+  for (let k = 1; k < 5; k++) {
+    const s = (T.store + k) % 5;
+    if (inUse(s)) return s;
+  }
+  return T.store;
+}
+// Lines are kept by item and rewritten only where what they show has changed: a tap on a long
+// list touches one line and the figures.
+const lines = new Map();
+let drawnOrder = [];
+function line(i) {
+  let l = lines.get(i);
+  if (l) return l;
+  const li = el("li");
+  const item = el("button", "item");
+  item.type = "button";
+  item.dataset.i = i;
+  const check = el("span", "check", "✓");
+  check.setAttribute("aria-hidden", "true");
+  const aisle = el("span", "aisle");
+  const what = el("span", "what");
+  const name = el("span", "name");
+  const sub = el("span", "sub");
+  what.append(name, sub);
+  const price = el("span", "price");
+  item.append(check, aisle, what, price);
+  const more = el("button", "more", "⋯");
+  more.type = "button";
+  more.dataset.i = i;
+  li.append(item, more);
+  l = { li, item, aisle, name, sub, price, more, shown: "" };
+  lines.set(i, l);
+  return l;
+}
+function fill(l, i) {
+  const it = T.items[i];
+  const bought = it.status === 2;
+  const aisle = it.slots[T.store][0];
+  const mark = couponMark(it);
+  const sub = fixed(it.quantity, 1) + " " + it.unit;
+  const price = linePrice(it);
+  const shown = [bought, aisle, it.name, mark, sub, price].join("\u0001");
+  if (shown === l.shown) return;
+  l.shown = shown;
+  l.li.className = bought ? "bought" : "";
+  l.li.dataset.item = it.name;
+  l.item.setAttribute("aria-pressed", bought ? "true" : "false");
+  l.aisle.textContent = aisle;
+  l.name.textContent = it.name;
+  if (mark) {
+    const m = el("span", "mark", "‼");
+    m.setAttribute("aria-hidden", "true");
+    l.name.append(" ", m, el("span", "hidden", " (coupon)"));
+  }
+  l.sub.textContent = sub;
+  l.price.textContent = price;
+  l.more.setAttribute("aria-label", "Change " + it.name);
+}
+function waiting() {
+  return steps.some((s) => s.op === "done");
+}
+function draw() {
+  drawStores();
   $("bought").textContent = "Items Bought: " + T.count + "/" + T.list.length;
   if (T.tax < 0) T.tax = 0;
   $("tax").textContent = money(T.tax);
@@ -307,36 +392,25 @@ function draw() {
   $("coupons").textContent = fixed(boughtCoupons, 2) + "/$" + fixed(couponSum(false), 2);
   const t = f(T.total - boughtCoupons);
   $("total").textContent = money(t < 0 ? 0 : t);
-  const list = $("list");
-  list.textContent = "";
-  for (const i of T.list) {
-    const it = T.items[i];
-    const li = el("li", it.status === 2 ? "bought" : "");
-    li.dataset.item = it.name;
-    const row = el("div", "item");
-    row.append(el("span", "check", "✓"), el("span", "aisle", it.slots[T.store][0]));
-    const what = el("div", "what");
-    const name = el("div", "name", it.name);
-    if (couponMark(it)) name.append(" ", el("span", "mark", "‼"));
-    what.append(name, el("div", "sub", fixed(it.quantity, 1) + " " + it.unit));
-    row.append(what, el("span", "price", linePrice(it)));
-    // A purchase carries what the phone had for it: home may have booked the item meanwhile.
-    row.addEventListener("click", () =>
-      act(it.status === 2 ? { op: "unbuy", item: it.name }
-        : { op: "buy", item: it.name, quantity: it.quantity, price: it.slots[T.store][1] }));
-    const more = el("button", "more", "⋯");
-    more.type = "button";
-    more.setAttribute("aria-label", "Change " + it.name);
-    more.addEventListener("click", () => openEdit(i));
-    li.append(row, more);
-    list.append(li);
+  for (const i of T.list) fill(line(i), i);
+  if (T.list.length !== drawnOrder.length || T.list.some((i, k) => drawnOrder[k] !== i)) {
+    $("list").replaceChildren(...T.list.map((i) => lines.get(i).li));
+    drawnOrder = T.list.slice();
+    if (T.list.length) performance.mark("orvik-list-drawn");
   }
   $("note").textContent = T.list.length ? "" : "Nothing on the list" + (steps.length ? ": book the trip at home." : ".");
   $("done").disabled = T.count === 0;
-  $("book").hidden = !(online && steps.length);
+  // Booking is for a trip with a store's Done behind it; a trip still going has nothing to book.
+  $("book").hidden = !(online && waiting());
 }
 function say(text) {
   $("status").textContent = text;
+}
+function tap(i) {
+  const it = T.items[i];
+  // A purchase carries what the phone had for it: home may have booked the item meanwhile.
+  act(it.status === 2 ? { op: "unbuy", item: it.name }
+    : { op: "buy", item: it.name, quantity: it.quantity, price: it.slots[T.store][1] });
 }
 
 // ---- dialogs ----
@@ -346,64 +420,102 @@ function number(text) {
   return f(parseFloat(t));
 }
 function openEdit(i) {
-  editing = i;
   const it = T.items[i];
+  const p = it.slots[T.store][1];
+  // unit is the price the draft holds; from names the field typed last, which Save sends.
+  draft = { i, quantity: it.quantity, unit: p, total: 0, from: "", badQuantity: "", badPrice: "" };
   $("edit-name").textContent = it.name;
   $("e-quantity").value = fixed(it.quantity, 1);
-  const p = it.slots[T.store][1];
   $("e-price").value = p === 0 ? "" : fixed(p, 2);
-  const t = f(p * it.quantity);
-  $("e-total").value = t === 0 ? "" : fixed(t, 2);
   $("e-aisle").value = it.slots[T.store][0];
   $("e-error").textContent = "";
   $("remove").disabled = it.status === 2;
+  $("remove").title = it.status === 2 ? 'Tap the line to "unbuy" it first.' : "";
+  showTotal();
+  stepButtons();
   $("edit").showModal();
 }
+function showTotal() {
+  const t = f(draft.unit * draft.quantity);
+  $("e-total").value = t === 0 ? "" : fixed(t, 2);
+}
+// − stops where the shop screen's - would take the item off the list: a slip on a touch screen
+// must not remove it.
+function stepButtons() {
+  $("minus").disabled = !(f(draft.quantity - 1) >= 0.1);
+  $("plus").disabled = !(f(draft.quantity + 1) < 99.91);
+}
+function draftQuantity(q) {
+  draft.quantity = q;
+  // As on the shop screen, a new quantity keeps the unit price and the total follows it.
+  if (draft.from === "total") draft.from = "price";
+  showTotal();
+  stepButtons();
+}
 function stepQuantity(by) {
-  const it = T.items[editing];
-  const q = f(it.quantity + by);
-  if (by > 0 && q >= 99.91) return ($("e-error").textContent = "Input is out of range.");
-  if (by < 0 && q < 0.1) return takeOff();
-  act({ op: "quantity", item: it.name, quantity: q });
+  const q = f(draft.quantity + by);
+  if (by < 0 ? !(q >= 0.1) : !(q < 99.91)) return;
   $("e-quantity").value = fixed(q, 1);
-  $("e-total").value = it.slots[T.store][1] === 0 ? "" : fixed(f(it.slots[T.store][1] * q), 2);
+  draft.badQuantity = "";
+  draftQuantity(q);
+}
+function typedQuantity() {
+  const q = number($("e-quantity").value);
+  draft.badQuantity = isNaN(q) ? "Bad input" : q < 0.01 || q >= 99.91 ? "Input is out of range." : "";
+  if (!draft.badQuantity) draftQuantity(q);
+}
+function typedPrice() {
+  const text = $("e-price").value.trim();
+  const it = T.items[draft.i];
+  const x = text === "" ? it.slots[T.store][1] : number(text);
+  draft.badPrice = isNaN(x) ? "Bad input." : x < 0 || x > 99.99 ? "Price is out of range." : "";
+  if (draft.badPrice) return;
+  draft.unit = x;
+  draft.from = text === "" ? "" : "price";
+  showTotal();
+}
+function typedTotal() {
+  const text = $("e-total").value.trim();
+  const it = T.items[draft.i];
+  if (text === "") {
+    draft.unit = it.slots[T.store][1];
+    draft.from = "";
+    draft.badPrice = "";
+    $("e-price").value = draft.unit === 0 ? "" : fixed(draft.unit, 2);
+    return;
+  }
+  const x = number(text);
+  draft.badPrice = isNaN(x) ? "Bad input." : x < 0 || x > 999.99 ? "Price is out of range." : "";
+  if (draft.badPrice) return;
+  // The shop screen's total price: the unit price is the total over the quantity, one rounding.
+  draft.total = x;
+  draft.unit = f(x / draft.quantity);
+  draft.from = "total";
+  $("e-price").value = draft.unit === 0 ? "" : fixed(draft.unit, 2);
 }
 function takeOff() {
-  const it = T.items[editing];
+  const it = T.items[draft.i];
   if (it.status === 2) return ($("e-error").textContent = 'You should "unbuy" the item first.');
   act({ op: "remove", item: it.name });
   $("edit").close();
 }
 function saveEdit() {
-  const it = T.items[editing];
+  const it = T.items[draft.i];
   const err = (text) => ($("e-error").textContent = text);
-  const q = number($("e-quantity").value);
-  if (isNaN(q)) return err("Bad input");
-  if (q < 0.01 || q >= 99.91) return err("Input is out of range.");
-  const priceText = $("e-price").value.trim();
-  const totalText = $("e-total").value.trim();
-  const p = it.slots[T.store][1];
-  const oldTotal = p === 0 ? "" : fixed(f(p * it.quantity), 2);
-  let price = null, total = null;
-  if (totalText !== oldTotal && totalText !== "") {
-    total = number(totalText);
-    if (isNaN(total)) return err("Bad input.");
-    if (total < 0 || total > 999.99) return err("Price is out of range.");
-  } else if (priceText !== (p === 0 ? "" : fixed(p, 2)) && priceText !== "") {
-    price = number(priceText);
-    if (isNaN(price)) return err("Bad input.");
-    if (price < 0 || price > 99.99) return err("Price is out of range.");
-  }
+  if (draft.badQuantity || draft.badPrice) return err(draft.badQuantity || draft.badPrice);
+  const q = draft.quantity;
+  if (draft.from === "price" && draft.unit > 99.99) return err("Price is out of range.");
   // An aisle the inventory holds (an import keeps up to 5 characters) goes back only when changed.
   const kept = it.slots[T.store][0];
   const typed = $("e-aisle").value;
   const aisle = typed === kept ? kept : typed.trim().split(/\s+/)[0] || "";
   if (aisle !== kept && [...aisle].length > 3) return err("An aisle is at most 3 characters.");
   if (aisle !== kept && [...aisle].some((c) => byte(c) < 32 || byte(c) === 127)) return err("An aisle cannot hold that character.");
-  if (q !== it.quantity) act({ op: "quantity", item: it.name, quantity: q });
-  if (price !== null) act({ op: "price", item: it.name, price });
-  if (total !== null) act({ op: "total", item: it.name, total });
-  if (aisle !== kept) act({ op: "aisle", item: it.name, aisle });
+  const name = it.name;
+  if (q !== it.quantity) act({ op: "quantity", item: name, quantity: q });
+  if (draft.from === "total") act({ op: "total", item: name, total: draft.total });
+  else if (draft.from === "price" && draft.unit !== it.slots[T.store][1]) act({ op: "price", item: name, price: draft.unit });
+  if (aisle !== kept) act({ op: "aisle", item: name, aisle });
   $("edit").close();
 }
 function openFind() {
@@ -414,15 +526,23 @@ function openFind() {
   $("find").showModal();
   $("f-name").focus();
 }
+// Search as people type on a phone: "pat" finds "Pâté". Names are kept and shown as they are.
+function folded(text) {
+  return text.normalize("NFD").replace(/\p{M}/gu, "").toLowerCase().replace(/æ/g, "ae").replace(/ß/g, "ss");
+}
 function listFound() {
-  const want = $("f-name").value.trim().toUpperCase();
+  const want = folded($("f-name").value.trim());
   const ul = $("f-list");
   ul.textContent = "";
   T.items.forEach((it, i) => {
     if (it.status === 1 || it.status === 2) return;
-    if (want && !it.name.toUpperCase().includes(want)) return;
-    const li = el("li", "", it.name + " (" + it.unit + ")");
-    li.addEventListener("click", () => addItem(i));
+    if (want && !folded(it.name).includes(want)) return;
+    const li = el("li");
+    const b = el("button", "", it.name + " (" + it.unit + ")");
+    b.type = "button";
+    b.dataset.item = it.name;
+    b.addEventListener("click", () => addItem(i));
+    li.append(b);
     ul.append(li);
   });
 }
@@ -476,6 +596,25 @@ async function load() {
     return null;
   }
 }
+// While a booking waits, the page asks whether Orvik can be reached, more seldom the longer
+// nothing changes; hidden or offline, it asks nothing.
+function poll(restart) {
+  clearTimeout(pollTimer);
+  pollTimer = 0;
+  if (restart) pollWait = POLL;
+  if (!base || !waiting() || document.visibilityState !== "visible" || !navigator.onLine) return;
+  pollTimer = setTimeout(async () => {
+    pollTimer = 0;
+    const was = online;
+    await load();
+    pollWait = online !== was ? POLL : Math.min(pollWait * 2, POLL * 12);
+    if (online !== was) {
+      say(online ? "Orvik is reachable: the trip can be booked." : "Offline: the trip is kept on this phone.");
+      draw();
+    }
+    poll(false);
+  }, pollWait);
+}
 async function book(settle) {
   $("book").disabled = true;
   try {
@@ -490,6 +629,7 @@ async function book(settle) {
     steps = [];
     tripId = "";
     localStorage.removeItem(KEY);
+    poll(true);
     await start(true);
     let told = "Booked: " + answer.booked + " item(s)" + (answer.again ? " (this trip was booked before)." : ".");
     // What home said beside the booking: a file changed there, a history that waits.
@@ -525,42 +665,55 @@ async function settleConflicts(answer) {
 }
 async function start(reload) {
   const data = await load();
-  let kept = null;
+  let stored = null;
   try {
-    kept = JSON.parse(localStorage.getItem(KEY) || "null");
+    stored = JSON.parse(localStorage.getItem(KEY) || "null");
   } catch (e) {
-    kept = null;
+    stored = null;
   }
-  if (kept && kept.steps && kept.steps.length && !reload) {
-    base = kept.base;
-    steps = kept.steps;
-    tripId = kept.tripId;
+  if (stored && stored.steps && stored.steps.length && !reload) {
+    base = stored.base;
+    steps = stored.steps;
+    tripId = stored.tripId;
   } else if (data) {
     base = data;
     steps = [];
     tripId = "";
-  } else if (kept) {
-    base = kept.base;
+  } else if (stored) {
+    base = stored.base;
     steps = [];
   } else {
     $("note").textContent = "Orvik cannot be reached, and this phone keeps no trip yet. Open the page at home first.";
     return;
   }
+  baseText = "";
   replay();
   if (!steps.length) keep();
-  say(online ? (steps.length ? "Orvik is reachable: the trip can be booked." : "") : "Offline: the trip is kept on this phone.");
+  say(online ? (waiting() ? "Orvik is reachable: the trip can be booked." : "") : "Offline: the trip is kept on this phone.");
   draw();
+  poll(true);
 }
 
 $("store").addEventListener("change", (e) => act({ op: "store", store: Number(e.target.value) }));
-$("next").addEventListener("click", () => act({ op: "store", store: (T.store + 1) % 5 }));
+$("next").addEventListener("click", () => act({ op: "store", store: nextStore() }));
+$("list").addEventListener("click", (e) => {
+  const b = e.target.closest("button");
+  if (!b) return;
+  const i = Number(b.dataset.i);
+  if (b.classList.contains("more")) openEdit(i);
+  else tap(i);
+});
 $("add").addEventListener("click", openFind);
 $("done").addEventListener("click", done);
 $("book").addEventListener("click", () => book());
 $("minus").addEventListener("click", () => stepQuantity(-1));
 $("plus").addEventListener("click", () => stepQuantity(1));
+$("e-quantity").addEventListener("input", typedQuantity);
+$("e-price").addEventListener("input", typedPrice);
+$("e-total").addEventListener("input", typedTotal);
 $("remove").addEventListener("click", takeOff);
 $("cancel").addEventListener("click", () => $("edit").close());
+$("edit").addEventListener("close", () => (draft = null));
 $("save").addEventListener("click", saveEdit);
 $("f-name").addEventListener("input", listFound);
 $("f-cancel").addEventListener("click", () => $("find").close());
@@ -568,5 +721,13 @@ for (const id of ["e-quantity", "e-price", "e-total", "e-aisle"]) {
   $(id).addEventListener("keydown", (e) => e.key === "Enter" && saveEdit());
 }
 window.addEventListener("online", () => start(false));
-document.addEventListener("visibilitychange", () => document.visibilityState === "hidden" && base && keep());
+window.addEventListener("offline", () => poll(false));
+document.addEventListener("visibilitychange", () => {
+  if (document.visibilityState === "hidden") {
+    if (base) keep();
+    poll(false);
+  } else {
+    poll(true);
+  }
+});
 start(false);
