@@ -183,9 +183,9 @@ FileLoad ReadExistingFile(FileHandle& file, const struct stat& opened, FileObser
         observer.Failed(path, "more than 5 stores");
         return FileLoad::Corrupted;
     }
-    // Records are read fifty at a time: a read per record made loading slow, and a buffer for
-    // all of them made the stack at start-up half as large again.
-    constexpr int kRecordsPerRead = 50;
+    // Records are read in two blocks: a read per record made loading slow, a buffer for all
+    // of them made the stack at start-up half as large again, and each read more costs time.
+    constexpr int kRecordsPerRead = 125;
     uint8_t records[kRecordsPerRead * kItemBytes];
     for (int first = 0; first < inventory.header.itemCount; first += kRecordsPerRead) {
         const int count = std::min(kRecordsPerRead, inventory.header.itemCount - first);
