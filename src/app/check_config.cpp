@@ -32,6 +32,7 @@ constexpr Known kKnown[] = {
     {"Display", "PromptDelay", Kind::Seconds},
     {"Display", "Mouse", Kind::Switch},
     {"Serve", "Https", Kind::Name},
+    {"Serve", "Names", Kind::Name},
 };
 
 // As the configuration reader takes numbers: the leading digits, held at an hour.

@@ -399,6 +399,8 @@ const char kHelpText[] =
     "  [Display]    PromptDelay = SECONDS             (how long a message stays)\n"
     "               Mouse = 0                         (leave the mouse off)\n"
     "  [Serve]      Https = [ADDRESS:]PORT            (--serve with --https there)\n"
+    "               Names = NAME, ...                 (this machine's names at home,\n"
+    "                                                  e.g. pantry.home.arpa)\n"
     "The extension of NAME is replaced; DIR or NAME may begin with ~/ for your\n"
     "home directory.\n"
     "\n"

@@ -81,5 +81,11 @@ HttpAnswer PageRoutes::Answer(const HttpRequest& request) {
         root.body = rootPem_;
         return root;
     }
+    if (rest == "/https" && !httpsUrl_.empty()) {
+        if (!get) return Status(405, "Method not allowed\n");
+        // Both texts are the server's own: an address and hexadecimal digits.
+        return JsonAnswer(
+            200, "{\"url\":\"" + httpsUrl_ + "\",\"fingerprint\":\"" + fingerprint_ + "\"}");
+    }
     return Status(404, "Not found\n");
 }

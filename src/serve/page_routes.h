@@ -20,9 +20,17 @@ class PageRoutes : public HttpRoutes {
     // The root of Orvik's certificate authority, offered at orvik-root.crt for a phone to
     // install; none offered while empty.
     void OfferRootCertificate(std::string pem) { rootPem_ = std::move(pem); }
+    // Where the page is over HTTPS and the root's fingerprint, told at GET https as JSON
+    // ({"url": ..., "fingerprint": ...}); 404 while not set.
+    void OfferHttps(std::string url, std::string fingerprint) {
+        httpsUrl_ = std::move(url);
+        fingerprint_ = std::move(fingerprint);
+    }
 
   private:
     std::string rootPem_;
+    std::string httpsUrl_;
+    std::string fingerprint_;
     std::string token_;
     DataSource data_;
     Booking book_;

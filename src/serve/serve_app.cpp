@@ -56,10 +56,34 @@ std::string Url(const std::string& host, int port, const std::string& token) {
     return FormatText("http://%s:%d/%s/", host.c_str(), port, token.c_str());
 }
 
+// The names the configuration adds ([Serve] Names, separated by commas or blanks): a name the
+// home network's router gives this machine, such as pantry.home.arpa.
+// The names a request's Host may carry: this machine's and those given.
+std::vector<std::string> HostNames(const std::vector<std::string>& given) {
+    std::vector<std::string> names = MachineNames();
+    names.insert(names.end(), given.begin(), given.end());
+    return names;
+}
+
+std::vector<std::string> NamesGiven(const std::string& setting) {
+    std::vector<std::string> names;
+    std::string name;
+    for (char c : setting + ",") {
+        if (c == ',' || c == ' ' || c == '\t') {
+            if (!name.empty()) names.push_back(name);
+            name.clear();
+        } else {
+            name += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+    }
+    return names;
+}
+
 // This machine's names and addresses as a certificate may name them; the authority's
 // constraints leave out what is not on a home network.
-std::vector<std::string> CertificateNames() {
-    std::vector<std::string> names = MachineNames();
+std::vector<std::string> CertificateNames(const std::vector<std::string>& given) {
+    std::vector<std::string> names = given;
+    for (const std::string& name : MachineNames()) names.push_back(name);
     for (std::string host : WildcardHosts(true)) {
         if (host.front() == '[') host = host.substr(1, host.size() - 2);
         names.push_back(host);
@@ -70,8 +94,8 @@ std::vector<std::string> CertificateNames() {
 // HTTPS beside the plain server, with a certificate of Orvik's own authority; false after
 // saying why not. shown receives what the start prints about it.
 bool StartHttps(const ServeOptions& options, PageRoutes& routes, const std::string& token,
-                const std::string& plainAddress, std::unique_ptr<HttpServer>& https,
-                std::string& shown) {
+                const std::string& plainAddress, const std::vector<std::string>& given,
+                std::unique_ptr<HttpServer>& https, std::string& shown) {
     const std::string data = UserDataFolder(true);
     if (data.empty()) {
         Say("orvik: no data folder for the certificate authority (HOME is not set)\n");
@@ -88,13 +112,19 @@ bool StartHttps(const ServeOptions& options, PageRoutes& routes, const std::stri
     }
     ServerCertificate certificate;
     std::vector<std::string> leftOut;
-    if (!IssueServerCertificate(authority, CertificateNames(), now, 397, certificate, leftOut,
+    if (!IssueServerCertificate(authority, CertificateNames(given), now, 397, certificate, leftOut,
                                 why)) {
         Say("orvik: no certificate for HTTPS: " + why + "\n");
         return false;
     }
+    for (const std::string& name : given) {
+        if (!PermittedName(name)) {
+            shown += "[Serve] Names: " + name +
+                     " is no home-network name (under .local or .home.arpa); left out\n";
+        }
+    }
     https = std::make_unique<HttpServer>(routes, ServerLimits{});
-    https->AllowHostNames(MachineNames());
+    https->AllowHostNames(HostNames(given));
     const TlsIdentity identity{certificate.chainPem, certificate.keyPem};
     if (!https->Listen(options.httpsAddress, options.httpsPort, why, &identity)) {
         Say(FormatText("orvik: cannot listen on %s port %d: ", options.httpsAddress.c_str(),
@@ -104,12 +134,14 @@ bool StartHttps(const ServeOptions& options, PageRoutes& routes, const std::stri
     }
     routes.OfferRootCertificate(authority.rootPem);
     std::string host;
-    for (const std::string& name : CertificateNames()) {
+    for (const std::string& name : CertificateNames(given)) {
         if (host.empty() && PermittedName(name)) host = name;
     }
     if (host.find(':') != std::string::npos) host = "[" + host + "]";
-    shown += FormatText("Over HTTPS, once the phone trusts Orvik's authority: https://%s:%d/%s/\n",
-                        host.c_str(), https->port(), token.c_str());
+    const std::string url =
+        FormatText("https://%s:%d/%s/", host.c_str(), https->port(), token.c_str());
+    routes.OfferHttps(url, authority.rootFingerprint);
+    shown += "Over HTTPS, once the phone trusts Orvik's authority: " + url + "\n";
     if (made && options.newAuthority) {
         shown += "A new authority: phones that installed the old root must install this one.\n";
     }
@@ -212,8 +244,9 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
     PageRoutes routes(
         settings.token, [&served] { return served.Data(); },
         [&served](const std::string& body) { return served.Book(body); });
+    const std::vector<std::string> given = NamesGiven(served.Setting("Serve", "Names"));
     HttpServer server(routes, ServerLimits{});
-    server.AllowHostNames(MachineNames());
+    server.AllowHostNames(HostNames(given));
     std::string why;
     if (!server.Listen(options.address, port, why)) {
         Say(FormatText("orvik: cannot listen on %s port %d: ", options.address.c_str(), port) +
@@ -232,7 +265,7 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
     shown += ReachText(options.address, server.port());
     std::unique_ptr<HttpServer> https;
     if (chosen.httpsPort >= 0 &&
-        !StartHttps(chosen, routes, settings.token, address, https, shown)) {
+        !StartHttps(chosen, routes, settings.token, address, given, https, shown)) {
         return ExitFileCommand;
     }
     if (isatty(STDOUT_FILENO)) {

@@ -4,6 +4,7 @@ root's key nowhere, a certificate that Python's TLS (OpenSSL) verifies against t
 name, the root offered on the plain page, the same authority at the next start and a new one on
 --new-authority."""
 import hashlib
+import json
 import os
 import re
 import signal
@@ -55,6 +56,9 @@ def main():
     ws.env.pop("XDG_DATA_HOME", None)
     folder = os.path.join(ws.home, ".local", "share", "orvik", "authority")
     root = os.path.join(folder, "root.crt")
+    # The name the home's router gives this machine, in the certificate and the address.
+    with open(ws.path("orvik.cfg"), "a") as f:
+        f.write("[Serve]\nNames = Orvik.Home.Arpa, example.com\n")
     try:
         server = Server(ws, "127.0.0.1:0", "--https", "127.0.0.1:0")
         shown = "".join(https_lines(server))
@@ -64,6 +68,12 @@ def main():
             print(server.stop())
             return
         url, fingerprint = url.group(0), fingerprint.group(1)
+        check(url.startswith("https://orvik.home.arpa:"), "the HTTPS address: %s" % url)
+        check("example.com is no home-network name" in shown, "a name left out, unsaid")
+        # The plain page learns where HTTPS is, to offer the switch.
+        status, _, body = server.get("https")
+        told = json.loads(body) if status == 200 else {}
+        check(told == {"url": url, "fingerprint": fingerprint}, "GET https: %d %r" % (status, body))
 
         # Kept in the data folder, the key for this user alone; of the root only its certificate.
         check(stat.S_IMODE(os.stat(folder).st_mode) == 0o700, "the authority's folder mode")

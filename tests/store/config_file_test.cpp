@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -412,6 +413,22 @@ TEST_F(ProgramConfig, TheProgramReadsTheConfigurationBesideItself) {
         EXPECT_FALSE(dir.Exists("SHOPLIST.ORV")) << c.program;
         ASSERT_EQ(unlink(dir.File("MINE.ORV").c_str()), 0);
     }
+}
+
+// The issue a user meets: a mistyped section opens a new pantry here; the start says so once,
+// with the file, the line and the name meant, then names the new file.
+TEST_F(ProgramConfig, AMistypedSectionIsToldAtTheStartAndTheNewFileNamed) {
+    dir.Write("orvik.cfg", "[Display]\nPromptDelay=0\n[Inventroy]\nFileName=MINE\n");
+    Keys(QUIT_KEYS);
+    Screens screens(state);
+    EXPECT_EQ(RunProgram(screens, "./orvik", &backend), ExitOk);
+    ASSERT_GE(backend.messages.size(), 3u);
+    EXPECT_EQ(backend.messages[0], "./orvik.cfg line 4: unknown section [Inventroy]");
+    EXPECT_EQ(backend.messages[1], "Starting a new inventory file");
+    EXPECT_EQ(backend.messages[2], "The new file is SHOPLIST.ORV");
+    // Once only: the screens that follow do not say it again.
+    EXPECT_EQ(std::count(backend.messages.begin(), backend.messages.end(), backend.messages[0]),
+              1);
 }
 
 // A configuration found beside the program or in the user's directory that cannot be taken
