@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -414,4 +415,20 @@ bool KeepAuthority(const std::string& folder, time_t now, bool renew, Authority&
     authority = std::move(fresh);
     made = true;
     return true;
+}
+
+bool RenewalDue(time_t now, time_t expires, std::vector<std::string> issuedFor,
+                std::vector<std::string> namesNow) {
+    constexpr time_t kAhead = 30 * kDay;
+    if (now + kAhead >= expires) return true;
+    const auto permitted = [](std::vector<std::string>& names) {
+        std::vector<std::string> kept;
+        for (std::string& name : names) {
+            if (PermittedName(name)) kept.push_back(Lower(name));
+        }
+        std::sort(kept.begin(), kept.end());
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+        return kept;
+    };
+    return permitted(issuedFor) != permitted(namesNow);
 }

@@ -44,3 +44,9 @@ bool IssueServerCertificate(const Authority& authority, const std::vector<std::s
 // it is there and renew is false, else made anew and written, made then true. False with why.
 bool KeepAuthority(const std::string& folder, time_t now, bool renew, Authority& authority,
                    bool& made, std::string& why);
+
+// Whether a server certificate issued for issuedFor (the permitted names it carries) and ending
+// at expires is to be renewed now: within 30 days of its end, or the machine's permitted names
+// (namesNow) are not those it carries.
+bool RenewalDue(time_t now, time_t expires, std::vector<std::string> issuedFor,
+                std::vector<std::string> namesNow);

@@ -148,9 +148,9 @@ bool HttpServer::Listen(const std::string& address, int port, std::string& why,
     // The library's own limits stand behind ours, which evict before they are reached.
     unsigned flags = MHD_USE_NO_LISTEN_SOCKET | MHD_USE_EPOLL;
     if (tls) {
+        if (!credentials_.Set(tls->chainPem, tls->keyPem, why)) return false;
+        credentials_.MakeCurrent();
         flags |= MHD_USE_TLS;
-        tlsChain_ = tls->chainPem;
-        tlsKey_ = tls->keyPem;
     }
     // The TLS options come last: without TLS they are left out by ending the list before them.
     daemon_ = MHD_start_daemon(
@@ -159,8 +159,8 @@ bool HttpServer::Listen(const std::string& address, int port, std::string& why,
         static_cast<unsigned>(limits_.bodySeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
         limits_.connectionMemory, MHD_OPTION_NOTIFY_CONNECTION, &NotifyConnection, this,
         MHD_OPTION_NOTIFY_COMPLETED, &NotifyCompleted, this, MHD_OPTION_STRICT_FOR_CLIENT, 1,
-        tls ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, tlsChain_.c_str(),
-        MHD_OPTION_HTTPS_MEM_KEY, tlsKey_.c_str(), MHD_OPTION_END);
+        tls ? MHD_OPTION_HTTPS_CERT_CALLBACK : MHD_OPTION_END, &TlsCredentials::Retrieve,
+        MHD_OPTION_END);
     if (!daemon_) {
         why = "the HTTP engine did not start";
         return false;
@@ -172,7 +172,8 @@ void HttpServer::Run(int stopFd) {
     RunAll({this}, stopFd);
 }
 
-void HttpServer::RunAll(const std::vector<HttpServer*>& servers, int stopFd) {
+void HttpServer::RunAll(const std::vector<HttpServer*>& servers, int stopFd,
+                        const std::function<void()>& tick) {
     std::vector<pollfd> fds;
     for (;;) {
         fds.clear();
@@ -185,6 +186,7 @@ void HttpServer::RunAll(const std::vector<HttpServer*>& servers, int stopFd) {
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
         if (fds.back().revents != 0) return;
         for (size_t k = 0; k < servers.size(); ++k) servers[k]->Work(&fds[2 * k]);
+        if (tick) tick();
     }
 }
 

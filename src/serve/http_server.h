@@ -6,11 +6,14 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "serve/tls_credentials.h"
 
 struct MHD_Daemon;
 struct MHD_Connection;
@@ -74,13 +77,20 @@ class HttpServer {
                 const TlsIdentity* tls = nullptr);
     // The port bound.
     int port() const { return port_; }
+    // An HTTPS server's new certificate chain and key, shown from the next handshake on (a
+    // renewal); false with why, and the old ones stay.
+    bool ReplaceIdentity(const TlsIdentity& tls, std::string& why) {
+        return credentials_.Set(tls.chainPem, tls.keyPem, why);
+    }
     // The names besides IP literals that a request's Host may carry; others are answered 421.
     void AllowHostNames(std::vector<std::string> names) { hostNames_ = std::move(names); }
     // Serves until stopFd becomes readable (a signalfd). One thread: every answer is worked out
     // in this loop, one at a time.
     void Run(int stopFd);
-    // The same for several servers in one loop (HTTP and HTTPS side by side).
-    static void RunAll(const std::vector<HttpServer*>& servers, int stopFd);
+    // The same for several servers in one loop (HTTP and HTTPS side by side); tick, when given,
+    // is called at every turn of the loop, at least once a second.
+    static void RunAll(const std::vector<HttpServer*>& servers, int stopFd,
+                       const std::function<void()>& tick = {});
 
     // libmicrohttpd's callbacks, which reach the server through their closure.
     void Closed(MHD_Connection* connection);
@@ -116,8 +126,7 @@ class HttpServer {
     ServerLimits limits_;
     std::vector<std::string> hostNames_{"localhost"};
     int listenFd_ = -1;
-    std::string tlsChain_;  // kept while the engine runs, which reads them
-    std::string tlsKey_;
+    TlsCredentials credentials_;
     int port_ = 0;
     MHD_Daemon* daemon_ = nullptr;
     std::unordered_map<int, Tracked> tracked_;

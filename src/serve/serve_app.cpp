@@ -6,6 +6,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -93,9 +94,21 @@ std::vector<std::string> CertificateNames(const std::vector<std::string>& given)
 
 // HTTPS beside the plain server, with a certificate of Orvik's own authority; false after
 // saying why not. shown receives what the start prints about it.
+// HTTPS as it runs: its server, the authority that signs its certificates, and what the one
+// shown carries, for its renewal.
+struct Https {
+    std::unique_ptr<HttpServer> server;
+    Authority authority;
+    std::vector<std::string> given;
+    std::vector<std::string> issuedFor;
+    time_t expires = 0;
+    std::chrono::steady_clock::time_point nextLook{};
+};
+
 bool StartHttps(const ServeOptions& options, PageRoutes& routes, const std::string& token,
                 const std::string& plainAddress, const std::vector<std::string>& given,
-                std::unique_ptr<HttpServer>& https, std::string& shown) {
+                Https& state, std::string& shown) {
+    std::unique_ptr<HttpServer>& https = state.server;
     const std::string data = UserDataFolder(true);
     if (data.empty()) {
         Say("orvik: no data folder for the certificate authority (HOME is not set)\n");
@@ -133,6 +146,9 @@ bool StartHttps(const ServeOptions& options, PageRoutes& routes, const std::stri
         return false;
     }
     routes.OfferRootCertificate(authority.rootPem);
+    state.given = given;
+    state.issuedFor = CertificateNames(given);
+    state.expires = certificate.expires;
     std::string host;
     for (const std::string& name : CertificateNames(given)) {
         if (host.empty() && PermittedName(name)) host = name;
@@ -148,7 +164,31 @@ bool StartHttps(const ServeOptions& options, PageRoutes& routes, const std::stri
     shown += "The authority's root, to install on the phone: " + plainAddress +
              "orvik-root.crt\nIts SHA-256 fingerprint, to compare: " + authority.rootFingerprint +
              "\n";
+    state.authority = std::move(authority);
     return true;
+}
+
+// Renews the HTTPS certificate before it ends or once the machine's addresses have changed
+// (a server may run for days, a laptop change networks); looked at every ten minutes.
+void RenewIfDue(Https& https) {
+    const auto tick = std::chrono::steady_clock::now();
+    if (tick < https.nextLook) return;
+    https.nextLook = tick + std::chrono::minutes(10);
+    const time_t now = std::time(nullptr);
+    const std::vector<std::string> names = CertificateNames(https.given);
+    if (!RenewalDue(now, https.expires, https.issuedFor, names)) return;
+    ServerCertificate certificate;
+    std::vector<std::string> leftOut;
+    std::string why;
+    if (!IssueServerCertificate(https.authority, names, now, 397, certificate, leftOut, why) ||
+        !https.server->ReplaceIdentity({certificate.chainPem, certificate.keyPem}, why)) {
+        Say("orvik: the HTTPS certificate was not renewed: " + why + "\n");
+        return;
+    }
+    https.issuedFor = names;
+    https.expires = certificate.expires;
+    std::fputs("The HTTPS certificate was renewed.\n", stdout);
+    std::fflush(stdout);
 }
 
 // The token kept beside the inventory, or a new one; false after saying why not.
@@ -263,7 +303,7 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
     const std::string address = PageAddress(options.address, server.port(), settings.token);
     std::string shown = "Orvik serves " + std::string(served.path()) + "\nOpen " + address + "\n";
     shown += ReachText(options.address, server.port());
-    std::unique_ptr<HttpServer> https;
+    Https https;
     if (chosen.httpsPort >= 0 &&
         !StartHttps(chosen, routes, settings.token, address, given, https, shown)) {
         return ExitFileCommand;
@@ -275,8 +315,9 @@ int RunServer(const ServeOptions& options, const std::string& programPath) {
     }
     std::fputs(EscapeLines(shown).c_str(), stdout);
     std::fflush(stdout);
-    if (https) {
-        HttpServer::RunAll({&server, https.get()}, stopFd);
+    if (https.server) {
+        https.nextLook = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+        HttpServer::RunAll({&server, https.server.get()}, stopFd, [&https] { RenewIfDue(https); });
     } else {
         server.Run(stopFd);
     }
