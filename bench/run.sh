@@ -199,8 +199,13 @@ row "phone page: a tap to the next frame, CPU 4x slower (median)" "$(sv frame_4x
 row "phone page: open to 250 lines drawn (median of 5)" "$(sv open_ms)" "" "" ms
 row "phone page: a tap to its figures (median)" "$(sv tap_ms)" "" "" ms
 row "phone page: a tap to the next frame (median)" "$(sv frame_ms)" "" "" ms
-row "full screen: server libraries linked (libmicrohttpd, qrencode)" \
-    "$(ldd "$build/orvik" | grep -c -e microhttpd -e qrencode)" "" "<= 0 calls" ""
+# Over HTTPS with Orvik's own authority: a new connection's handshake and the page.
+/usr/bin/python3 "$(dirname "$0")/https_bench.py" "$build/orvik" "$work/inventory.orv" \
+    >"$work/https" 2>"$work/https.err" || cat "$work/https.err" >&2
+row "phone page over HTTPS: handshake + page on loopback (median of 21)" \
+    "$(awk '$1=="https_page_ms" {print $2}' "$work/https" | grep . || echo n/a)" "" "<= 20 ms" ms
+row "full screen: server and TLS libraries linked (libmicrohttpd, qrencode, gnutls)" \
+    "$(ldd "$build/orvik" | grep -c -e microhttpd -e qrencode -e gnutls)" "" "<= 0 calls" ""
 
 echo
 echo "Orvik benchmarks  ($(nproc) cores, $(uname -m), $(date -u '+%Y-%m-%d %H:%M UTC'); floors measured in the same run)"

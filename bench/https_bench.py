@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""The phone page over HTTPS on loopback: a new TLS connection's handshake and the page, trusting
+only Orvik's own root (median of 21). Prints "name value" lines; a figure that cannot be taken is
+left out.
+  https_bench.py ORVIK INVENTORY"""
+import os
+import re
+import select
+import shutil
+import socket
+import ssl
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+orvik, inventory = os.path.realpath(sys.argv[1]), sys.argv[2]
+work = tempfile.mkdtemp(prefix="orvik-https-bench-")
+home = tempfile.mkdtemp(prefix="orvik-https-home-")
+os.symlink(orvik, os.path.join(work, "orvik"))
+shutil.copy(inventory, os.path.join(work, "SHOPLIST.ORV"))
+with open(os.path.join(work, "orvik.cfg"), "w") as f:
+    f.write("[Serve]\nNames = orvik.home.arpa\n")
+env = dict(os.environ, HOME=home)
+env.pop("XDG_DATA_HOME", None)
+env.pop("XDG_CONFIG_HOME", None)
+proc = subprocess.Popen(["./orvik", "--serve", "127.0.0.1:0", "--https", "127.0.0.1:0"], cwd=work,
+                        env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+try:
+    url = None
+    said = ""
+    end = time.monotonic() + 20
+    # Read as it comes, never past what the server has said: it says nothing more once serving.
+    while url is None and time.monotonic() < end:
+        if not select.select([proc.stdout], [], [], end - time.monotonic())[0]:
+            break
+        chunk = os.read(proc.stdout.fileno(), 4096)
+        if not chunk:
+            break
+        said += chunk.decode("utf-8", "replace")
+        found = re.search(r"https://orvik\.home\.arpa:(\d+)(/\S+/)", said)
+        if found:
+            url = (int(found.group(1)), found.group(2))
+    if url:
+        port, path = url
+        context = ssl.create_default_context(
+            cafile=os.path.join(home, ".local", "share", "orvik", "authority", "root.crt"))
+        took = []
+        for _ in range(21):
+            t0 = time.perf_counter()
+            with socket.create_connection(("127.0.0.1", port)) as raw:
+                # As browsers do: Nagle's wait would time the client, not the server.
+                raw.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+                with context.wrap_socket(raw, server_hostname="orvik.home.arpa") as tls:
+                    tls.sendall(("GET %s HTTP/1.1\r\nHost: orvik.home.arpa\r\n"
+                                 "Connection: close\r\n\r\n" % path).encode())
+                    while tls.recv(65536):
+                        pass
+            took.append((time.perf_counter() - t0) * 1000)
+        print("https_page_ms %.2f" % statistics.median(took))
+finally:
+    proc.terminate()
+    proc.wait(timeout=20)
+    shutil.rmtree(work, ignore_errors=True)
+    shutil.rmtree(home, ignore_errors=True)
