@@ -14,6 +14,7 @@ let tripId = "";
 let T = null;      // the trip worked out from base and steps
 let online = false;
 let baseText = ""; // base as stored, written once per base rather than on every step
+let away = false;  // the trip was carried to the HTTPS address, and kept here as well
 let draft = null;  // the ⋯ dialog's copy of an item: nothing changes until Save
 // The wait between asks while a booking waits; tests shorten it through this key.
 const POLL = Number(localStorage.getItem("orvik-poll-ms")) || 5000;
@@ -243,6 +244,7 @@ function act(step) {
   }
   steps.push(step);
   apply(step);
+  away = false;
   keep();
   draw();
   if (step.op === "done") poll(true);
@@ -255,7 +257,7 @@ function newId() {
 function keep() {
   try {
     if (!baseText) baseText = JSON.stringify(base);
-    localStorage.setItem(KEY, '{"base":' + baseText + ',"steps":' + JSON.stringify(steps) + ',"tripId":' + JSON.stringify(tripId) + "}");
+    localStorage.setItem(KEY, '{"base":' + baseText + ',"steps":' + JSON.stringify(steps) + ',"tripId":' + JSON.stringify(tripId) + (away ? ',"carried":true}' : "}"));
   } catch (e) {
     say("This phone could not keep the trip: " + e.message);
   }
@@ -402,6 +404,7 @@ function draw() {
   $("done").disabled = T.count === 0;
   // Booking is for a trip with a store's Done behind it; a trip still going has nothing to book.
   $("book").hidden = !(online && waiting());
+  awake();
 }
 function say(text) {
   $("status").textContent = text;
@@ -663,36 +666,169 @@ async function settleConflicts(answer) {
   for (const k in picks) settle[k] = picks[k].value || null;
   return book(settle);
 }
+function stored() {
+  try {
+    return JSON.parse(localStorage.getItem(KEY) || "null");
+  } catch (e) {
+    return null;
+  }
+}
+// A trip another address of this page carried here in the fragment, which never reaches a server.
+function brought() {
+  const m = /^#trip=(.+)$/.exec(location.hash);
+  if (!m) return null;
+  try {
+    const t = JSON.parse(decodeURIComponent(m[1]));
+    if (t && t.base && Array.isArray(t.steps) && typeof t.tripId === "string") return t;
+  } catch (e) {}
+  say("The trip brought here could not be read; it is still kept on the page it came from.");
+  return null;
+}
 async function start(reload) {
   const data = await load();
-  let stored = null;
-  try {
-    stored = JSON.parse(localStorage.getItem(KEY) || "null");
-  } catch (e) {
-    stored = null;
+  let own = stored();
+  const carried = brought();
+  if (carried) {
+    if (own && own.steps && own.steps.length && own.tripId !== carried.tripId) {
+      // Two trips, one storage: this page's own goes home first, and the one brought here waits
+      // in the address meanwhile.
+      base = own.base;
+      steps = own.steps;
+      tripId = own.tripId;
+      baseText = "";
+      replay();
+      draw();
+      if (online && waiting() && (await ask("This page holds a trip of its own, not booked yet. Book it now, then take the trip brought from the other address?"))) return book();
+      return say("This page holds a trip of its own: book it first (Done, then Book trip at home); the trip brought here waits until then.");
+    }
+    // The same trip from both sides: the longer is the later, for steps are only ever added.
+    if (!(own && own.tripId === carried.tripId && own.steps.length > carried.steps.length)) own = carried;
+    reload = false;
+    base = own.base;
+    steps = own.steps;
+    tripId = own.tripId;
+    baseText = "";
+    keep();
+    history.replaceState(null, "", location.pathname + location.search);
   }
-  if (stored && stored.steps && stored.steps.length && !reload) {
-    base = stored.base;
-    steps = stored.steps;
-    tripId = stored.tripId;
+  if (own && own.steps && own.steps.length && !reload) {
+    base = own.base;
+    steps = own.steps;
+    tripId = own.tripId;
   } else if (data) {
     base = data;
     steps = [];
     tripId = "";
-  } else if (stored) {
-    base = stored.base;
+  } else if (own) {
+    base = own.base;
     steps = [];
   } else {
     $("note").textContent = "Orvik cannot be reached, and this phone keeps no trip yet. Open the page at home first.";
     return;
   }
   baseText = "";
+  away = !!(steps.length && own && own.carried);
   replay();
   if (!steps.length) keep();
   say(online ? (waiting() ? "Orvik is reachable: the trip can be booked." : "") : "Offline: the trip is kept on this phone.");
+  if (away) say("This trip went on at the HTTPS address: carry on there (it is booked once, from either).");
   draw();
   poll(true);
 }
+
+// ---- HTTPS: the plain page offers Orvik's authority, and the switch once the phone trusts it ----
+const APP = location.protocol === "https:";
+let httpsUrl = "";
+let refused = false;
+async function offerHttps() {
+  if (APP) return;
+  try {
+    const r = await fetch("https", { cache: "no-store" });
+    if (!r.ok) return;
+    const told = await r.json();
+    httpsUrl = told.url;
+    $("s-print").textContent = told.fingerprint;
+  } catch (e) {
+    return;
+  }
+  $("secure").hidden = false;
+  trusted();
+}
+async function trusted() {
+  if (!httpsUrl) return;
+  const stop = new AbortController();
+  const timer = setTimeout(() => stop.abort(), 5000);
+  let yes = true;
+  try {
+    // An opaque answer is enough: it comes only through a TLS handshake the phone accepted.
+    await fetch(httpsUrl + "data", { mode: "no-cors", cache: "no-store", credentials: "omit", signal: stop.signal });
+  } catch (e) {
+    yes = false;
+  }
+  clearTimeout(timer);
+  showTrust(yes);
+}
+function showTrust(yes) {
+  // A page whose policy forbids asking cannot know: it offers the switch all the same.
+  $("s-state").textContent = yes ? "This phone trusts Orvik's authority: the page can open over HTTPS, as an app."
+    : refused ? "Once this phone trusts Orvik's authority, the page can open over HTTPS:" : "This phone does not trust Orvik's authority yet.";
+  $("switch").hidden = !(yes || refused);
+  if (yes) $("secure").open = true;
+}
+function switchToHttps() {
+  let to = httpsUrl;
+  // The trip goes along: storage is the address's own, and the one here is not left behind.
+  if (steps.length) {
+    // Kept here too; marked, so that this page can say where it went.
+    away = true;
+    keep();
+    to += "#trip=" + encodeURIComponent(JSON.stringify({ base, steps, tripId }));
+  }
+  location.assign(to);
+}
+
+// ---- over HTTPS, an app: kept for opening offline, installable, the screen kept on ----
+let lock = null;
+let locking = false;
+async function awake() {
+  if (!("wakeLock" in navigator) || !APP || locking) return;
+  // Open: steps taken since the last Done.
+  const want = $("awake").checked && steps.length > 0 && steps[steps.length - 1].op !== "done" && document.visibilityState === "visible";
+  locking = true;
+  try {
+    if (want && !lock) {
+      lock = await navigator.wakeLock.request("screen");
+      lock.addEventListener("release", () => (lock = null));
+    } else if (!want && lock) {
+      await lock.release();
+      lock = null;
+    }
+  } catch (e) {
+    lock = null;
+  }
+  locking = false;
+}
+if (APP) {
+  if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
+  const m = document.createElement("link");
+  m.rel = "manifest";
+  m.href = "manifest.webmanifest";
+  document.head.append(m);
+  if ("wakeLock" in navigator) {
+    $("awake-row").hidden = false;
+    $("awake").checked = localStorage.getItem("orvik-awake") !== "0";
+    $("awake").addEventListener("change", () => {
+      localStorage.setItem("orvik-awake", $("awake").checked ? "1" : "0");
+      awake();
+    });
+  }
+}
+document.addEventListener("securitypolicyviolation", (e) => {
+  if (!httpsUrl || !e.blockedURI.startsWith(new URL(httpsUrl).origin)) return;
+  refused = true;
+  if ($("switch").hidden) showTrust(false);
+});
+$("switch").addEventListener("click", switchToHttps);
 
 $("store").addEventListener("change", (e) => act({ op: "store", store: Number(e.target.value) }));
 $("next").addEventListener("click", () => act({ op: "store", store: nextStore() }));
@@ -721,6 +857,9 @@ for (const id of ["e-quantity", "e-price", "e-total", "e-aisle"]) {
   $(id).addEventListener("keydown", (e) => e.key === "Enter" && saveEdit());
 }
 window.addEventListener("online", () => start(false));
+// Another tab of this address took a step or booked the trip: this one follows, so that it never
+// writes back a trip already booked.
+window.addEventListener("storage", (e) => e.key === KEY && start(false));
 window.addEventListener("offline", () => poll(false));
 document.addEventListener("visibilitychange", () => {
   if (document.visibilityState === "hidden") {
@@ -728,6 +867,9 @@ document.addEventListener("visibilitychange", () => {
     poll(false);
   } else {
     poll(true);
+    trusted();
   }
+  awake();
 });
 start(false);
+offerHttps();
