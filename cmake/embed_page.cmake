@@ -7,7 +7,8 @@ function(orvik_embed_page dir out)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${dir} -DOUT=${out} -P ${_orvik_embed_script}
-    DEPENDS ${dir}/page.html ${dir}/page.css ${dir}/page.js ${_orvik_embed_script}
+    DEPENDS ${dir}/page.html ${dir}/page.css ${dir}/page.js ${dir}/sw.js
+            ${dir}/manifest.webmanifest ${dir}/icon.svg ${_orvik_embed_script}
     COMMENT "Embedding the phone page"
     VERBATIM)
 endfunction()
@@ -59,18 +60,27 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED PAGE_DIR)
   get_filename_component(out_dir ${OUT} DIRECTORY)
   file(MAKE_DIRECTORY ${out_dir})
   file(WRITE ${OUT}.html "${html}")
-  file(READ ${OUT}.html hex HEX)
-  string(LENGTH "${hex}" hex_length)
-  math(EXPR size "${hex_length} / 2")
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  # Lines of 16 bytes keep the generated file readable for a compiler's error message.
-  string(REGEX REPLACE "((0x..,){16})" "\\1\n" bytes "${bytes}")
-  set(policy "default-src 'none'; script-src 'sha256-${script64}'; style-src 'sha256-${style64}'; connect-src 'self'; img-src 'self' data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'")
+  # The document and the files an installed page fetches beside it, each as a byte array.
+  set(arrays "")
+  foreach(part "Document;${OUT}.html" "ServiceWorker;${PAGE_DIR}/sw.js"
+          "Manifest;${PAGE_DIR}/manifest.webmanifest" "Icon;${PAGE_DIR}/icon.svg")
+    list(GET part 0 name)
+    list(GET part 1 file)
+    file(READ ${file} hex HEX)
+    string(LENGTH "${hex}" hex_length)
+    math(EXPR size "${hex_length} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    # Lines of 16 bytes keep the generated file readable for a compiler's error message.
+    string(REGEX REPLACE "((0x..,){16})" "\\1\n" bytes "${bytes}")
+    string(APPEND arrays "const unsigned char kPage${name}[] = {\n${bytes}\n};\n"
+           "const size_t kPage${name}Size = ${size};\n")
+  endforeach()
+  # worker-src and manifest-src: the page over HTTPS registers sw.js and links its manifest.
+  set(policy "default-src 'none'; script-src 'sha256-${script64}'; style-src 'sha256-${style64}'; connect-src 'self'; img-src 'self' data:; worker-src 'self'; manifest-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'")
   file(WRITE ${OUT}.tmp
        "// Generated from src/serve/page by cmake/embed_page.cmake; not to be edited.\n"
        "#include \"serve/page_data.h\"\n\n"
-       "const unsigned char kPageDocument[] = {\n${bytes}\n};\n"
-       "const size_t kPageDocumentSize = ${size};\n"
+       "${arrays}"
        "const char kPagePolicy[] = \"${policy}\";\n")
   file(RENAME ${OUT}.tmp ${OUT})
 endif()

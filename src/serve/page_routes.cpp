@@ -27,6 +27,15 @@ HttpAnswer Status(unsigned status, const char* text) {
     return answer;
 }
 
+HttpAnswer Fixed(const char* type, const unsigned char* bytes, size_t size) {
+    HttpAnswer answer;
+    answer.contentType = type;
+    answer.fixed = bytes;
+    answer.fixedSize = size;
+    answer.cacheControl = "no-cache";
+    return answer;
+}
+
 }  // namespace
 
 HttpAnswer JsonAnswer(unsigned status, std::string body) {
@@ -61,9 +70,21 @@ HttpAnswer PageRoutes::Answer(const HttpRequest& request) {
         page.contentType = "text/html; charset=utf-8";
         page.fixed = kPageDocument;
         page.fixedSize = kPageDocumentSize;
-        page.policy = kPagePolicy;
+        page.policy = pagePolicy_.empty() ? kPagePolicy : pagePolicy_.c_str();
         page.cacheControl = "no-cache";
         return page;
+    }
+    if (rest == "/sw.js" || rest == "/manifest.webmanifest" || rest == "/icon.svg") {
+        if (!get) return Status(405, "Method not allowed\n");
+        if (rest == "/manifest.webmanifest") {
+            return Fixed("application/manifest+json", kPageManifest, kPageManifestSize);
+        }
+        if (rest == "/icon.svg") return Fixed("image/svg+xml", kPageIcon, kPageIconSize);
+        // The worker's own policy: it fetches the page, its manifest and icon to keep them.
+        HttpAnswer worker =
+            Fixed("text/javascript; charset=utf-8", kPageServiceWorker, kPageServiceWorkerSize);
+        worker.policy = "default-src 'none'; connect-src 'self'";
+        return worker;
     }
     if (rest == "/data") {
         if (!get) return Status(405, "Method not allowed\n");
@@ -88,4 +109,14 @@ HttpAnswer PageRoutes::Answer(const HttpRequest& request) {
             200, "{\"url\":\"" + httpsUrl_ + "\",\"fingerprint\":\"" + fingerprint_ + "\"}");
     }
     return Status(404, "Not found\n");
+}
+
+void PageRoutes::OfferHttpsOrigin() {
+    // "https://host:port" of the address, its path left out.
+    const size_t path = httpsUrl_.find('/', std::string_view("https://").size());
+    const std::string origin = httpsUrl_.substr(0, path);
+    pagePolicy_ = kPagePolicy;
+    const std::string connect = "connect-src 'self'";
+    const size_t at = pagePolicy_.find(connect);
+    if (at != std::string::npos) pagePolicy_.insert(at + connect.size(), " " + origin);
 }

@@ -25,9 +25,15 @@ class PageRoutes : public HttpRoutes {
     void OfferHttps(std::string url, std::string fingerprint) {
         httpsUrl_ = std::move(url);
         fingerprint_ = std::move(fingerprint);
+        OfferHttpsOrigin();
     }
 
   private:
+    void OfferHttpsOrigin();
+
+    // The page's policy, which lets the plain page ask the HTTPS address whether the phone
+    // trusts the authority; kPagePolicy until HTTPS is offered.
+    std::string pagePolicy_;
     std::string rootPem_;
     std::string httpsUrl_;
     std::string fingerprint_;

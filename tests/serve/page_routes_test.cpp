@@ -70,4 +70,44 @@ TEST(PageRoutes, ThePageAndItsPolicy) {
     EXPECT_EQ(page.find("https://"), std::string::npos);
 }
 
+// Over HTTPS the page fetches its worker, manifest and icon beside it; the plain page may ask the
+// HTTPS address (and only it) whether the phone trusts Orvik's authority.
+TEST(PageRoutes, TheAppsFilesAndTheHttpsAddress) {
+    PageRoutes routes(
+        kToken, [] { return JsonAnswer(200, "{}"); },
+        [](const std::string&) { return JsonAnswer(200, "{}"); });
+    const std::string base = "/" + kToken + "/";
+    struct Case {
+        const char* path;
+        unsigned status;
+        const char* type;
+    } cases[] = {
+        {"sw.js", 200, "text/javascript; charset=utf-8"},
+        {"manifest.webmanifest", 200, "application/manifest+json"},
+        {"icon.svg", 200, "image/svg+xml"},
+        {"https", 404, nullptr},
+        {"orvik-root.crt", 404, nullptr},
+    };
+    for (const Case& c : cases) {
+        const HttpAnswer answer = routes.Answer({"GET", base + c.path, ""});
+        EXPECT_EQ(answer.status, c.status) << c.path;
+        if (c.type) {
+            EXPECT_EQ(answer.contentType, c.type) << c.path;
+        }
+    }
+    EXPECT_EQ(routes.Answer({"POST", base + "sw.js", ""}).status, 405u);
+    EXPECT_EQ(std::string(routes.Answer({"GET", base, ""}).policy), kPagePolicy);
+
+    routes.OfferRootCertificate("-----BEGIN CERTIFICATE-----\n");
+    routes.OfferHttps("https://pantry.local:8443/" + kToken + "/", "AB:CD");
+    const HttpAnswer told = routes.Answer({"GET", base + "https", ""});
+    EXPECT_EQ(told.body,
+              "{\"url\":\"https://pantry.local:8443/" + kToken + "/\",\"fingerprint\":\"AB:CD\"}");
+    EXPECT_EQ(routes.Answer({"GET", base + "orvik-root.crt", ""}).contentType,
+              "application/x-x509-ca-cert");
+    const std::string policy = routes.Answer({"GET", base, ""}).policy;
+    EXPECT_NE(policy.find("connect-src 'self' https://pantry.local:8443;"), std::string::npos)
+        << policy;
+}
+
 }  // namespace

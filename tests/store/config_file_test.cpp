@@ -423,7 +423,9 @@ TEST_F(ProgramConfig, AMistypedSectionIsToldAtTheStartAndTheNewFileNamed) {
     Screens screens(state);
     EXPECT_EQ(RunProgram(screens, "./orvik", &backend), ExitOk);
     ASSERT_GE(backend.messages.size(), 3u);
-    EXPECT_EQ(backend.messages[0], "./orvik.cfg line 4: unknown section [Inventroy]");
+    EXPECT_EQ(backend.messages[0],
+              "./orvik.cfg line 4: unknown section [Inventroy]\n"
+              "Did you mean [Inventory]? orvik --check-config tells more");
     EXPECT_EQ(backend.messages[1], "Starting a new inventory file");
     EXPECT_EQ(backend.messages[2], "The new file is SHOPLIST.ORV");
     // Once only: the screens that follow do not say it again.
