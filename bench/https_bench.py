@@ -59,6 +59,21 @@ try:
                         pass
             took.append((time.perf_counter() - t0) * 1000)
         print("https_page_ms %.2f" % statistics.median(took))
+        # What an installed page keeps: the page, its worker, manifest and icon.
+        total = 0
+        for part in ["", "sw.js", "manifest.webmanifest", "icon.svg"]:
+            with socket.create_connection(("127.0.0.1", port)) as raw:
+                with context.wrap_socket(raw, server_hostname="orvik.home.arpa") as tls:
+                    tls.sendall(("GET %s%s HTTP/1.1\r\nHost: orvik.home.arpa\r\n"
+                                 "Connection: close\r\n\r\n" % (path, part)).encode())
+                    answer = b""
+                    while True:
+                        chunk = tls.recv(65536)
+                        if not chunk:
+                            break
+                        answer += chunk
+            total += len(answer.partition(b"\r\n\r\n")[2])
+        print("app_bytes %d" % total)
 finally:
     proc.terminate()
     proc.wait(timeout=20)

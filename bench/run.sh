@@ -204,6 +204,8 @@ row "phone page: a tap to the next frame (median)" "$(sv frame_ms)" "" "" ms
     >"$work/https" 2>"$work/https.err" || cat "$work/https.err" >&2
 row "phone page over HTTPS: handshake + page on loopback (median of 21)" \
     "$(awk '$1=="https_page_ms" {print $2}' "$work/https" | grep . || echo n/a)" "" "<= 20 ms" ms
+row "phone page over HTTPS: page, worker, manifest and icon" \
+    "$(awk '$1=="app_bytes" {print $2}' "$work/https" | grep . || echo n/a)" 49152 "<= 1.0x" B
 row "full screen: server and TLS libraries linked (libmicrohttpd, qrencode, gnutls)" \
     "$(ldd "$build/orvik" | grep -c -e microhttpd -e qrencode -e gnutls)" "" "<= 0 calls" ""
 
