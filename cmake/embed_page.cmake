@@ -62,10 +62,10 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED PAGE_DIR)
   file(WRITE ${OUT}.html "${html}")
   # The document and the files an installed page fetches beside it, each as a byte array.
   set(arrays "")
-  foreach(part "Document;${OUT}.html" "ServiceWorker;${PAGE_DIR}/sw.js"
+  foreach(piece "Document;${OUT}.html" "ServiceWorker;${PAGE_DIR}/sw.js"
           "Manifest;${PAGE_DIR}/manifest.webmanifest" "Icon;${PAGE_DIR}/icon.svg")
-    list(GET part 0 name)
-    list(GET part 1 file)
+    list(GET piece 0 name)
+    list(GET piece 1 file)
     file(READ ${file} hex HEX)
     string(LENGTH "${hex}" hex_length)
     math(EXPR size "${hex_length} / 2")

@@ -429,8 +429,7 @@ TEST_F(ProgramConfig, AMistypedSectionIsToldAtTheStartAndTheNewFileNamed) {
     EXPECT_EQ(backend.messages[1], "Starting a new inventory file");
     EXPECT_EQ(backend.messages[2], "The new file is SHOPLIST.ORV");
     // Once only: the screens that follow do not say it again.
-    EXPECT_EQ(std::count(backend.messages.begin(), backend.messages.end(), backend.messages[0]),
-              1);
+    EXPECT_EQ(std::count(backend.messages.begin(), backend.messages.end(), backend.messages[0]), 1);
 }
 
 // A configuration found beside the program or in the user's directory that cannot be taken
