@@ -7,8 +7,6 @@ import os
 import re
 import select
 import shutil
-import socket
-import ssl
 import statistics
 import subprocess
 import sys
@@ -44,35 +42,20 @@ try:
             url = (int(found.group(1)), found.group(2))
     if url:
         port, path = url
-        context = ssl.create_default_context(
-            cafile=os.path.join(home, ".local", "share", "orvik", "authority", "root.crt"))
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                        "serve"))
+        from serve_lib import https_get
+        root = os.path.join(home, ".local", "share", "orvik", "authority", "root.crt")
+        page = "https://orvik.home.arpa:%d%s" % (port, path)
         took = []
         for _ in range(21):
             t0 = time.perf_counter()
-            with socket.create_connection(("127.0.0.1", port)) as raw:
-                # As browsers do: Nagle's wait would time the client, not the server.
-                raw.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-                with context.wrap_socket(raw, server_hostname="orvik.home.arpa") as tls:
-                    tls.sendall(("GET %s HTTP/1.1\r\nHost: orvik.home.arpa\r\n"
-                                 "Connection: close\r\n\r\n" % path).encode())
-                    while tls.recv(65536):
-                        pass
+            https_get(root, page, "")
             took.append((time.perf_counter() - t0) * 1000)
         print("https_page_ms %.2f" % statistics.median(took))
         # What an installed page keeps: the page, its worker, manifest and icon.
-        total = 0
-        for part in ["", "sw.js", "manifest.webmanifest", "icon.svg"]:
-            with socket.create_connection(("127.0.0.1", port)) as raw:
-                with context.wrap_socket(raw, server_hostname="orvik.home.arpa") as tls:
-                    tls.sendall(("GET %s%s HTTP/1.1\r\nHost: orvik.home.arpa\r\n"
-                                 "Connection: close\r\n\r\n" % (path, part)).encode())
-                    answer = b""
-                    while True:
-                        chunk = tls.recv(65536)
-                        if not chunk:
-                            break
-                        answer += chunk
-            total += len(answer.partition(b"\r\n\r\n")[2])
+        total = sum(len(https_get(root, page, part)[1])
+                    for part in ["", "sw.js", "manifest.webmanifest", "icon.svg"])
         print("app_bytes %d" % total)
 finally:
     proc.terminate()

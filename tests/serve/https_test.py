@@ -8,13 +8,12 @@ import json
 import os
 import re
 import signal
-import socket
 import ssl
 import stat
 import subprocess
 import sys
 
-from serve_lib import Server, Workspace, check, finish
+from serve_lib import Server, Workspace, check, finish, https_get
 
 ORVIK = os.path.realpath(sys.argv[1])
 
@@ -29,26 +28,6 @@ def https_lines(server):
         lines.append(line)
         if line.startswith("Its SHA-256 fingerprint"):
             return lines
-
-
-def https_get(root, url, path, host=None):
-    """GET over HTTPS, trusting only the root; the status and body."""
-    parts = re.match(r"https://([^/]+):(\d+)(/.*)", url)
-    name, port, base = parts.group(1).strip("[]"), int(parts.group(2)), parts.group(3)
-    context = ssl.create_default_context(cafile=root)
-    with socket.create_connection(("127.0.0.1", port), timeout=10) as raw:
-        with context.wrap_socket(raw, server_hostname=name) as tls:
-            request = "GET %s%s HTTP/1.1\r\nHost: %s\r\nConnection: close\r\n\r\n" % (
-                base, path, host or name)
-            tls.sendall(request.encode())
-            answer = b""
-            while True:
-                chunk = tls.recv(65536)
-                if not chunk:
-                    break
-                answer += chunk
-    head, _, body = answer.partition(b"\r\n\r\n")
-    return int(head.split()[1]), body
 
 
 def main():

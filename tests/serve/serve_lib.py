@@ -3,8 +3,11 @@ the full screen in tmux, inventory files decoded record by record. Every wait ha
 import http.client
 import json
 import os
+import re
 import shutil
 import signal
+import socket
+import ssl
 import struct
 import subprocess
 import sys
@@ -203,3 +206,26 @@ def axe_source():
             return None
     with open(path) as f:
         return f.read()
+
+
+def https_get(root, url, path, host=None):
+    """GET over HTTPS from 127.0.0.1, trusting only the root (a PEM file) and naming the
+    address's host (or host); the status and body."""
+    parts = re.match(r"https://([^/]+):(\d+)(/.*)", url)
+    name, port, base = parts.group(1).strip("[]"), int(parts.group(2)), parts.group(3)
+    context = ssl.create_default_context(cafile=root)
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as raw:
+        # As browsers do: Nagle's wait would time the client, not the server.
+        raw.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        with context.wrap_socket(raw, server_hostname=name) as tls:
+            request = "GET %s%s HTTP/1.1\r\nHost: %s\r\nConnection: close\r\n\r\n" % (
+                base, path, host or name)
+            tls.sendall(request.encode())
+            answer = b""
+            while True:
+                chunk = tls.recv(65536)
+                if not chunk:
+                    break
+                answer += chunk
+    head, _, body = answer.partition(b"\r\n\r\n")
+    return int(head.split()[1]), body
