@@ -16,6 +16,8 @@
 #include <ctime>
 #include <memory>
 
+#include "serve/host_check.h"
+
 namespace {
 
 constexpr time_t kHour = 3600;
@@ -158,13 +160,6 @@ bool InRange(const uint8_t* address, size_t size, const Range& range) {
     return true;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return text;
-}
-
 }  // namespace
 
 bool PermittedName(const std::string& name) {
@@ -177,7 +172,7 @@ bool PermittedName(const std::string& name) {
         }
         return false;
     }
-    const std::string lower = Lower(name);
+    const std::string lower = LowerName(name);
     for (const char* suffix : kSuffixes) {
         const std::string tail = std::string(".") + suffix;
         if (lower.size() > tail.size() &&
@@ -424,7 +419,7 @@ bool RenewalDue(time_t now, time_t expires, std::vector<std::string> issuedFor,
     const auto permitted = [](std::vector<std::string>& names) {
         std::vector<std::string> kept;
         for (std::string& name : names) {
-            if (PermittedName(name)) kept.push_back(Lower(name));
+            if (PermittedName(name)) kept.push_back(LowerName(name));
         }
         std::sort(kept.begin(), kept.end());
         kept.erase(std::unique(kept.begin(), kept.end()), kept.end());

@@ -7,14 +7,6 @@
 
 namespace {
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return out;
-}
-
 bool Port(std::string_view text) {
     if (text.empty() || text.size() > 5) return false;
     for (char c : text) {
@@ -25,11 +17,19 @@ bool Port(std::string_view text) {
 
 }  // namespace
 
+std::string LowerName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return out;
+}
+
 std::vector<std::string> MachineNames() {
     std::vector<std::string> names{"localhost"};
     char own[HOST_NAME_MAX + 1] = {};
     if (gethostname(own, sizeof own - 1) == 0 && own[0] != '\0') {
-        const std::string name = Lower(own);
+        const std::string name = LowerName(own);
         names.push_back(name);
         // A fully qualified name's first label is what .local announces.
         names.push_back(name.substr(0, name.find('.')) + ".local");
@@ -55,7 +55,7 @@ bool HostAllowed(std::string_view host, const std::vector<std::string>& names) {
     in_addr address{};
     if (inet_pton(AF_INET, std::string(name).c_str(), &address) == 1) return true;
     if (!name.empty() && name.back() == '.') name.remove_suffix(1);
-    const std::string lower = Lower(name);
+    const std::string lower = LowerName(name);
     for (const std::string& known : names) {
         if (!known.empty() && lower == known) return true;
     }

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+// A host name as names compare: ASCII letters in lower case (DNS names ignore case).
+std::string LowerName(std::string_view name);
+
 // localhost and this machine's own names: its host name, and that name under .local as the
 // local network announces it; lower case.
 std::vector<std::string> MachineNames();

@@ -71,10 +71,10 @@ std::vector<std::string> NamesGiven(const std::string& setting) {
     std::string name;
     for (char c : setting + ",") {
         if (c == ',' || c == ' ' || c == '\t') {
-            if (!name.empty()) names.push_back(name);
+            if (!name.empty()) names.push_back(LowerName(name));
             name.clear();
         } else {
-            name += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            name += c;
         }
     }
     return names;
